@@ -1,0 +1,89 @@
+#include "devpath/DevicePath.h"
+
+EFI_BOOT_SERVICES *gBootServices;
+
+const EFI_DEVICE_PATH_PROTOCOL EndEntireNode = {
+    END_DEVICE_PATH_TYPE, END_ENTIRE_DEVICE_PATH_SUBTYPE, {4, 0}};
+
+extern "C" VOID *ZeroBytes(VOID *Buffer, UINTN Count) {
+  UINT8 *Byte = (UINT8 *)Buffer;
+  for (UINTN Word = 0; Word < Count / 8; Word++, Byte += 8) {
+    WriteUnaligned64(Byte, 0);
+  }
+  for (UINTN Rest = 0; Rest < Count % 8; Rest++) {
+    *Byte++ = 0;
+  }
+  return Buffer;
+}
+
+extern "C" VOID *CopyBytes(VOID *Destination, const VOID *Source, UINTN Count) {
+  UINT8 *To = (UINT8 *)Destination;
+  const UINT8 *From = (const UINT8 *)Source;
+  if (Count == 0) {
+    return Destination;
+  }
+  if (From >= To || From + Count - 1 < To) {
+    for (UINTN Word = 0; Word < Count / 8; Word++, From += 8, To += 8) {
+      WriteUnaligned64(To, ReadUnaligned64(From));
+    }
+    for (UINTN Rest = 0; Rest < Count % 8; Rest++) {
+      *To++ = *From++;
+    }
+  } else {
+    /* The destination starts inside the source: copy from the top down. */
+    for (UINTN Index = Count; Index > 0; Index--) {
+      To[Index - 1] = From[Index - 1];
+    }
+  }
+  return Destination;
+}
+
+extern "C" VOID *PoolAllocate(UINTN Count) {
+  VOID *Buffer = nullptr;
+  if (EFI_ERROR(gBootServices->AllocatePool(EfiBootServicesData, Count, &Buffer))) {
+    return nullptr;
+  }
+  return Buffer;
+}
+
+extern "C" VOID *PoolAllocateCopy(UINTN Count, const VOID *Source) {
+  VOID *Buffer = PoolAllocate(Count);
+  if (Buffer != nullptr && Count != 0 && Buffer != Source) {
+    CopyBytes(Buffer, Source, Count);
+  }
+  return Buffer;
+}
+
+extern "C" VOID *PoolReallocate(UINTN OldSize, UINTN NewSize, VOID *OldBuffer) {
+  VOID *NewBuffer = PoolAllocate(NewSize);
+  if (NewBuffer == nullptr) {
+    return nullptr;
+  }
+  if (NewSize != 0) {
+    ZeroBytes(NewBuffer, NewSize);
+  }
+  if (OldBuffer != nullptr) {
+    CopyBytes(NewBuffer, OldBuffer, OldSize < NewSize ? OldSize : NewSize);
+    gBootServices->FreePool(OldBuffer);
+  }
+  return NewBuffer;
+}
+
+extern "C" VOID PoolFree(VOID *Buffer) {
+  gBootServices->FreePool(Buffer);
+}
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *NewNode(UINT8 Type, UINT8 SubType, UINT16 Length) {
+  if (Length < 4) {
+    return nullptr;
+  }
+  auto *Node = (EFI_DEVICE_PATH_PROTOCOL *)PoolAllocate(Length);
+  if (Node == nullptr) {
+    return nullptr;
+  }
+  ZeroBytes(Node, Length);
+  Node->Type = Type;
+  Node->SubType = SubType;
+  WriteUnaligned16(Node->Length, Length);
+  return Node;
+}

@@ -1,0 +1,35 @@
+/* The format engine: printf-like directives into UCS-2 or ASCII output, or a
+   count of the characters the output would have.
+
+   Argument slots. Every argument occupies one variadic slot, read in the
+   width its directive gives:
+     32 bits  plain %d, %u, %x, %X and %c (the caller passes an int-sized value)
+     64 bits  %ld, %lu, %lx, %lX (l or L), %p, a '*' width or precision,
+              %r, and the pointers of %s, %S, %a, %g and %t
+   Callers cast every 64-bit field to UINT64 and pass pointers as pointers;
+   passing a 64-bit value to a plain %x, or a 32-bit one to %lx, is a bug. */
+#ifndef PRINT_FORMATENGINE_H
+#define PRINT_FORMATENGINE_H
+
+#include <stdarg.h>
+
+#include "uefi/Uefi.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define FORMAT_OUTPUT_UCS2 0x0040 /* output is UCS-2, else ASCII */
+#define FORMAT_FORMAT_UCS2 0x0100 /* the format string is UCS-2, else ASCII */
+#define FORMAT_COUNT_ONLY 0x2000  /* count the characters, write nothing */
+
+UINTN FormatEngine(VOID *Buffer, UINTN Count, UINTN Flags, const VOID *Format, va_list Arguments);
+UINTN PrintToText(CHAR16 *Buffer, UINTN Size, const CHAR16 *Format, ...);
+UINTN PrintToBuffer(VOID *Buffer, UINTN Count, UINTN Flags, const VOID *Format, ...);
+CHAR8 *FillCharacters(CHAR8 *Position, CHAR8 *End, INTN Count, UINT16 Character, UINTN Width);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

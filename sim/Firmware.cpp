@@ -1,0 +1,180 @@
+#include "sim/Firmware.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace sim {
+namespace {
+Firmware *gCurrent = nullptr;
+}
+
+std::string GuidText(const EFI_GUID &Guid) {
+  char Text[40];
+  std::snprintf(Text, sizeof Text, "%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X", Guid.Data1,
+                Guid.Data2, Guid.Data3, Guid.Data4[0], Guid.Data4[1], Guid.Data4[2], Guid.Data4[3],
+                Guid.Data4[4], Guid.Data4[5], Guid.Data4[6], Guid.Data4[7]);
+  return Text;
+}
+
+std::string StatusText(EFI_STATUS Status) {
+  static const char *const Errors[] = {
+      "EFI_SUCCESS",         "EFI_LOAD_ERROR",       "EFI_INVALID_PARAMETER", "EFI_UNSUPPORTED",
+      "EFI_BAD_BUFFER_SIZE", "EFI_BUFFER_TOO_SMALL", "EFI_NOT_READY",         "EFI_DEVICE_ERROR",
+      "EFI_WRITE_PROTECTED", "EFI_OUT_OF_RESOURCES", "EFI_VOLUME_CORRUPTED",  "EFI_VOLUME_FULL",
+      "EFI_NO_MEDIA",        "EFI_MEDIA_CHANGED",    "EFI_NOT_FOUND"};
+  UINT64 Code = Status & ~EFI_ERROR_BIT;
+  if ((Status == EFI_SUCCESS || EFI_ERROR(Status)) && Code < sizeof Errors / sizeof *Errors) {
+    return Errors[Code];
+  }
+  char Text[24];
+  std::snprintf(Text, sizeof Text, "0x%llX", static_cast<unsigned long long>(Status));
+  return Text;
+}
+
+bool SameGuid(const EFI_GUID &Left, const EFI_GUID &Right) {
+  return std::memcmp(&Left, &Right, sizeof(EFI_GUID)) == 0;
+}
+
+Firmware::Firmware() {
+  BootServices_.Hdr.Signature = 0x56524553544f4f42ULL;  // "BOOTSERV"
+  BootServices_.Hdr.HeaderSize = sizeof BootServices_;
+  BootServices_.AllocatePool = &Firmware::AllocatePool;
+  BootServices_.FreePool = &Firmware::FreePool;
+  BootServices_.LocateProtocol = &Firmware::LocateProtocol;
+  BootServices_.CreateEventEx = &Firmware::CreateEventEx;
+  SystemTable_.Hdr.Signature = 0x5453595320494249ULL;  // "IBI SYST"
+  SystemTable_.Hdr.HeaderSize = sizeof SystemTable_;
+  SystemTable_.BootServices = &BootServices_;
+  Previous_ = gCurrent;
+  gCurrent = this;
+}
+
+Firmware::~Firmware() {
+  for (auto &[Block, Size] : Live_) {
+    std::free(Block);
+  }
+  for (Event *E : Events_) {
+    delete E;
+  }
+  gCurrent = Previous_;
+}
+
+Firmware *Firmware::Current() {
+  return gCurrent;
+}
+
+std::size_t Firmware::LiveBytes() const {
+  std::size_t Bytes = 0;
+  for (const auto &[Block, Size] : Live_) {
+    Bytes += Size;
+  }
+  return Bytes;
+}
+
+void Firmware::FailAllocation(std::size_t N, bool Sticky) {
+  FailCountdown_ = N;
+  FailSticky_ = Sticky;
+  Failing_ = false;
+}
+
+EFI_STATUS EFIAPI Firmware::AllocatePool(EFI_MEMORY_TYPE Type, UINTN Size, VOID **Buffer) {
+  Firmware *F = gCurrent;
+  if (Buffer == nullptr || Type >= EfiMaxMemoryType) {
+    return EFI_INVALID_PARAMETER;
+  }
+  if (F->Failing_ && F->FailSticky_) {
+    return EFI_OUT_OF_RESOURCES;
+  }
+  if (F->FailCountdown_ != 0 && --F->FailCountdown_ == 0) {
+    F->Failing_ = true;
+    return EFI_OUT_OF_RESOURCES;
+  }
+  // A zero-byte request still gets a distinct block, as pool allocators give.
+  void *Block = std::malloc(Size == 0 ? 1 : Size);
+  if (Block == nullptr) {
+    return EFI_OUT_OF_RESOURCES;
+  }
+  F->Live_[Block] = Size;
+  F->TotalAllocations_++;
+  *Buffer = Block;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EFIAPI Firmware::FreePool(VOID *Buffer) {
+  Firmware *F = gCurrent;
+  auto Found = F->Live_.find(Buffer);
+  if (Found == F->Live_.end()) {
+    F->BadFrees_++;
+    return EFI_INVALID_PARAMETER;
+  }
+  F->Live_.erase(Found);
+  std::free(Buffer);
+  return EFI_SUCCESS;
+}
+
+void Firmware::InstallProtocol(const EFI_GUID &Guid, void *Interface) {
+  UninstallProtocol(Guid);
+  Protocols_.push_back({Guid, Interface});
+}
+
+void Firmware::UninstallProtocol(const EFI_GUID &Guid) {
+  std::erase_if(Protocols_, [&](const Protocol &P) { return SameGuid(P.Guid, Guid); });
+}
+
+EFI_STATUS EFIAPI Firmware::LocateProtocol(const EFI_GUID *Guid, VOID *Registration,
+                                           VOID **Interface) {
+  Firmware *F = gCurrent;
+  EFI_STATUS Status = EFI_NOT_FOUND;
+  if (Guid == nullptr || Interface == nullptr) {
+    Status = EFI_INVALID_PARAMETER;
+  } else {
+    for (const Protocol &P : F->Protocols_) {
+      if (SameGuid(P.Guid, *Guid)) {
+        *Interface = P.Interface;
+        Status = EFI_SUCCESS;
+        break;
+      }
+    }
+    if (EFI_ERROR(Status)) {
+      *Interface = nullptr;
+    }
+  }
+  F->Record("LocateProtocol(" + (Guid ? GuidText(*Guid) : std::string("null")) +
+            (Registration ? ", registration" : "") + ") -> " + StatusText(Status));
+  return Status;
+}
+
+EFI_STATUS EFIAPI Firmware::CreateEventEx(UINT32 Type, EFI_TPL Tpl, EFI_EVENT_NOTIFY Notify,
+                                          const VOID *Context, const EFI_GUID *Group,
+                                          EFI_EVENT *EventOut) {
+  Firmware *F = gCurrent;
+  EFI_STATUS Status = EFI_SUCCESS;
+  if (EventOut == nullptr || ((Type & EVT_NOTIFY_SIGNAL) != 0 && Notify == nullptr)) {
+    Status = EFI_INVALID_PARAMETER;
+  } else {
+    auto *E = new Event{Type, Tpl, Notify, Context, Group ? *Group : EFI_GUID{}};
+    F->Events_.push_back(E);
+    *EventOut = E;
+  }
+  char Line[160];
+  std::snprintf(Line, sizeof Line, "CreateEventEx(type=0x%X, tpl=%llu, context=%s, group=%s) -> ",
+                Type, static_cast<unsigned long long>(Tpl), Context ? "set" : "null",
+                Group ? GuidText(*Group).c_str() : "null");
+  F->Record(Line + StatusText(Status));
+  return Status;
+}
+
+std::size_t Firmware::SignalEventGroup(const EFI_GUID &Group) {
+  std::size_t Ran = 0;
+  std::vector<Event *> Snapshot = Events_;
+  for (Event *E : Snapshot) {
+    if (SameGuid(E->Group, Group) && (E->Type & EVT_NOTIFY_SIGNAL) != 0) {
+      E->Notify(E, const_cast<void *>(E->Context));
+      Ran++;
+    }
+  }
+  return Ran;
+}
+
+}  // namespace sim

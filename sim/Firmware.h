@@ -1,0 +1,92 @@
+// A host stand-in for the firmware: boot services backed by the C heap with a
+// live-allocation registry, event groups, a protocol database and a log of
+// every call the driver makes. One Firmware is current at a time; the
+// EFIAPI entry points it hands out reach it through Firmware::Current().
+#ifndef SIM_FIRMWARE_H
+#define SIM_FIRMWARE_H
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "uefi/Uefi.h"
+
+namespace sim {
+
+std::string GuidText(const EFI_GUID &Guid);
+std::string StatusText(EFI_STATUS Status);
+bool SameGuid(const EFI_GUID &Left, const EFI_GUID &Right);
+
+class Firmware {
+ public:
+  Firmware();
+  ~Firmware();
+  Firmware(const Firmware &) = delete;
+  Firmware &operator=(const Firmware &) = delete;
+
+  static Firmware *Current();
+
+  EFI_SYSTEM_TABLE *SystemTable() { return &SystemTable_; }
+  EFI_BOOT_SERVICES *BootServices() { return &BootServices_; }
+
+  // Pool accounting.
+  std::size_t LiveAllocations() const { return Live_.size(); }
+  std::size_t LiveBytes() const;
+  std::size_t TotalAllocations() const { return TotalAllocations_; }
+  std::size_t BadFrees() const { return BadFrees_; }
+  // The N-th AllocatePool call from now (1 = the next) fails with
+  // EFI_OUT_OF_RESOURCES; 0 disables. With Sticky, every later call fails too.
+  void FailAllocation(std::size_t N, bool Sticky = false);
+
+  // Events: runs each notify function registered for the group once; returns how many ran.
+  std::size_t SignalEventGroup(const EFI_GUID &Group);
+  std::size_t EventCount() const { return Events_.size(); }
+
+  // Protocol database for LocateProtocol.
+  void InstallProtocol(const EFI_GUID &Guid, void *Interface);
+  void UninstallProtocol(const EFI_GUID &Guid);
+
+  // Call log: one line per call the driver made, in order.
+  void Record(std::string Line) { Calls_.push_back(std::move(Line)); }
+  const std::vector<std::string> &Calls() const { return Calls_; }
+  void ClearCalls() { Calls_.clear(); }
+
+ private:
+  struct Event {
+    UINT32 Type;
+    EFI_TPL Tpl;
+    EFI_EVENT_NOTIFY Notify;
+    const void *Context;
+    EFI_GUID Group;
+  };
+  struct Protocol {
+    EFI_GUID Guid;
+    void *Interface;
+  };
+
+  static EFI_STATUS EFIAPI AllocatePool(EFI_MEMORY_TYPE Type, UINTN Size, VOID **Buffer);
+  static EFI_STATUS EFIAPI FreePool(VOID *Buffer);
+  static EFI_STATUS EFIAPI LocateProtocol(const EFI_GUID *Guid, VOID *Registration,
+                                          VOID **Interface);
+  static EFI_STATUS EFIAPI CreateEventEx(UINT32 Type, EFI_TPL Tpl, EFI_EVENT_NOTIFY Notify,
+                                         const VOID *Context, const EFI_GUID *Group,
+                                         EFI_EVENT *Event);
+
+  EFI_SYSTEM_TABLE SystemTable_{};
+  EFI_BOOT_SERVICES BootServices_{};
+  std::unordered_map<void *, std::size_t> Live_;
+  std::size_t TotalAllocations_ = 0;
+  std::size_t BadFrees_ = 0;
+  std::size_t FailCountdown_ = 0;
+  bool FailSticky_ = false;
+  bool Failing_ = false;
+  std::vector<Event *> Events_;
+  std::vector<Protocol> Protocols_;
+  std::vector<std::string> Calls_;
+  Firmware *Previous_ = nullptr;
+};
+
+}  // namespace sim
+
+#endif
