@@ -19,6 +19,16 @@ UINT16 TextToSasTopology(const CHAR16 *DeviceType, const CHAR16 *Location, const
                          const CHAR16 *DriveBay);
 UINTN TextToIpProtocol(const CHAR16 *Text);
 
+/* How a USB class keyword fills the class and subclass: read from the next
+   parameter, or fixed by the keyword. */
+typedef struct {
+  BOOLEAN ClassFromText;
+  UINT8 FixedClass;
+  BOOLEAN SubClassFromText;
+  UINT8 FixedSubClass;
+} UsbClassPreset;
+EFI_DEVICE_PATH_PROTOCOL *ParseUsbClassFamily(CHAR16 *Text, UsbClassPreset Preset);
+
 /* Generic parsers (GenericParsers.cpp) */
 EFI_DEVICE_PATH_PROTOCOL *ParsePath(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseHardwarePath(CHAR16 *Text);
