@@ -1,0 +1,54 @@
+/* Small readers that turn one split parameter into a node field. Inline so
+   that every parser family can use them without a unit of its own. */
+#ifndef FROMTEXT_PARAMETERTEXT_H
+#define FROMTEXT_PARAMETERTEXT_H
+
+#include "devpath/TextScan.h"
+
+/* Option words match only the whole parameter, case and blanks included. */
+static inline BOOLEAN TextIs(const CHAR16 *Text, const CHAR16 *Word) {
+  while (*Text != 0 && *Text == *Word) {
+    Text++;
+    Word++;
+  }
+  return *Text == *Word;
+}
+
+/* Index of the first word in Words equal to Text, or Count when none is. */
+static inline UINTN WordIndex(const CHAR16 *Text, const CHAR16 *const *Words, UINTN Count) {
+  UINTN Index = 0;
+  while (Index < Count && !TextIs(Text, Words[Index])) {
+    Index++;
+  }
+  return Index;
+}
+
+/* The reader for 64-bit fields, returning the value like TextToUintn. */
+static inline UINT64 Number64(const CHAR16 *Text) {
+  UINT64 Value = 0;
+  TextToUint64(Text, &Value);
+  return Value;
+}
+
+/* An empty parameter stands for Default rather than for zero. */
+static inline UINTN NumberOr(const CHAR16 *Text, UINTN Default) {
+  return *Text == 0 ? Default : TextToUintn(Text);
+}
+
+/* Node fields need not be aligned, so the GUID is read into a local first;
+   text that is not in registry form leaves the field as it was (zero). */
+static inline VOID StoreGuid(UINT8 *Field, const CHAR16 *Text) {
+  EFI_GUID Guid;
+  if (TextToGuid(Text, &Guid) == EFI_SUCCESS) {
+    CopyBytes(Field, &Guid, sizeof Guid);
+  }
+}
+
+/* Text fields inside nodes are one byte per character: the low 8 bits. */
+static inline VOID StoreAscii(UINT8 *Field, const CHAR16 *Text, UINTN Count) {
+  for (UINTN Index = 0; Index < Count; Index++) {
+    Field[Index] = (UINT8)Text[Index];
+  }
+}
+
+#endif
