@@ -1,60 +1,232 @@
-// PLACEHOLDER: every body below returns null until its family is built.
+#include "devpath/TextScan.h"
+#include "fromtext/FixedNode.h"
+#include "fromtext/ParameterText.h"
 #include "fromtext/Parsers.h"
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseVendorNode(CHAR16 *, UINT8, UINT8) {
-  return nullptr;
+namespace {
+
+/* Every variable part below is limited by the 16-bit node length. */
+constexpr UINTN MaxNodeLength = 0xFFFF;
+
+constexpr UINTN VendorDataOffset = 20;
+constexpr UINTN MaxVendorData = MaxNodeLength - VendorDataOffset;
+static_assert(MaxVendorData == 65515, "vendor data fits a 16-bit length");
+
+/* The three strings of an expanded ACPI node follow its fixed fields, each closed by a zero. */
+constexpr UINTN AcpiExStringsOffset = 16;
+constexpr UINTN AcpiExFixedLength = AcpiExStringsOffset + 3;
+constexpr UINTN MaxAcpiExText = MaxNodeLength - AcpiExFixedLength;
+static_assert(MaxAcpiExText == 65516, "AcpiEx strings fit a 16-bit length");
+
+constexpr UINTN AcpiAdrSlot = 4;
+constexpr UINTN MaxAcpiAdr = (MaxNodeLength - sizeof(EFI_DEVICE_PATH_PROTOCOL)) / AcpiAdrSlot;
+static_assert(MaxAcpiAdr == 16382, "AcpiAdr addresses fit a 16-bit length");
+
+constexpr UINT32 EisaLetters(CHAR16 First, CHAR16 Second, CHAR16 Third) {
+  return (UINT32)(First & 0x1F) << 10 | (UINT32)(Second & 0x1F) << 5 | (UINT32)(Third & 0x1F);
 }
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseAcpiShortcut(CHAR16 *, UINT16) {
-  return nullptr;
+constexpr UINT32 PnpLetters = EisaLetters('P', 'N', 'P');
+static_assert(PnpLetters == 0x41D0, "PNP compresses to 0x41D0");
+
+constexpr FixedNodeLayout PciLayout = {
+    HARDWARE_DEVICE_PATH, 1, 6, 2, {{5, 1, FIELD_NUMBER}, {4, 1, FIELD_NUMBER}}};
+constexpr FixedNodeLayout PcCardLayout = {HARDWARE_DEVICE_PATH, 2, 5, 1, {{4, 1, FIELD_NUMBER}}};
+constexpr FixedNodeLayout MemoryMappedLayout = {
+    HARDWARE_DEVICE_PATH,
+    3,
+    24,
+    3,
+    {{4, 4, FIELD_NUMBER}, {8, 8, FIELD_NUMBER}, {16, 8, FIELD_NUMBER}}};
+constexpr FixedNodeLayout CtrlLayout = {HARDWARE_DEVICE_PATH, 5, 8, 1, {{4, 4, FIELD_NUMBER}}};
+constexpr FixedNodeLayout BmcLayout = {
+    HARDWARE_DEVICE_PATH, 6, 13, 2, {{4, 1, FIELD_NUMBER}, {5, 8, FIELD_HEX_NUMBER}}};
+constexpr FixedNodeLayout AcpiLayout = {
+    ACPI_DEVICE_PATH, 1, 12, 2, {{4, 4, FIELD_EISA_ID}, {8, 4, FIELD_NUMBER}}};
+static_assert(LayoutIsSound(PciLayout) && LayoutIsSound(PcCardLayout) &&
+              LayoutIsSound(MemoryMappedLayout) && LayoutIsSound(CtrlLayout) &&
+              LayoutIsSound(BmcLayout) && LayoutIsSound(AcpiLayout));
+
+/* Copies Count characters as bytes after which the zero-filled node already
+   holds the closing zero; returns the place of the next string. */
+UINT8 *PlaceString(UINT8 *Field, const CHAR16 *Text, UINTN Count) {
+  StoreAscii(Field, Text, Count);
+  return Field + Count + 1;
 }
-extern "C" UINT32 TextToEisaId(const CHAR16 *) {
-  return 0;
+
+/* HID string, UID string and CID string, in the order the node stores them. */
+EFI_DEVICE_PATH_PROTOCOL *NewExpandedAcpiNode(UINT32 Hid, UINT32 Uid, UINT32 Cid,
+                                              const CHAR16 *HidText, const CHAR16 *UidText,
+                                              const CHAR16 *CidText) {
+  /* Each count is capped one past the limit, so their sum cannot wrap. */
+  UINTN HidChars = TextLength(HidText, MaxAcpiExText + 1);
+  UINTN UidChars = TextLength(UidText, MaxAcpiExText + 1);
+  UINTN CidChars = TextLength(CidText, MaxAcpiExText + 1);
+  if (HidChars + UidChars + CidChars > MaxAcpiExText) {
+    return nullptr;
+  }
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewNode(ACPI_DEVICE_PATH, 2, (UINT16)(AcpiExFixedLength + HidChars + UidChars + CidChars));
+  if (Node == nullptr) {
+    return nullptr;
+  }
+  UINT8 *Bytes = (UINT8 *)Node;
+  WriteUnaligned32(Bytes + 4, Hid);
+  WriteUnaligned32(Bytes + 8, Uid);
+  WriteUnaligned32(Bytes + 12, Cid);
+  UINT8 *String = PlaceString(Bytes + AcpiExStringsOffset, HidText, HidChars);
+  String = PlaceString(String, UidText, UidChars);
+  PlaceString(String, CidText, CidChars);
+  return Node;
 }
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParsePci(CHAR16 *) {
-  return nullptr;
+
+/* The address list ends at the first empty parameter or at the end of the
+   text; counting stops once the list is known to be too long. */
+UINTN CountAddresses(const CHAR16 *Text) {
+  UINTN Count = 0;
+  while (*Text != 0 && *Text != ',' && Count <= MaxAcpiAdr) {
+    Count++;
+    while (*Text != 0 && *Text != ',') {
+      Text++;
+    }
+    if (*Text == ',') {
+      Text++;
+    }
+  }
+  return Count;
 }
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParsePcCard(CHAR16 *) {
-  return nullptr;
+
+}  // namespace
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseVendorNode(CHAR16 *Text, UINT8 Type, UINT8 SubType) {
+  CHAR16 *GuidText = NextParameter(&Text);
+  CHAR16 *DataText = NextParameter(&Text);
+  UINTN DataChars = TextLength(DataText, 2 * MaxVendorData + 1);
+  UINTN DataLength = (DataChars + 1) / 2;
+  if (DataLength > MaxVendorData) {
+    return nullptr;
+  }
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewNode(Type, SubType, (UINT16)(VendorDataOffset + DataLength));
+  if (Node == nullptr) {
+    return nullptr;
+  }
+  UINT8 *Bytes = (UINT8 *)Node;
+  StoreGuid(Bytes + 4, GuidText);
+  /* An odd last digit has no partner: the whole data then stays zero. */
+  if (DataChars % 2 == 0) {
+    HexTextToBytes(DataText, DataChars, Bytes + VendorDataOffset, DataLength);
+  }
+  return Node;
 }
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseMemoryMapped(CHAR16 *) {
-  return nullptr;
+
+/* Text too short for three letters, or too long for the number readers, gives 0. */
+extern "C" UINT32 TextToEisaId(const CHAR16 *Text) {
+  UINTN Length = TextLength(Text, MaxTextLength + 1);
+  if (Length < 3 || Length > MaxTextLength) {
+    return 0;
+  }
+  UINT64 Product = 0;
+  HexTextToUint64(Text + 3, nullptr, &Product);
+  return EisaLetters(Text[0], Text[1], Text[2]) | (UINT32)(UINT16)Product << 16;
 }
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseVenHw(CHAR16 *) {
-  return nullptr;
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseAcpiShortcut(CHAR16 *Text, UINT16 Product) {
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewNode(ACPI_DEVICE_PATH, 1, 12);
+  if (Node == nullptr) {
+    return nullptr;
+  }
+  UINT8 *Bytes = (UINT8 *)Node;
+  WriteUnaligned32(Bytes + 4, (UINT32)Product << 16 | PnpLetters);
+  WriteUnaligned32(Bytes + 8, (UINT32)TextToUintn(NextParameter(&Text)));
+  return Node;
 }
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseCtrl(CHAR16 *) {
-  return nullptr;
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParsePci(CHAR16 *Text) {
+  return ParseFixedNode(Text, &PciLayout);
 }
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseBMC(CHAR16 *) {
-  return nullptr;
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParsePcCard(CHAR16 *Text) {
+  return ParseFixedNode(Text, &PcCardLayout);
 }
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseAcpi(CHAR16 *) {
-  return nullptr;
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseMemoryMapped(CHAR16 *Text) {
+  return ParseFixedNode(Text, &MemoryMappedLayout);
 }
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParsePciRoot(CHAR16 *) {
-  return nullptr;
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseVenHw(CHAR16 *Text) {
+  return ParseVendorNode(Text, HARDWARE_DEVICE_PATH, 4);
 }
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParsePcieRoot(CHAR16 *) {
-  return nullptr;
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseCtrl(CHAR16 *Text) {
+  return ParseFixedNode(Text, &CtrlLayout);
 }
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseFloppy(CHAR16 *) {
-  return nullptr;
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseBMC(CHAR16 *Text) {
+  return ParseFixedNode(Text, &BmcLayout);
 }
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseKeyboard(CHAR16 *) {
-  return nullptr;
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseAcpi(CHAR16 *Text) {
+  return ParseFixedNode(Text, &AcpiLayout);
 }
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseSerial(CHAR16 *) {
-  return nullptr;
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParsePciRoot(CHAR16 *Text) {
+  return ParseAcpiShortcut(Text, 0x0A03);
 }
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseParallelPort(CHAR16 *) {
-  return nullptr;
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParsePcieRoot(CHAR16 *Text) {
+  return ParseAcpiShortcut(Text, 0x0A08);
 }
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseAcpiEx(CHAR16 *) {
-  return nullptr;
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseFloppy(CHAR16 *Text) {
+  return ParseAcpiShortcut(Text, 0x0604);
 }
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseAcpiExp(CHAR16 *) {
-  return nullptr;
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseKeyboard(CHAR16 *Text) {
+  return ParseAcpiShortcut(Text, 0x0301);
 }
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseAcpiAdr(CHAR16 *) {
-  return nullptr;
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseSerial(CHAR16 *Text) {
+  return ParseAcpiShortcut(Text, 0x0501);
+}
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseParallelPort(CHAR16 *Text) {
+  return ParseAcpiShortcut(Text, 0x0401);
+}
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseAcpiEx(CHAR16 *Text) {
+  CHAR16 *Hid = NextParameter(&Text);
+  CHAR16 *Cid = NextParameter(&Text);
+  CHAR16 *Uid = NextParameter(&Text);
+  CHAR16 *HidText = NextParameter(&Text);
+  CHAR16 *CidText = NextParameter(&Text);
+  CHAR16 *UidText = NextParameter(&Text);
+  return NewExpandedAcpiNode(TextToEisaId(Hid), (UINT32)TextToUintn(Uid), TextToEisaId(Cid),
+                             HidText, UidText, CidText);
+}
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseAcpiExp(CHAR16 *Text) {
+  CHAR16 *Hid = NextParameter(&Text);
+  CHAR16 *Cid = NextParameter(&Text);
+  CHAR16 *UidText = NextParameter(&Text);
+  UINT32 CidValue = Cid[0] == 0 || Cid[0] == '0' ? 0 : TextToEisaId(Cid);
+  return NewExpandedAcpiNode(TextToEisaId(Hid), 0, CidValue, u"", UidText, u"");
+}
+
+/* The list is counted before anything is allocated, so the node is made once
+   at its final size and a list too long for the length field is refused. */
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseAcpiAdr(CHAR16 *Text) {
+  UINTN Count = CountAddresses(Text);
+  if (Count > MaxAcpiAdr) {
+    return nullptr;
+  }
+  UINTN Slots = Count == 0 ? 1 : Count;
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewNode(
+      ACPI_DEVICE_PATH, 3, (UINT16)(sizeof(EFI_DEVICE_PATH_PROTOCOL) + Slots * AcpiAdrSlot));
+  if (Node == nullptr) {
+    return nullptr;
+  }
+  UINT8 *Slot = (UINT8 *)(Node + 1);
+  for (UINTN Index = 0; Index < Count; Index++, Slot += AcpiAdrSlot) {
+    WriteUnaligned32(Slot, (UINT32)TextToUintn(NextParameter(&Text)));
+  }
+  return Node;
 }

@@ -1,0 +1,67 @@
+#include "fromtext/FixedNode.h"
+
+#include "devpath/TextScan.h"
+#include "fromtext/ParameterText.h"
+#include "fromtext/Parsers.h"
+
+static VOID StoreLittleEndian(UINT8 *Field, UINT8 Width, UINT64 Value) {
+  switch (Width) {
+    case 1:
+      *Field = (UINT8)Value;
+      break;
+    case 2:
+      WriteUnaligned16(Field, (UINT16)Value);
+      break;
+    case 4:
+      WriteUnaligned32(Field, (UINT32)Value);
+      break;
+    default:
+      WriteUnaligned64(Field, Value);
+      break;
+  }
+}
+
+static UINT64 ReverseBytes(UINT64 Value) {
+  UINT64 Reversed = 0;
+  for (int Index = 0; Index < 8; Index++, Value >>= 8) {
+    Reversed = Reversed << 8 | (Value & 0xFF);
+  }
+  return Reversed;
+}
+
+static VOID StoreField(UINT8 *Node, const FieldRule &Rule, const CHAR16 *Text) {
+  UINT8 *Field = Node + Rule.Offset;
+  switch (Rule.Reader) {
+    case FIELD_NUMBER:
+      StoreLittleEndian(Field, Rule.Width, TextToUintn(Text));
+      break;
+    case FIELD_HEX_NUMBER:
+      StoreLittleEndian(Field, Rule.Width, HexTextToUintn(Text));
+      break;
+    case FIELD_NUMBER_MSB_FIRST:
+      WriteUnaligned64(Field, ReverseBytes(TextToUintn(Text)));
+      break;
+    case FIELD_EISA_ID:
+      WriteUnaligned32(Field, TextToEisaId(Text));
+      break;
+    case FIELD_GUID:
+      StoreGuid(Field, Text);
+      break;
+  }
+}
+
+extern "C" VOID StoreParameters(CHAR16 **Cursor, UINT8 *Node, const FieldRule *Fields,
+                                UINTN Count) {
+  for (UINTN Index = 0; Index < Count; Index++) {
+    StoreField(Node, Fields[Index], NextParameter(Cursor));
+  }
+}
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseFixedNode(CHAR16 *Text, const FixedNodeLayout *Layout) {
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewNode(Layout->Type, Layout->SubType, Layout->Length);
+  if (Node == nullptr) {
+    return nullptr;
+  }
+  StoreParameters(&Text, (UINT8 *)Node, Layout->Fields, Layout->FieldCount);
+  return Node;
+}

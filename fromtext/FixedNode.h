@@ -1,0 +1,87 @@
+/* Nodes of a fixed length whose fields each come from one parameter, in text
+   order, are described by a layout instead of a parser body of their own. */
+#ifndef FROMTEXT_FIXEDNODE_H
+#define FROMTEXT_FIXEDNODE_H
+
+#include "devpath/DevicePath.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* How a parameter becomes its field; the widths each reader fills. */
+enum {
+  FIELD_NUMBER,           /* decimal, or hexadecimal after 0x; low bits kept: 1, 2, 4, 8 */
+  FIELD_HEX_NUMBER,       /* always hexadecimal; low bits kept: 1, 2, 4, 8 */
+  FIELD_NUMBER_MSB_FIRST, /* as FIELD_NUMBER, most significant byte first: 8 */
+  FIELD_EISA_ID,          /* compressed EISA identifier (TextToEisaId): 4 */
+  FIELD_GUID              /* registry form; malformed text leaves it zero: 16 */
+};
+
+typedef struct {
+  UINT8 Offset;
+  UINT8 Width;
+  UINT8 Reader;
+} FieldRule;
+
+#define FIXED_NODE_MAX_FIELDS 5
+
+/* Parameter k fills Fields[k]; nothing after parameter FieldCount is split. */
+typedef struct {
+  UINT8 Type;
+  UINT8 SubType;
+  UINT8 Length;
+  UINT8 FieldCount;
+  FieldRule Fields[FIXED_NODE_MAX_FIELDS];
+} FixedNodeLayout;
+
+/* Takes the next Count parameters from the cursor and stores each by its rule. */
+VOID StoreParameters(CHAR16 **Cursor, UINT8 *Node, const FieldRule *Fields, UINTN Count);
+
+EFI_DEVICE_PATH_PROTOCOL *ParseFixedNode(CHAR16 *Text, const FixedNodeLayout *Layout);
+
+#ifdef __cplusplus
+}
+
+constexpr bool FieldWidthFits(const FieldRule &Rule) {
+  switch (Rule.Reader) {
+    case FIELD_NUMBER:
+    case FIELD_HEX_NUMBER:
+      return Rule.Width == 1 || Rule.Width == 2 || Rule.Width == 4 || Rule.Width == 8;
+    case FIELD_NUMBER_MSB_FIRST:
+      return Rule.Width == 8;
+    case FIELD_EISA_ID:
+      return Rule.Width == 4;
+    case FIELD_GUID:
+      return Rule.Width == 16;
+    default:
+      return false;
+  }
+}
+
+/* Every field after the header, inside the node, of a width its reader
+   fills, and no two fields overlapping: checked where each layout is defined. */
+constexpr bool FieldsAreSound(const FieldRule *Fields, UINTN Count, UINTN Length) {
+  for (UINTN Index = 0; Index < Count; Index++) {
+    const FieldRule &Rule = Fields[Index];
+    if (Rule.Offset < sizeof(EFI_DEVICE_PATH_PROTOCOL) || Rule.Offset + Rule.Width > Length ||
+        !FieldWidthFits(Rule)) {
+      return false;
+    }
+    for (UINTN Other = 0; Other < Index; Other++) {
+      if (Rule.Offset < Fields[Other].Offset + Fields[Other].Width &&
+          Fields[Other].Offset < Rule.Offset + Rule.Width) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+constexpr bool LayoutIsSound(const FixedNodeLayout &Layout) {
+  return Layout.FieldCount <= FIXED_NODE_MAX_FIELDS &&
+         FieldsAreSound(Layout.Fields, Layout.FieldCount, Layout.Length);
+}
+#endif
+
+#endif
