@@ -14,6 +14,47 @@ extern "C" {
   VOID Name(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly, \
             BOOLEAN AllowShortcuts)
 
+/* The node's bytes from Offset on, for reading fields with ReadUnaligned. */
+static inline const UINT8 *NodeField(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Offset) {
+  return (const UINT8 *)Node + Offset;
+}
+
+/* Appends each byte as two hexadecimal digits, one append per byte (TextBuffer.cpp). */
+VOID AppendHexBytes(TextBuffer *Buffer, const UINT8 *Bytes, UINTN Count);
+
+/* The SAS device and topology text of the word Topology, then After: the SAS
+   vendor node passes u",", the extended SAS node u"" (MessagingBusFormatters.cpp). */
+VOID AppendSasTopology(TextBuffer *Buffer, UINT16 Topology, const CHAR16 *After);
+
+/* The text field from Offset to its terminator or to the node's end, whichever
+   comes first; Length receives its characters (a last odd byte makes no UCS-2
+   character). Printed with "%.*a" or "%.*s" and that length, the engine reads
+   nothing past the node; an empty field is given as a literal "". */
+static inline const CHAR8 *AsciiField(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Offset,
+                                      UINT64 *Length) {
+  const UINT8 *Start = NodeField(Node, Offset);
+  const UINT8 *Stop = Start;
+  while (Stop < NodeField(Node, NodeLength(Node)) && *Stop != 0) {
+    Stop++;
+  }
+  *Length = (UINT64)(Stop - Start);
+  return *Length == 0 ? "" : (const CHAR8 *)Start;
+}
+static inline const CHAR16 *Ucs2Field(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN Offset,
+                                      UINT64 *Length) {
+  UINTN Units = (NodeLength(Node) - Offset) / 2;
+  UINTN Count = 0;
+  while (Count < Units && ReadUnaligned16(NodeField(Node, Offset + 2 * Count)) != 0) {
+    Count++;
+  }
+  *Length = Count;
+  return Count == 0 ? u"" : (const CHAR16 *)NodeField(Node, Offset);
+}
+
+/* The 39-character text of a 16-byte IPv6 address: eight groups of four
+   hexadecimal digits, none shortened (MessagingNetFormatters.cpp). */
+VOID AppendIpv6Address(TextBuffer *Buffer, const UINT8 *Address);
+
 /* Hardware, ACPI and vendor formatters (HardwareAcpiFormatters.cpp) */
 NODE_FORMATTER(FormatPci);
 NODE_FORMATTER(FormatPcCard);

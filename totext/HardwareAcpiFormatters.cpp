@@ -1,12 +1,232 @@
-// PLACEHOLDER: every body below appends nothing until its family is built.
+#include "devpath/Vocabulary.h"
+#include "print/FormatEngine.h"
 #include "totext/Formatters.h"
 
-extern "C" NODE_FORMATTER(FormatPci) {}
-extern "C" NODE_FORMATTER(FormatPcCard) {}
-extern "C" NODE_FORMATTER(FormatMemoryMapped) {}
-extern "C" NODE_FORMATTER(FormatVendor) {}
-extern "C" NODE_FORMATTER(FormatCtrl) {}
-extern "C" NODE_FORMATTER(FormatBmc) {}
-extern "C" NODE_FORMATTER(FormatAcpiHid) {}
-extern "C" NODE_FORMATTER(FormatAcpiEx) {}
-extern "C" NODE_FORMATTER(FormatAcpiAdr) {}
+namespace {
+
+constexpr UINT32 kPnpVendor = 0x41D0;  // the letters PNP, compressed
+constexpr UINT16 kPciRootProduct = 0x0A03;
+constexpr UINT16 kPcieRootProduct = 0x0A08;
+
+struct AcpiHidName {
+  UINT16 Product;
+  const CHAR16 *Format;
+};
+constexpr AcpiHidName kAcpiHidNames[] = {
+    {0x0301, u"Keyboard(0x%x)"},         {0x0401, u"ParallelPort(0x%x)"},
+    {0x0501, u"Serial(0x%x)"},           {0x0604, u"Floppy(0x%x)"},
+    {kPciRootProduct, u"PciRoot(0x%x)"}, {kPcieRootProduct, u"PcieRoot(0x%x)"},
+};
+static_assert(sizeof(kAcpiHidNames) / sizeof(kAcpiHidNames[0]) == 6);
+
+// The 7-character text of a compressed EISA identifier: three 5-bit letters
+// (code 0 gives '@') and the product number in four hexadecimal digits.
+typedef CHAR16 EisaIdBuffer[11];
+VOID EisaIdText(UINT32 Value, EisaIdBuffer &Text) {
+  PrintToText(Text, sizeof(Text), u"%c%c%c%04X", ((Value >> 10) & 0x1F) + 0x40,
+              ((Value >> 5) & 0x1F) + 0x40, (Value & 0x1F) + 0x40, Value >> 16);
+}
+
+// An ASCII text inside a node: it ends at its zero byte or at the node's end.
+// Printed with "%.*a" and its length, so the engine never looks past it.
+struct NodeText {
+  UINT64 Length;
+  const CHAR8 *Text;
+  const CHAR8 *Next;  // where the following text starts
+};
+NodeText TakeNodeText(const CHAR8 *Start, const CHAR8 *End) {
+  const CHAR8 *Stop = Start;
+  while (Stop < End && *Stop != 0) {
+    Stop++;
+  }
+  return {(UINT64)(Stop - Start), Stop == Start ? "" : Start, Stop < End ? Stop + 1 : End};
+}
+
+}  // namespace
+
+extern "C" NODE_FORMATTER(FormatPci) {
+  AppendFormatted(Buffer, u"Pci(0x%x,0x%x)", *NodeField(Node, 5), *NodeField(Node, 4));
+}
+
+extern "C" NODE_FORMATTER(FormatPcCard) {
+  AppendFormatted(Buffer, u"PcCard(0x%x)", *NodeField(Node, 4));
+}
+
+extern "C" NODE_FORMATTER(FormatMemoryMapped) {
+  AppendFormatted(Buffer, u"MemoryMapped(0x%x,0x%lx,0x%lx)", ReadUnaligned32(NodeField(Node, 4)),
+                  ReadUnaligned64(NodeField(Node, 8)), ReadUnaligned64(NodeField(Node, 16)));
+}
+
+extern "C" NODE_FORMATTER(FormatCtrl) {
+  AppendFormatted(Buffer, u"Ctrl(0x%x)", ReadUnaligned32(NodeField(Node, 4)));
+}
+
+extern "C" NODE_FORMATTER(FormatBmc) {
+  AppendFormatted(Buffer, u"BMC(0x%x,0x%lx)", *NodeField(Node, 4),
+                  ReadUnaligned64(NodeField(Node, 5)));
+}
+
+extern "C" NODE_FORMATTER(FormatAcpiHid) {
+  UINT32 Hid = ReadUnaligned32(NodeField(Node, 4));
+  UINT32 Uid = ReadUnaligned32(NodeField(Node, 8));
+  if ((Hid & 0xFFFF) != kPnpVendor) {
+    AppendFormatted(Buffer, u"Acpi(0x%08x,0x%x)", Hid, Uid);
+    return;
+  }
+  UINT32 Product = Hid >> 16;
+  for (const AcpiHidName &Name : kAcpiHidNames) {
+    if (Name.Product == Product) {
+      AppendFormatted(Buffer, Name.Format, Uid);
+      return;
+    }
+  }
+  AppendFormatted(Buffer, u"Acpi(PNP%04x,0x%x)", Product, Uid);
+}
+
+extern "C" NODE_FORMATTER(FormatAcpiEx) {
+  UINT32 Hid = ReadUnaligned32(NodeField(Node, 4));
+  UINT32 Uid = ReadUnaligned32(NodeField(Node, 8));
+  UINT32 Cid = ReadUnaligned32(NodeField(Node, 12));
+  const CHAR8 *End = (const CHAR8 *)NodeField(Node, NodeLength(Node));
+  NodeText HidText = TakeNodeText((const CHAR8 *)NodeField(Node, 16), End);
+  NodeText UidText = TakeNodeText(HidText.Next, End);
+  NodeText CidText = TakeNodeText(UidText.Next, End);
+
+  if (DisplayOnly) {
+    UINT32 HidProduct = Hid >> 16;
+    UINT32 CidProduct = Cid >> 16;
+    const CHAR16 *Root = nullptr;
+    if (HidProduct == kPciRootProduct ||
+        (CidProduct == kPciRootProduct && HidProduct != kPcieRootProduct)) {
+      Root = u"PciRoot";
+    } else if (HidProduct == kPcieRootProduct || CidProduct == kPcieRootProduct) {
+      Root = u"PcieRoot";
+    }
+    if (Root != nullptr) {
+      if (Uid != 0) {
+        AppendFormatted(Buffer, u"%s(0x%x)", Root, Uid);
+      } else {
+        AppendFormatted(Buffer, u"%s(%.*a)", Root, UidText.Length, UidText.Text);
+      }
+      return;
+    }
+  }
+
+  EisaIdBuffer HidName;
+  EisaIdBuffer CidName;
+  EisaIdText(Hid, HidName);
+  EisaIdText(Cid, CidName);
+  if (HidText.Length == 0 && CidText.Length == 0 && UidText.Length != 0) {
+    if (Cid == 0) {
+      AppendFormatted(Buffer, u"AcpiExp(%s,0,%.*a)", HidName, UidText.Length, UidText.Text);
+    } else {
+      AppendFormatted(Buffer, u"AcpiExp(%s,%s,%.*a)", HidName, CidName, UidText.Length,
+                      UidText.Text);
+    }
+    return;
+  }
+
+  if (DisplayOnly) {
+    if (Hid == 0) {
+      AppendFormatted(Buffer, u"AcpiEx(%.*a,", HidText.Length, HidText.Text);
+    } else {
+      AppendFormatted(Buffer, u"AcpiEx(%s,", HidName);
+    }
+    if (Cid == 0) {
+      AppendFormatted(Buffer, u"%.*a,", CidText.Length, CidText.Text);
+    } else {
+      AppendFormatted(Buffer, u"%s,", CidName);
+    }
+    if (Uid == 0) {
+      AppendFormatted(Buffer, u"%.*a)", UidText.Length, UidText.Text);
+    } else {
+      AppendFormatted(Buffer, u"0x%x)", Uid);
+    }
+    return;
+  }
+
+  AppendFormatted(Buffer, u"AcpiEx(%s,%s,0x%x,%.*a,%.*a,%.*a)", HidName, CidName, Uid,
+                  HidText.Length, HidText.Text, CidText.Length, CidText.Text, UidText.Length,
+                  UidText.Text);
+}
+
+extern "C" NODE_FORMATTER(FormatAcpiAdr) {
+  AppendFormatted(Buffer, u"AcpiAdr(0x%x", ReadUnaligned32(NodeField(Node, 4)));
+  // Trailing bytes that make no whole address are not shown.
+  UINTN Further = (NodeLength(Node) - 8u) / 4;
+  for (UINTN Index = 0; Index < Further; Index++) {
+    AppendFormatted(Buffer, u",0x%x", ReadUnaligned32(NodeField(Node, 8 + 4 * Index)));
+  }
+  AppendFormatted(Buffer, u")");
+}
+
+namespace {
+
+constexpr UINTN kVendorDataOffset = 20;  // header and vendor GUID
+
+constexpr const CHAR16 *kFlowControlWords[] = {u"None", u"Hardware", u"XonXoff"};
+
+VOID AppendUartFlowControl(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *Node) {
+  UINT32 Map = ReadUnaligned32(NodeField(Node, 20)) & 3;
+  if (Map < 3) {  // both bits set has no word, and the node no text
+    AppendFormatted(Buffer, u"UartFlowCtrl(%s)", kFlowControlWords[Map]);
+  }
+}
+
+VOID AppendSasDevice(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *Node) {
+  AppendFormatted(Buffer, u"SAS(0x%lx,0x%lx,0x%x,", ReadUnaligned64(NodeField(Node, 24)),
+                  ReadUnaligned64(NodeField(Node, 32)), ReadUnaligned16(NodeField(Node, 42)));
+  AppendSasTopology(Buffer, ReadUnaligned16(NodeField(Node, 40)), u",");
+  AppendFormatted(Buffer, u"0x%x)", ReadUnaligned32(NodeField(Node, 20)));
+}
+
+// Messaging vendor GUIDs with a text of their own. A node too short for the
+// fields its text shows keeps the generic form, which holds all its bytes.
+struct VendorShortcut {
+  const EFI_GUID *Guid;
+  UINT16 MinimumLength;
+  const CHAR16 *Text;                                              // a fixed text, or
+  VOID (*Append)(TextBuffer *, const EFI_DEVICE_PATH_PROTOCOL *);  // one made from the fields
+};
+constexpr VendorShortcut kVendorShortcuts[] = {
+    {&VenPcAnsiGuid, 20, u"VenPcAnsi()", nullptr},
+    {&VenVt100Guid, 20, u"VenVt100()", nullptr},
+    {&VenVt100PlusGuid, 20, u"VenVt100Plus()", nullptr},
+    {&VenUtf8Guid, 20, u"VenUtf8()", nullptr},
+    {&UartFlowControlGuid, 24, nullptr, AppendUartFlowControl},
+    {&SasDeviceGuid, 44, nullptr, AppendSasDevice},
+    {&DebugPortGuid, 20, u"DebugPort()", nullptr},
+};
+static_assert(sizeof(kVendorShortcuts) / sizeof(kVendorShortcuts[0]) == 7);
+
+}  // namespace
+
+extern "C" NODE_FORMATTER(FormatVendor) {
+  // The GUID is copied so the engine reads an aligned EFI_GUID.
+  EFI_GUID Guid;
+  CopyBytes(&Guid, NodeField(Node, 4), sizeof(Guid));
+  UINT16 Length = NodeLength(Node);
+
+  if (Node->Type == MESSAGING_DEVICE_PATH && AllowShortcuts) {
+    for (const VendorShortcut &Shortcut : kVendorShortcuts) {
+      if (GuidEqual(&Guid, Shortcut.Guid) && Length >= Shortcut.MinimumLength) {
+        if (Shortcut.Append != nullptr) {
+          Shortcut.Append(Buffer, Node);
+        } else {
+          AppendFormatted(Buffer, Shortcut.Text);
+        }
+        return;
+      }
+    }
+  }
+
+  const CHAR16 *Kind = Node->Type == MESSAGING_DEVICE_PATH ? u"Msg"
+                       : Node->Type == MEDIA_DEVICE_PATH   ? u"Media"
+                                                           : u"Hw";
+  AppendFormatted(Buffer, u"Ven%s(%g", Kind, &Guid);
+  if (Length > kVendorDataOffset) {
+    AppendFormatted(Buffer, u",");
+    AppendHexBytes(Buffer, NodeField(Node, kVendorDataOffset), Length - kVendorDataOffset);
+  }
+  AppendFormatted(Buffer, u")");
+}

@@ -1,7 +1,70 @@
-// PLACEHOLDER: AppendFormatted and FormatRawNode append nothing until the buffer is built.
-#include "totext/FormatterTable.h"
+#include <stdarg.h>
 
-extern "C" CHAR16 *AppendFormatted(TextBuffer *Buffer, const CHAR16 *, ...) {
+#include "fromtext/KeywordTable.h"
+#include "print/FormatEngine.h"
+#include "totext/Formatters.h"
+
+extern "C" CHAR16 *AppendFormatted(TextBuffer *Buffer, const CHAR16 *Format, ...) {
+  // A failed growth released the text and left Text null with a nonzero
+  // Capacity; such a buffer takes no more text.
+  if (Buffer->Text == nullptr && Buffer->Capacity != 0) {
+    return nullptr;
+  }
+
+  va_list Arguments;
+  va_start(Arguments, Format);
+  UINTN Length = FormatEngine(
+      nullptr, 0, FORMAT_COUNT_ONLY | FORMAT_FORMAT_UCS2 | FORMAT_OUTPUT_UCS2, Format, Arguments);
+  va_end(Arguments);
+  // The engine takes at most MaxTextLength slots, the terminator's among them;
+  // a longer text cannot be written in one piece, so none of it is.
+  if (Length >= MaxTextLength) {
+    Length = 0;
+  }
+
+  if ((Buffer->Count + Length) * 2 + 2 > Buffer->Capacity) {
+    Buffer->Capacity = (Buffer->Count + 2 * Length + 2) * 2;
+    CHAR16 *Grown = (CHAR16 *)PoolReallocate(Buffer->Count * 2, Buffer->Capacity, Buffer->Text);
+    if (Grown == nullptr) {
+      if (Buffer->Text != nullptr) {
+        PoolFree(Buffer->Text);
+      }
+      Buffer->Text = nullptr;
+      Buffer->Count = 0;
+      return nullptr;
+    }
+    Buffer->Text = Grown;
+  }
+  // Room for exactly the text and its terminator, whatever the capacity: a
+  // buffer sized ahead may hold more slots than the engine accepts.
+  va_start(Arguments, Format);
+  Buffer->Count += FormatEngine(Buffer->Text + Buffer->Count, Length + 1,
+                                FORMAT_FORMAT_UCS2 | FORMAT_OUTPUT_UCS2, Format, Arguments);
+  va_end(Arguments);
   return Buffer->Text;
 }
-extern "C" VOID FormatRawNode(TextBuffer *, const EFI_DEVICE_PATH_PROTOCOL *) {}
+
+extern "C" VOID AppendHexBytes(TextBuffer *Buffer, const UINT8 *Bytes, UINTN Count) {
+  for (UINTN Index = 0; Index < Count; Index++) {
+    AppendFormatted(Buffer, u"%02x", Bytes[Index]);
+  }
+}
+
+extern "C" VOID FormatRawNode(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *Node) {
+  const TypeNameRow *Row = TypeNameTable;
+  while (Row->Keyword != nullptr && Row->Type != Node->Type) {
+    Row++;
+  }
+  if (Row->Keyword != nullptr) {
+    AppendFormatted(Buffer, u"%s(0x%x", Row->Keyword, Node->SubType);
+  } else {
+    AppendFormatted(Buffer, u"Path(0x%x,0x%x", Node->Type, Node->SubType);
+  }
+  // A header whose length is below its own size has no data.
+  UINT16 Length = NodeLength(Node);
+  if (Length > 4) {
+    AppendFormatted(Buffer, u",");
+    AppendHexBytes(Buffer, NodeField(Node, 4), Length - 4u);
+  }
+  AppendFormatted(Buffer, u")");
+}
