@@ -27,19 +27,19 @@ VOID EisaIdText(UINT32 Value, EisaIdBuffer &Text) {
               ((Value >> 5) & 0x1F) + 0x40, (Value & 0x1F) + 0x40, Value >> 16);
 }
 
-// An ASCII text inside a node: it ends at its zero byte or at the node's end.
-// Printed with "%.*a" and its length, so the engine never looks past it.
+// The ASCII texts of an expanded ACPI node follow each other from offset 16,
+// each closed by a zero byte; one that runs to the node's end leaves the
+// texts after it empty.
 struct NodeText {
   UINT64 Length;
   const CHAR8 *Text;
-  const CHAR8 *Next;  // where the following text starts
 };
-NodeText TakeNodeText(const CHAR8 *Start, const CHAR8 *End) {
-  const CHAR8 *Stop = Start;
-  while (Stop < End && *Stop != 0) {
-    Stop++;
-  }
-  return {(UINT64)(Stop - Start), Stop == Start ? "" : Start, Stop < End ? Stop + 1 : End};
+NodeText TakeNodeText(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN *Offset) {
+  NodeText Field;
+  Field.Text = AsciiField(Node, *Offset, &Field.Length);
+  UINTN Next = *Offset + Field.Length + 1;
+  *Offset = Next < NodeLength(Node) ? Next : NodeLength(Node);
+  return Field;
 }
 
 }  // namespace
@@ -87,10 +87,10 @@ extern "C" NODE_FORMATTER(FormatAcpiEx) {
   UINT32 Hid = ReadUnaligned32(NodeField(Node, 4));
   UINT32 Uid = ReadUnaligned32(NodeField(Node, 8));
   UINT32 Cid = ReadUnaligned32(NodeField(Node, 12));
-  const CHAR8 *End = (const CHAR8 *)NodeField(Node, NodeLength(Node));
-  NodeText HidText = TakeNodeText((const CHAR8 *)NodeField(Node, 16), End);
-  NodeText UidText = TakeNodeText(HidText.Next, End);
-  NodeText CidText = TakeNodeText(UidText.Next, End);
+  UINTN Offset = 16;
+  NodeText HidText = TakeNodeText(Node, &Offset);
+  NodeText UidText = TakeNodeText(Node, &Offset);
+  NodeText CidText = TakeNodeText(Node, &Offset);
 
   if (DisplayOnly) {
     UINT32 HidProduct = Hid >> 16;
