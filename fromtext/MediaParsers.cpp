@@ -1,51 +1,210 @@
-// PLACEHOLDER: every body below returns null until its family is built.
+// Media nodes (partitions, firmware volumes and files, offsets, RAM disks), the
+// BBS node, and the SATA messaging node that stands last in the keyword table.
+#include "devpath/TextScan.h"
+#include "devpath/Vocabulary.h"
+#include "fromtext/FixedNode.h"
+#include "fromtext/ParameterText.h"
 #include "fromtext/Parsers.h"
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseMediaPath(CHAR16 *) {
-  return nullptr;
+namespace {
+
+constexpr UINT8 kHardDriveSubType = 0x01;
+constexpr UINT8 kCdromSubType = 0x02;
+constexpr UINT8 kVendorMediaSubType = 0x03;
+constexpr UINT8 kMediaProtocolSubType = 0x05;
+constexpr UINT8 kFirmwareFileSubType = 0x06;
+constexpr UINT8 kFirmwareVolumeSubType = 0x07;
+constexpr UINT8 kRelativeOffsetSubType = 0x08;
+constexpr UINT8 kRamDiskSubType = 0x09;
+constexpr UINT8 kBbsSubType = 0x01;
+constexpr UINT8 kSataSubType = 0x12;
+
+constexpr UINT16 kHardDriveLength = 42;
+constexpr UINT16 kCdromLength = 24;
+constexpr UINT16 kGuidNodeLength = 20;
+constexpr UINT16 kRelativeOffsetLength = 24;
+constexpr UINT16 kRamDiskLength = 38;
+constexpr UINT16 kBbsFixedLength = 9;
+constexpr UINT16 kSataLength = 10;
+
+// 9 + 65526 = 65535: the description and its terminator fill the 16-bit length exactly.
+constexpr UINTN kBbsDescriptionMax = 0xFFFF - kBbsFixedLength;
+
+constexpr UINT8 kMbrFormat = 1;
+constexpr UINT8 kGptFormat = 2;
+
+constexpr FixedNodeLayout CdromLayout = {
+    MEDIA_DEVICE_PATH,
+    kCdromSubType,
+    kCdromLength,
+    3,
+    {{4, 4, FIELD_NUMBER}, {8, 8, FIELD_NUMBER}, {16, 8, FIELD_NUMBER}}};
+constexpr FixedNodeLayout MediaProtocolLayout = {
+    MEDIA_DEVICE_PATH, kMediaProtocolSubType, kGuidNodeLength, 1, {{4, 16, FIELD_GUID}}};
+constexpr FixedNodeLayout FirmwareFileLayout = {
+    MEDIA_DEVICE_PATH, kFirmwareFileSubType, kGuidNodeLength, 1, {{4, 16, FIELD_GUID}}};
+constexpr FixedNodeLayout FirmwareVolumeLayout = {
+    MEDIA_DEVICE_PATH, kFirmwareVolumeSubType, kGuidNodeLength, 1, {{4, 16, FIELD_GUID}}};
+constexpr FixedNodeLayout RelativeOffsetLayout = {MEDIA_DEVICE_PATH,
+                                                  kRelativeOffsetSubType,
+                                                  kRelativeOffsetLength,
+                                                  2,
+                                                  {{8, 8, FIELD_NUMBER}, {16, 8, FIELD_NUMBER}}};
+// "RamDisk" reads the disk type from a fourth parameter; the other RAM disk
+// keywords take the first three and imply the type.
+constexpr FixedNodeLayout RamDiskLayout = {
+    MEDIA_DEVICE_PATH,
+    kRamDiskSubType,
+    kRamDiskLength,
+    4,
+    {{4, 8, FIELD_NUMBER}, {12, 8, FIELD_NUMBER}, {36, 2, FIELD_NUMBER}, {20, 16, FIELD_GUID}}};
+constexpr FixedNodeLayout ImpliedRamDiskLayout = {
+    MEDIA_DEVICE_PATH,
+    kRamDiskSubType,
+    kRamDiskLength,
+    3,
+    {{4, 8, FIELD_NUMBER}, {12, 8, FIELD_NUMBER}, {36, 2, FIELD_NUMBER}}};
+static_assert(LayoutIsSound(CdromLayout) && LayoutIsSound(MediaProtocolLayout) &&
+              LayoutIsSound(FirmwareFileLayout) && LayoutIsSound(FirmwareVolumeLayout) &&
+              LayoutIsSound(RelativeOffsetLayout) && LayoutIsSound(RamDiskLayout) &&
+              LayoutIsSound(ImpliedRamDiskLayout));
+
+// The keywords with an implied disk type, in the order of RamDiskKinds.
+enum RamDiskKindIndex : UINTN {
+  kVirtualDisk,
+  kVirtualCD,
+  kPersistentVirtualDisk,
+  kPersistentVirtualCD,
+  kRamDiskKindCount
+};
+static_assert(kRamDiskKindCount == RAM_DISK_KIND_COUNT);
+
+EFI_DEVICE_PATH_PROTOCOL *ParseImpliedRamDisk(CHAR16 *Text, RamDiskKindIndex Kind) {
+  EFI_DEVICE_PATH_PROTOCOL *Node = ParseFixedNode(Text, &ImpliedRamDiskLayout);
+  if (Node != nullptr) {
+    CopyBytes((UINT8 *)Node + 20, &RamDiskKinds[Kind].DiskType, sizeof(EFI_GUID));
+  }
+  return Node;
 }
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseHD(CHAR16 *) {
-  return nullptr;
+
+UINT16 BbsDeviceType(const CHAR16 *Text) {
+  UINTN Index = WordIndex(Text, BbsTypeNames, BBS_TYPE_NAME_COUNT);
+  return (UINT16)(Index < BBS_TYPE_NAME_COUNT ? Index + 1 : TextToUintn(Text));
 }
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseCDROM(CHAR16 *) {
-  return nullptr;
+
+}  // namespace
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseMediaPath(CHAR16 *Text) {
+  return ParseGenericPath(MEDIA_DEVICE_PATH, Text);
 }
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseVenMedia(CHAR16 *) {
-  return nullptr;
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseHD(CHAR16 *Text) {
+  CHAR16 *Cursor = Text;
+  CHAR16 *Partition = NextParameter(&Cursor);
+  CHAR16 *Kind = NextParameter(&Cursor);
+  CHAR16 *Signature = NextParameter(&Cursor);
+  CHAR16 *Start = NextParameter(&Cursor);
+  CHAR16 *Size = NextParameter(&Cursor);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewNode(MEDIA_DEVICE_PATH, kHardDriveSubType, kHardDriveLength);
+  if (Node == nullptr) {
+    return nullptr;
+  }
+  UINT8 *Bytes = (UINT8 *)Node;
+  WriteUnaligned32(Bytes + 4, (UINT32)TextToUintn(Partition));
+  if (TextIs(Kind, u"MBR")) {
+    Bytes[40] = Bytes[41] = kMbrFormat;
+    WriteUnaligned32(Bytes + 24, (UINT32)TextToUintn(Signature));
+  } else if (TextIs(Kind, u"GPT")) {
+    Bytes[40] = Bytes[41] = kGptFormat;
+    StoreGuid(Bytes + 24, Signature);
+  } else {
+    // An unknown layout keeps no signature but records its kind as given.
+    Bytes[41] = (UINT8)TextToUintn(Kind);
+  }
+  WriteUnaligned64(Bytes + 8, Number64(Start));
+  WriteUnaligned64(Bytes + 16, Number64(Size));
+  return Node;
 }
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseMedia(CHAR16 *) {
-  return nullptr;
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseCDROM(CHAR16 *Text) {
+  return ParseFixedNode(Text, &CdromLayout);
 }
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseFv(CHAR16 *) {
-  return nullptr;
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseVenMedia(CHAR16 *Text) {
+  return ParseVendorNode(Text, MEDIA_DEVICE_PATH, kVendorMediaSubType);
 }
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseFvFile(CHAR16 *) {
-  return nullptr;
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseMedia(CHAR16 *Text) {
+  return ParseFixedNode(Text, &MediaProtocolLayout);
 }
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseOffset(CHAR16 *) {
-  return nullptr;
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseFv(CHAR16 *Text) {
+  return ParseFixedNode(Text, &FirmwareVolumeLayout);
 }
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseRamDisk(CHAR16 *) {
-  return nullptr;
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseFvFile(CHAR16 *Text) {
+  return ParseFixedNode(Text, &FirmwareFileLayout);
 }
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseVirtualDisk(CHAR16 *) {
-  return nullptr;
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseOffset(CHAR16 *Text) {
+  return ParseFixedNode(Text, &RelativeOffsetLayout);
 }
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseVirtualCD(CHAR16 *) {
-  return nullptr;
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseRamDisk(CHAR16 *Text) {
+  return ParseFixedNode(Text, &RamDiskLayout);
 }
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParsePersistentVirtualDisk(CHAR16 *) {
-  return nullptr;
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseVirtualDisk(CHAR16 *Text) {
+  return ParseImpliedRamDisk(Text, kVirtualDisk);
 }
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParsePersistentVirtualCD(CHAR16 *) {
-  return nullptr;
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseVirtualCD(CHAR16 *Text) {
+  return ParseImpliedRamDisk(Text, kVirtualCD);
 }
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseBbsPath(CHAR16 *) {
-  return nullptr;
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParsePersistentVirtualDisk(CHAR16 *Text) {
+  return ParseImpliedRamDisk(Text, kPersistentVirtualDisk);
 }
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseBBS(CHAR16 *) {
-  return nullptr;
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParsePersistentVirtualCD(CHAR16 *Text) {
+  return ParseImpliedRamDisk(Text, kPersistentVirtualCD);
 }
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseSata(CHAR16 *) {
-  return nullptr;
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseBbsPath(CHAR16 *Text) {
+  return ParseGenericPath(BBS_DEVICE_PATH, Text);
+}
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseBBS(CHAR16 *Text) {
+  CHAR16 *Cursor = Text;
+  CHAR16 *DeviceType = NextParameter(&Cursor);
+  CHAR16 *Description = NextParameter(&Cursor);
+  CHAR16 *StatusFlag = NextParameter(&Cursor);
+  // A description the 16-bit length cannot cover is refused, not cut.
+  UINTN Count = TextLength(Description, kBbsDescriptionMax + 1);
+  if (Count > kBbsDescriptionMax) {
+    return nullptr;
+  }
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewNode(BBS_DEVICE_PATH, kBbsSubType, (UINT16)(kBbsFixedLength + Count));
+  if (Node == nullptr) {
+    return nullptr;
+  }
+  UINT8 *Bytes = (UINT8 *)Node;
+  WriteUnaligned16(Bytes + 4, BbsDeviceType(DeviceType));
+  StoreAscii(Bytes + 8, Description, Count);
+  WriteUnaligned16(Bytes + 6, (UINT16)TextToUintn(StatusFlag));
+  return Node;
+}
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseSata(CHAR16 *Text) {
+  CHAR16 *Cursor = Text;
+  CHAR16 *HbaPort = NextParameter(&Cursor);
+  CHAR16 *MultiplierPort = NextParameter(&Cursor);
+  CHAR16 *Lun = NextParameter(&Cursor);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewNode(MESSAGING_DEVICE_PATH, kSataSubType, kSataLength);
+  if (Node == nullptr) {
+    return nullptr;
+  }
+  // An empty multiplier port means the device hangs directly off the HBA port.
+  UINT8 *Bytes = (UINT8 *)Node;
+  WriteUnaligned16(Bytes + 4, (UINT16)TextToUintn(HbaPort));
+  WriteUnaligned16(Bytes + 6, (UINT16)NumberOr(MultiplierPort, 0xFFFF));
+  WriteUnaligned16(Bytes + 8, (UINT16)TextToUintn(Lun));
+  return Node;
 }

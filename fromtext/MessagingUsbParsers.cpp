@@ -1,6 +1,7 @@
 // Messaging nodes for UART, the USB class and WWID forms, logical units and wireless links.
 #include "devpath/TextScan.h"
 #include "devpath/Vocabulary.h"
+#include "fromtext/FixedNode.h"
 #include "fromtext/ParameterText.h"
 #include "fromtext/Parsers.h"
 
@@ -30,6 +31,10 @@ constexpr UINTN kSsidMax = 32;
 constexpr UINTN kWwidSerialMax = (0xFFFF - kUsbWwidFixedLength) / 2;
 static_assert(kUsbWwidFixedLength + 2 * kWwidSerialMax <= 0xFFFF);
 static_assert(kUsbWwidFixedLength + 2 * (kWwidSerialMax + 1) > 0xFFFF);
+
+constexpr FixedNodeLayout UnitLayout = {
+    MESSAGING_DEVICE_PATH, kUnitSubType, kUnitLength, 1, {{4, 1, FIELD_NUMBER}}};
+static_assert(LayoutIsSound(UnitLayout));
 
 // Parity is chosen by its first letter alone, so "Even" and "E" agree; the
 // letter's position is the stored value.
@@ -208,13 +213,7 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseUsbWwid(CHAR16 *Text) {
 }
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseUnit(CHAR16 *Text) {
-  CHAR16 *Cursor = Text;
-  CHAR16 *Lun = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewNode(MESSAGING_DEVICE_PATH, kUnitSubType, kUnitLength);
-  if (Node != nullptr) {
-    ((UINT8 *)Node)[4] = (UINT8)TextToUintn(Lun);
-  }
-  return Node;
+  return ParseFixedNode(Text, &UnitLayout);
 }
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseBluetooth(CHAR16 *Text) {
