@@ -33,7 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
       if (Buffer.Text != nullptr && Buffer.Text[Buffer.Count] != 0) {
         std::abort();  // the text must always be terminated
       }
-      PoolFree(Buffer.Text);
+      if (Buffer.Text != nullptr) {
+        PoolFree(Buffer.Text);
+      }
       break;
     }
   }

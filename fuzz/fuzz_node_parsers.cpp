@@ -29,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
       if (F->Type == Node->Type && F->SubType == Node->SubType) {
         TextBuffer Buffer = {};
         F->Formatter(&Buffer, Node, Data[0] & 0x80, Data[0] & 0x40);
-        PoolFree(Buffer.Text);
+        if (Buffer.Text != nullptr) {
+          PoolFree(Buffer.Text);
+        }
         break;
       }
     }
