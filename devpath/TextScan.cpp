@@ -326,7 +326,8 @@ extern "C" EFI_STATUS TextToIpv6(const CHAR16 *Text, UINT8 *Address) {
      counts from where it starts (at most the fourth character). */
   Scanner Scan = {Text, 0, ReadLimit};
   UINTN FirstReader = Nowhere;
-  UINT8 Bytes[Ipv6Size] = {};
+  UINT8 Bytes[Ipv6Size];
+  ZeroBytes(Bytes, sizeof(Bytes)); /* not = {}: that may become a memset call */
   UINTN Count = 0;
   UINTN DoubleColon = Nowhere;
   BOOLEAN Prefix = FALSE;

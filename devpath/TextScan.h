@@ -11,16 +11,30 @@
 extern "C" {
 #endif
 
+/* Characters before the terminator, at most MaxCount; none is read beyond it. */
 UINTN TextLength(const CHAR16 *Text, UINTN MaxCount);
+/* Length of an ASCII text, MaxTextLength + 1 for anything longer. */
 UINTN AsciiTextLength(const CHAR8 *Text);
+/* 0 to 15 for a hex digit of either case; callers test for a digit first. */
 UINTN HexDigitValue(CHAR16 Character);
+/* Skip blanks and zeros, then read digits; all ones and EFI_UNSUPPORTED on
+   overflow, with the end pointer on the digit that did not fit. Null or
+   over-long texts give EFI_INVALID_PARAMETER and write nothing. */
 EFI_STATUS DecimalTextToUint64(const CHAR16 *Text, CHAR16 **EndPointer, UINT64 *Value);
+/* As above; an x or X is skipped only after a '0' of this same text. */
 EFI_STATUS HexTextToUint64(const CHAR16 *Text, CHAR16 **EndPointer, UINT64 *Value);
+/* The value alone: 0 for null and over-long texts, all ones on overflow. */
 UINTN HexTextToUintn(const CHAR16 *Text);
+/* Decimal, or hexadecimal when spaces and zeros lead to an x. */
 UINTN TextToUintn(const CHAR16 *Text);
 VOID TextToUint64(const CHAR16 *Text, UINT64 *Value);
+/* Ends the parameter at the next ',' in place and moves the cursor past it;
+   never null, and an empty text once the list is exhausted. */
 CHAR16 *NextParameter(CHAR16 **Cursor);
+/* Count hex characters, in pairs, to bytes in text order. */
 EFI_STATUS HexTextToBytes(const CHAR16 *Text, UINTN Count, UINT8 *Buffer, UINTN BufferSize);
+/* The readers below write their output only on EFI_SUCCESS, byte by byte, so
+   the output may be an unaligned field of a node. */
 EFI_STATUS TextToGuid(const CHAR16 *Text, EFI_GUID *Guid);
 EFI_STATUS TextToIpv4(const CHAR16 *Text, UINT8 *Address);
 EFI_STATUS TextToIpv6(const CHAR16 *Text, UINT8 *Address);
