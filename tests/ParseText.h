@@ -1,0 +1,89 @@
+// Test support for the parsers: a node text such as "Pci(0x1F,0x2)" parsed
+// through KeywordTable and returned as the node's bytes, and tables of such rows.
+#ifndef TESTS_PARSETEXT_H
+#define TESTS_PARSETEXT_H
+
+#include <string>
+#include <vector>
+
+#include "SimFixture.h"
+#include "fromtext/KeywordTable.h"
+
+// The parser gets a writable copy of the text; the node is freed after it is read.
+inline std::string ParseHex(NodeParser Parser, std::u16string Text) {
+  EFI_DEVICE_PATH_PROTOCOL *Node = Parser(Text.data());
+  std::string Hex = NodeHex(Node);
+  if (Node != nullptr) {
+    PoolFree(Node);
+  }
+  return Hex;
+}
+
+inline NodeParser FindParser(const std::u16string &Keyword) {
+  for (const KeywordRow *Row = KeywordTable; Row->Keyword != nullptr; Row++) {
+    if (Keyword == Row->Keyword) {
+      return Row->Parser;
+    }
+  }
+  return nullptr;
+}
+
+// "Keyword(parameters)" through the table; "no keyword" when the table lacks it.
+inline std::string ParseNodeText(const std::u16string &NodeText) {
+  std::size_t Open = NodeText.find(u'(');
+  NodeParser Parser = FindParser(NodeText.substr(0, Open));
+  if (Open == std::u16string::npos || NodeText.back() != u')' || Parser == nullptr) {
+    return "no keyword";
+  }
+  return ParseHex(Parser, NodeText.substr(Open + 1, NodeText.size() - Open - 2));
+}
+
+struct ParseCase {
+  const char16_t *NodeText;
+  const char *Hex;  // the whole node, or "null"
+};
+
+inline void ExpectParses(const std::vector<ParseCase> &Cases) {
+  for (const ParseCase &Case : Cases) {
+    EXPECT_EQ(ParseNodeText(Case.NodeText), Case.Hex) << Narrow(Case.NodeText);
+  }
+}
+
+// A node parsed from a text, held for the test's scope, for checks of nodes too long to spell out.
+class ParsedNode {
+ public:
+  ParsedNode(NodeParser Parser, std::u16string Text) : Text_(std::move(Text)) {
+    Node_ = Parser(Text_.data());
+  }
+  ~ParsedNode() {
+    if (Node_ != nullptr) {
+      PoolFree(Node_);
+    }
+  }
+  ParsedNode(const ParsedNode &) = delete;
+  ParsedNode &operator=(const ParsedNode &) = delete;
+
+  bool IsNull() const { return Node_ == nullptr; }
+  std::size_t Length() const { return NodeLength(Node_); }
+  // Count bytes from Offset as HexBytes.
+  std::string Hex(std::size_t Offset, std::size_t Count) const {
+    return HexBytes(reinterpret_cast<const std::uint8_t *>(Node_) + Offset, Count);
+  }
+  const std::u16string &Text() const { return Text_; }
+
+ private:
+  std::u16string Text_;
+  EFI_DEVICE_PATH_PROTOCOL *Node_ = nullptr;
+};
+
+// Count copies of Piece, for texts at the length limits.
+inline std::u16string Repeat(const std::u16string &Piece, std::size_t Count) {
+  std::u16string Text;
+  Text.reserve(Piece.size() * Count);
+  for (std::size_t Index = 0; Index < Count; Index++) {
+    Text += Piece;
+  }
+  return Text;
+}
+
+#endif
