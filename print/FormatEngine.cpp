@@ -91,6 +91,15 @@ struct FormatCursor {
   }
 };
 
+// One character: its low byte, then its high byte in UCS-2 output.
+inline CHAR8 *StoreCharacter(CHAR8 *Position, UINT16 Character, UINTN Width) {
+  Position[0] = (CHAR8)(Character & 0xFF);
+  if (Width == 2) {
+    Position[1] = (CHAR8)(Character >> 8);
+  }
+  return Position + Width;
+}
+
 struct Output {
   CHAR8 *Start;
   CHAR8 *Position;
@@ -110,13 +119,21 @@ struct Output {
     Position = FillCharacters(Position, End, (INTN)(Count < Room ? Count : Room), Character, Width);
   }
 
+  void PutOne(UINT16 Character) {
+    if (CountOnly) {
+      Repeat(0, 1);
+    } else {
+      Position = StoreCharacter(Position, Character, Width);
+    }
+  }
+
   void Put(const Text &Content) {
     if (CountOnly) {
       Repeat(0, Content.Length);
       return;
     }
     for (UINTN Index = 0; Index < Content.Length && Position < End; Index++) {
-      Position = FillCharacters(Position, End, 1, Content.At(Index), Width);
+      Position = StoreCharacter(Position, Content.At(Index), Width);
     }
   }
 
@@ -201,26 +218,33 @@ void PutNumber(Output *Out, Directive Field, UINT16 Conversion, va_list *Argumen
   }
 
   bool Decimal = Conversion == 'd' || Conversion == 'u';
-  UINT64 Radix = Decimal ? 10 : 16;
   bool Grouped = Decimal && (Field.Flags & GroupDigits);
   if (Grouped) {
     Field.Flags &= ~ZeroPad;
     Field.Precision = 1;
   }
 
-  // Least significant first, from the end of the buffer backwards.
+  // Least significant first, from the end of the buffer backwards; each radix
+  // gets its own loop so that no digit costs a division by a variable.
   CHAR8 Digits[NumberCapacity];
   CHAR8 *First = Digits + NumberCapacity;
   if (Value != 0 || Field.Precision != 0) {
-    UINTN Count = 0;
-    do {
-      if (Grouped && Count != 0 && Count % 3 == 0) {
-        *--First = ',';
-      }
-      *--First = DigitCharacters[Value % Radix];
-      Value /= Radix;
-      Count++;
-    } while (Value != 0);
+    if (Decimal) {
+      UINTN Count = 0;
+      do {
+        if (Grouped && Count != 0 && Count % 3 == 0) {
+          *--First = ',';
+        }
+        *--First = DigitCharacters[Value % 10];
+        Value /= 10;
+        Count++;
+      } while (Value != 0);
+    } else {
+      do {
+        *--First = DigitCharacters[Value & 15];
+        Value >>= 4;
+      } while (Value != 0);
+    }
   }
 
   if (Field.Prefix != 0) {
@@ -404,11 +428,7 @@ extern "C" CHAR8 *FillCharacters(CHAR8 *Position, CHAR8 *End, INTN Count, UINT16
                                  UINTN Width) {
   UINTN Step = Width == 2 ? 2 : 1;
   for (; Count > 0 && Position < End && (UINTN)(End - Position) >= Step; Count--) {
-    Position[0] = (CHAR8)(Character & 0xFF);
-    if (Step == 2) {
-      Position[1] = (CHAR8)(Character >> 8);
-    }
-    Position += Step;
+    Position = StoreCharacter(Position, Character, Step);
   }
   return Position;
 }
@@ -447,8 +467,11 @@ extern "C" UINTN FormatEngine(VOID *Buffer, UINTN Count, UINTN Flags, const VOID
       if (!PutDirective(&Out, &Cursor, &Remaining)) {
         break;
       }
-    } else {
+    } else if (Character == '\n' || Character == '\r') {
       PutCharacter(&Out, Directive(), Character, &Cursor);
+    } else {
+      // A plain character's field is the character alone.
+      Out.PutOne(Character);
     }
   }
   va_end(Remaining);
