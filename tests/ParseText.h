@@ -9,9 +9,16 @@
 #include "SimFixture.h"
 #include "fromtext/KeywordTable.h"
 
-// The parser gets a writable copy of the text; the node is freed after it is read.
-inline std::string ParseHex(NodeParser Parser, std::u16string Text) {
-  EFI_DEVICE_PATH_PROTOCOL *Node = Parser(Text.data());
+// A writable copy of the text in a block of exactly its size, so that a read
+// past the terminator shows under ASan.
+inline std::vector<char16_t> ExactText(const std::u16string &Text) {
+  return std::vector<char16_t>(Text.c_str(), Text.c_str() + Text.size() + 1);
+}
+
+// The node is freed after it is read.
+inline std::string ParseHex(NodeParser Parser, const std::u16string &Text) {
+  std::vector<char16_t> Copy = ExactText(Text);
+  EFI_DEVICE_PATH_PROTOCOL *Node = Parser(Copy.data());
   std::string Hex = NodeHex(Node);
   if (Node != nullptr) {
     PoolFree(Node);
@@ -52,7 +59,7 @@ inline void ExpectParses(const std::vector<ParseCase> &Cases) {
 // A node parsed from a text, held for the test's scope, for checks of nodes too long to spell out.
 class ParsedNode {
  public:
-  ParsedNode(NodeParser Parser, std::u16string Text) : Text_(std::move(Text)) {
+  ParsedNode(NodeParser Parser, const std::u16string &Text) : Text_(ExactText(Text)) {
     Node_ = Parser(Text_.data());
   }
   ~ParsedNode() {
@@ -69,10 +76,9 @@ class ParsedNode {
   std::string Hex(std::size_t Offset, std::size_t Count) const {
     return HexBytes(reinterpret_cast<const std::uint8_t *>(Node_) + Offset, Count);
   }
-  const std::u16string &Text() const { return Text_; }
 
  private:
-  std::u16string Text_;
+  std::vector<char16_t> Text_;
   EFI_DEVICE_PATH_PROTOCOL *Node_ = nullptr;
 };
 

@@ -114,7 +114,7 @@ TEST_F(KeywordTableTest, HoldsEveryKeywordInOrderThenANullRow) {
 // Catches a row wired to a neighbour's parser, which the keyword check cannot.
 TEST_F(KeywordTableTest, EachParserBuildsItsKeywordsNodeKind) {
   for (std::size_t Row = 0; Row < KEYWORD_COUNT; Row++) {
-    std::u16string Empty;
+    std::vector<char16_t> Empty = ExactText(u"");
     EFI_DEVICE_PATH_PROTOCOL *Node = KeywordTable[Row].Parser(Empty.data());
     const std::string Keyword = Narrow(Keywords[Row].Keyword);
     if (Keyword == "Dns") {

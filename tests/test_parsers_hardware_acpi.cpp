@@ -106,7 +106,7 @@ TEST_F(AcpiParserTest, EisaIdentifiers) {
       {u"PN", 0},
   };
   for (const auto &Case : Cases) {
-    EXPECT_EQ(TextToEisaId(Case.Text), Case.Id) << Narrow(Case.Text);
+    EXPECT_EQ(TextToEisaId(ExactText(Case.Text).data()), Case.Id) << Narrow(Case.Text);
   }
   EXPECT_EQ(TextToEisaId(nullptr), 0u);
   EXPECT_EQ(TextToEisaId((u"PNP" + PaddedNumber(MaxTextLength - 3, u"1")).c_str()), 0x000141D0u);
