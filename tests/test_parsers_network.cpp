@@ -158,6 +158,16 @@ TEST_F(NetworkParsers, DnsRefusesMoreAddressesThanTheLengthCanHold) {
   }
 }
 
+// The copy that counts the servers is refused, like the scanners refuse it,
+// for a text beyond the longest the library reads.
+TEST_F(NetworkParsers, DnsRefusesATextLongerThanTheReadersAccept) {
+  std::u16string Text = u"10.0.0.1," + std::u16string(MaxTextLength - 9, u' ');
+  ASSERT_EQ(Text.size(), std::size_t{MaxTextLength});
+  EXPECT_EQ(Parse(ParseDns, Text), Bytes({"03 1F 25 00 00", "0A 00 00 01", Zeros(28)}));
+  Text += u' ';
+  EXPECT_EQ(Parse(ParseDns, Text), "null");
+}
+
 TEST_F(NetworkParsers, DnsLeaksNothingWhenTheCopyOrTheNodeCannotBeAllocated) {
   for (std::size_t Failing : {1u, 2u}) {
     SCOPED_TRACE(Failing);
