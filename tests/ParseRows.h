@@ -4,25 +4,31 @@
 #ifndef TESTS_PARSEROWS_H
 #define TESTS_PARSEROWS_H
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "SimFixture.h"
 #include "fromtext/KeywordTable.h"
 
-// The node the parser builds from a writable copy of Text, as NodeHex; the node is freed.
-inline std::string Parse(NodeParser Parser, const char16_t *Text) {
-  std::u16string Buffer = Writable(Text);
-  EFI_DEVICE_PATH_PROTOCOL *Node = Parser(Buffer.data());
+// The parser run on an exactly sized writable copy of Text, so that a read
+// past the terminator shows under ASan. The caller frees the node.
+inline EFI_DEVICE_PATH_PROTOCOL *ParseNode(NodeParser Parser, const std::u16string &Text) {
+  std::unique_ptr<char16_t[]> Exact(new char16_t[Text.size() + 1]);
+  std::copy(Text.begin(), Text.end(), Exact.get());
+  Exact[Text.size()] = 0;
+  return Parser(Exact.get());
+}
+
+// The node as NodeHex; the node is freed.
+inline std::string Parse(NodeParser Parser, const std::u16string &Text) {
+  EFI_DEVICE_PATH_PROTOCOL *Node = ParseNode(Parser, Text);
   std::string Hex = NodeHex(Node);
   if (Node != nullptr) {
     PoolFree(Node);
   }
   return Hex;
-}
-
-inline std::string Parse(NodeParser Parser, const std::u16string &Text) {
-  return Parse(Parser, Text.c_str());
 }
 
 struct ParseRow {

@@ -129,7 +129,7 @@ TEST_F(MediaParsers, BbsRefusesADescriptionTheLengthCannotHold) {
     SCOPED_TRACE(Characters);
     std::u16string Text = u"HD," + std::u16string(Characters, u'd') + u",1";
     std::size_t AllocationsBefore = Firmware.TotalAllocations();
-    EFI_DEVICE_PATH_PROTOCOL *Node = ParseBBS(Text.data());
+    EFI_DEVICE_PATH_PROTOCOL *Node = ParseNode(ParseBBS, Text);
     if (Characters > 65526) {
       EXPECT_EQ(Node, nullptr);
       EXPECT_EQ(Firmware.TotalAllocations(), AllocationsBefore);

@@ -80,7 +80,7 @@ TEST_F(MessagingUsbParsers, UsbWwidRefusesASerialNumberTheLengthCannotHold) {
     std::u16string Serial(Each.Characters, u'S');
     std::u16string Text = u"1,2,3," + (Each.Quoted ? u"\"" + Serial + u"\"" : Serial);
     std::size_t AllocationsBefore = Firmware.TotalAllocations();
-    EFI_DEVICE_PATH_PROTOCOL *Node = ParseUsbWwid(Text.data());
+    EFI_DEVICE_PATH_PROTOCOL *Node = ParseNode(ParseUsbWwid, Text);
     if (Each.Length < 0) {
       EXPECT_EQ(Node, nullptr);
       EXPECT_EQ(Firmware.TotalAllocations(), AllocationsBefore);

@@ -99,7 +99,7 @@ TEST_F(NetworkParsers, IscsiRefusesATargetNameTheLengthCannotHold) {
     SCOPED_TRACE(Characters);
     std::u16string Text = std::u16string(Characters, u'n') + u",1,1";
     std::size_t AllocationsBefore = Firmware.TotalAllocations();
-    EFI_DEVICE_PATH_PROTOCOL *Node = ParseiSCSI(Text.data());
+    EFI_DEVICE_PATH_PROTOCOL *Node = ParseNode(ParseiSCSI, Text);
     if (Characters > 65516) {
       EXPECT_EQ(Node, nullptr);
       EXPECT_EQ(Firmware.TotalAllocations(), AllocationsBefore);
@@ -144,7 +144,7 @@ TEST_F(NetworkParsers, DnsRefusesMoreAddressesThanTheLengthCanHold) {
     SCOPED_TRACE(Count);
     std::u16string Text = Repeated(u"10.0.0.9", Count);
     std::size_t LiveBefore = Firmware.LiveAllocations();
-    EFI_DEVICE_PATH_PROTOCOL *Node = ParseDns(Text.data());
+    EFI_DEVICE_PATH_PROTOCOL *Node = ParseNode(ParseDns, Text);
     if (Count > 4095) {
       EXPECT_EQ(Node, nullptr);
       EXPECT_EQ(Firmware.LiveAllocations(), LiveBefore);
@@ -187,7 +187,7 @@ TEST_F(NetworkParsers, UriIsCutToWhatTheLengthCanHold) {
   for (std::size_t Characters : {65531u, 65532u, 70000u}) {
     SCOPED_TRACE(Characters);
     std::u16string Text = std::u16string(65531, u'u') + std::u16string(Characters - 65531, u'X');
-    EFI_DEVICE_PATH_PROTOCOL *Node = ParseUri(Text.data());
+    EFI_DEVICE_PATH_PROTOCOL *Node = ParseNode(ParseUri, Text);
     ASSERT_NE(Node, nullptr);
     ASSERT_EQ(NodeLength(Node), 0xFFFF);
     EXPECT_EQ(HexBytes(reinterpret_cast<const UINT8 *>(Node) + 0xFFFF - 1, 1), "75");
