@@ -1,0 +1,234 @@
+#include "fromtext/PathFromText.h"
+
+#include "devpath/PathWalk.h"
+#include "devpath/TextScan.h"
+
+namespace {
+const CHAR8 *const ProblemTexts[] = {
+    "converted",
+    "unknown keyword",
+    "unbalanced parentheses",
+    "empty node",
+    "the keyword's parser built no node (a field too long for the node, or no memory)",
+    "the file path is too long for a node's 16-bit length",
+    "end nodes come from ',' and the end of the text, not from a node text",
+    "the text is longer than 1000000 characters",
+    "out of memory",
+};
+static_assert(sizeof(ProblemTexts) / sizeof(ProblemTexts[0]) == PATH_TEXT_PROBLEM_COUNT,
+              "one text per problem");
+
+constexpr UINTN HeaderSize = sizeof(EFI_DEVICE_PATH_PROTOCOL);
+// A file path node holds its characters and a terminator, two bytes each.
+constexpr UINTN MaxFilePathCharacters = (0xFFFF - HeaderSize) / 2 - 1;
+static_assert(HeaderSize + 2 * (MaxFilePathCharacters + 1) <= 0xFFFF, "fits a 16-bit length");
+
+// The path as it grows: a pool block doubled whenever a node does not fit.
+struct PathBuilder {
+  UINT8 *Bytes;
+  UINTN Size;
+  UINTN Capacity;
+};
+
+BOOLEAN Reserve(PathBuilder *Builder, UINTN More) {
+  if (Builder->Size + More <= Builder->Capacity) {
+    return TRUE;
+  }
+  UINTN Capacity = 2 * Builder->Capacity;
+  if (Capacity < Builder->Size + More) {
+    Capacity = Builder->Size + More;
+  }
+  UINT8 *Grown = (UINT8 *)PoolReallocate(Builder->Size, Capacity, Builder->Bytes);
+  if (Grown == nullptr) {
+    return FALSE;
+  }
+  Builder->Bytes = Grown;
+  Builder->Capacity = Capacity;
+  return TRUE;
+}
+
+BOOLEAN AppendEndNode(PathBuilder *Builder, UINT8 SubType) {
+  if (!Reserve(Builder, HeaderSize)) {
+    return FALSE;
+  }
+  UINT8 *Node = Builder->Bytes + Builder->Size;
+  Node[0] = END_DEVICE_PATH_TYPE;
+  Node[1] = SubType;
+  WriteUnaligned16(Node + 2, HeaderSize);
+  Builder->Size += HeaderSize;
+  return TRUE;
+}
+
+BOOLEAN IsKeywordCharacter(CHAR16 Character) {
+  return (Character >= u'A' && Character <= u'Z') || (Character >= u'a' && Character <= u'z') ||
+         (Character >= u'0' && Character <= u'9') || Character == u'-';
+}
+
+// Characters of the keyword when the node reads Keyword(parameters), the
+// '(' after the keyword closing at the node's last character; 0 otherwise.
+// The node's parentheses are known to balance.
+UINTN KeywordLength(const CHAR16 *Node, UINTN Length) {
+  UINTN Keyword = 0;
+  while (Keyword < Length && IsKeywordCharacter(Node[Keyword])) {
+    Keyword++;
+  }
+  if (Keyword == 0 || Keyword == Length || Node[Keyword] != u'(' || Node[Length - 1] != u')') {
+    return 0;
+  }
+  UINTN Depth = 0;
+  for (UINTN Index = Keyword; Index < Length; Index++) {
+    if (Node[Index] == u'(') {
+      Depth++;
+    } else if (Node[Index] == u')' && --Depth == 0) {
+      return Index == Length - 1 ? Keyword : 0;
+    }
+  }
+  return 0;
+}
+
+NodeParser FindParser(const CHAR16 *Keyword, UINTN Length) {
+  for (const KeywordRow *Row = KeywordTable; Row->Keyword != nullptr; Row++) {
+    UINTN Index = 0;
+    while (Index < Length && Row->Keyword[Index] == Keyword[Index]) {
+      Index++;
+    }
+    if (Index == Length && Row->Keyword[Length] == 0) {
+      return Row->Parser;
+    }
+  }
+  return nullptr;
+}
+
+// Appends the node of the Length characters at Node; Scratch has room for
+// them and a terminator, and receives the parameters for the parser.
+PathTextProblem AppendNode(PathBuilder *Builder, const CHAR16 *Node, UINTN Length,
+                           CHAR16 *Scratch) {
+  if (Length == 0) {
+    return PathTextEmptyNode;
+  }
+  UINTN Keyword = KeywordLength(Node, Length);
+  if (Keyword == 0) {
+    if (Length > MaxFilePathCharacters) {
+      return PathTextNodeTooLong;
+    }
+    UINTN NodeSize = HeaderSize + 2 * (Length + 1);
+    if (!Reserve(Builder, NodeSize)) {
+      return PathTextOutOfResources;
+    }
+    UINT8 *File = Builder->Bytes + Builder->Size;
+    File[0] = MEDIA_DEVICE_PATH;
+    File[1] = 0x04;
+    WriteUnaligned16(File + 2, (UINT16)NodeSize);
+    for (UINTN Index = 0; Index < Length; Index++) {
+      WriteUnaligned16(File + HeaderSize + 2 * Index, (UINT16)Node[Index]);
+    }
+    WriteUnaligned16(File + NodeSize - 2, 0);
+    Builder->Size += NodeSize;
+    return PathTextConverted;
+  }
+  NodeParser Parser = FindParser(Node, Keyword);
+  if (Parser == nullptr) {
+    return PathTextUnknownKeyword;
+  }
+  UINTN Parameters = Length - Keyword - 2;
+  CopyBytes(Scratch, Node + Keyword + 1, Parameters * sizeof(CHAR16));
+  Scratch[Parameters] = 0;
+  EFI_DEVICE_PATH_PROTOCOL *Built = Parser(Scratch);
+  if (Built == nullptr) {
+    return PathTextNoNode;
+  }
+  PathTextProblem Problem = PathTextConverted;
+  if (IsEndEntireNode(Built) || IsEndInstanceNode(Built)) {
+    Problem = PathTextEndNode;
+  } else if (!Reserve(Builder, NodeLength(Built))) {
+    Problem = PathTextOutOfResources;
+  } else {
+    CopyBytes(Builder->Bytes + Builder->Size, Built, NodeLength(Built));
+    Builder->Size += NodeLength(Built);
+  }
+  PoolFree(Built);
+  return Problem;
+}
+
+// The end of a node that holds a stray ')': the next '/' or ',' or the text's end.
+UINTN StrayNodeEnd(const CHAR16 *Text, UINTN Index, UINTN Length) {
+  while (Index < Length && Text[Index] != u'/' && Text[Index] != u',') {
+    Index++;
+  }
+  return Index;
+}
+}  // namespace
+
+extern "C" const CHAR8 *PathTextProblemText(PathTextProblem Problem) {
+  return (UINTN)Problem < PATH_TEXT_PROBLEM_COUNT ? ProblemTexts[Problem] : ProblemTexts[0];
+}
+
+extern "C" EFI_STATUS PathFromText(const CHAR16 *Text, EFI_DEVICE_PATH_PROTOCOL **Path, UINTN *Size,
+                                   PathFromTextError *Error) {
+  *Path = nullptr;
+  *Size = 0;
+  Error->Offset = 0;
+  Error->Length = 0;
+  Error->Problem = PathTextConverted;
+
+  UINTN Length = TextLength(Text, MaxTextLength + 1);
+  if (Length > MaxTextLength) {
+    Error->Offset = MaxTextLength;
+    Error->Problem = PathTextTooLong;
+    return EFI_INVALID_PARAMETER;
+  }
+  // One scratch block serves every node's parameters: none is longer than the text.
+  CHAR16 *Scratch = (CHAR16 *)PoolAllocate((Length + 1) * sizeof(CHAR16));
+  PathBuilder Builder = {nullptr, 0, 0};
+  // Most nodes take fewer bytes than their text has characters; the block
+  // doubles for those that take more.
+  PathTextProblem Problem = Scratch == nullptr || !Reserve(&Builder, Length + HeaderSize)
+                                ? PathTextOutOfResources
+                                : PathTextConverted;
+
+  UINTN Start = 0;
+  UINTN Depth = 0;
+  for (UINTN Index = 0; Problem == PathTextConverted && Length != 0 && Index <= Length; Index++) {
+    CHAR16 Character = Index < Length ? Text[Index] : 0;
+    if (Character == u'(') {
+      Depth++;
+    } else if (Character == u')') {
+      if (Depth == 0) {
+        Problem = PathTextUnbalanced;
+        Index = StrayNodeEnd(Text, Index, Length);
+      } else {
+        Depth--;
+      }
+    } else if (Index == Length && Depth != 0) {
+      Problem = PathTextUnbalanced;
+    } else if (Index == Length || (Depth == 0 && (Character == u'/' || Character == u','))) {
+      Problem = AppendNode(&Builder, Text + Start, Index - Start, Scratch);
+      if (Problem == PathTextConverted && Character == u',' &&
+          !AppendEndNode(&Builder, END_INSTANCE_DEVICE_PATH_SUBTYPE)) {
+        Problem = PathTextOutOfResources;
+      }
+    }
+    if (Problem != PathTextConverted) {
+      Error->Offset = Start;
+      Error->Length = Index - Start;
+    } else if (Depth == 0 && (Character == u'/' || Character == u',')) {
+      Start = Index + 1;
+    }
+  }
+  if (Problem == PathTextConverted && !AppendEndNode(&Builder, END_ENTIRE_DEVICE_PATH_SUBTYPE)) {
+    Problem = PathTextOutOfResources;
+  }
+  if (Scratch != nullptr) {
+    PoolFree(Scratch);
+  }
+  if (Problem != PathTextConverted) {
+    if (Builder.Bytes != nullptr) {
+      PoolFree(Builder.Bytes);
+    }
+    Error->Problem = Problem;
+    return Problem == PathTextOutOfResources ? EFI_OUT_OF_RESOURCES : EFI_INVALID_PARAMETER;
+  }
+  *Path = (EFI_DEVICE_PATH_PROTOCOL *)Builder.Bytes;
+  *Size = Builder.Size;
+  return EFI_SUCCESS;
+}

@@ -1,0 +1,52 @@
+/* Text to binary for whole device paths: instances split at top-level ',',
+   nodes at top-level '/', each node text either Keyword(parameters) read by
+   the keyword's parser or a file path. The result is one pool block holding
+   the nodes, an end-of-instance node between instances and one
+   end-of-entire-path node at the end. */
+#ifndef FROMTEXT_PATHFROMTEXT_H
+#define FROMTEXT_PATHFROMTEXT_H
+
+#include "fromtext/KeywordTable.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Why a path text could not be converted. */
+typedef enum {
+  PathTextConverted = 0,
+  PathTextUnknownKeyword, /* Keyword(...) whose keyword is not in KeywordTable */
+  PathTextUnbalanced,     /* a ')' without its '(' or a '(' never closed */
+  PathTextEmptyNode,      /* nothing between two separators or at either end */
+  PathTextNoNode,         /* the keyword's parser returned no node */
+  PathTextNodeTooLong,    /* a file path whose node the 16-bit length cannot hold */
+  PathTextEndNode,        /* a node text that builds an end node */
+  PathTextTooLong,        /* the text runs past MaxTextLength characters */
+  PathTextOutOfResources, /* the pool is exhausted */
+} PathTextProblem;
+
+#define PATH_TEXT_PROBLEM_COUNT 9
+
+/* Where and why: the node text is the Length characters from Offset of the
+   text given, and Problem the reason. */
+typedef struct {
+  UINTN Offset;
+  UINTN Length;
+  PathTextProblem Problem;
+} PathFromTextError;
+
+/* A reason in words, for messages: "unknown keyword". */
+const CHAR8 *PathTextProblemText(PathTextProblem Problem);
+
+/* Converts the terminated text. On success *Path is a pool block of *Size
+   bytes that the caller frees; the empty text gives the end node alone.
+   On failure nothing is returned: EFI_INVALID_PARAMETER with *Error naming
+   the node and the reason, or EFI_OUT_OF_RESOURCES (Problem says so too). */
+EFI_STATUS PathFromText(const CHAR16 *Text, EFI_DEVICE_PATH_PROTOCOL **Path, UINTN *Size,
+                        PathFromTextError *Error);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
