@@ -1,4 +1,3 @@
-// PLACEHOLDER: the entry point only stores the boot services until the driver is built.
 #include "driver/ReadyToBoot.h"
 
 #include "devpath/DevicePath.h"
@@ -15,16 +14,159 @@ const EFI_GUID gPlatformTableProtocolGuid = {
 const EFI_GUID gPatchTableGuid = {
     0xD303BB6F, 0x7434, 0x41FD, {0xBC, 0x8E, 0x09, 0x84, 0xA0, 0x3C, 0x9B, 0x7D}};
 
-extern "C" EFI_STATUS EFIAPI DriverEntry(EFI_HANDLE, EFI_SYSTEM_TABLE *SystemTable) {
-  gBootServices = SystemTable->BootServices;
-  return EFI_SUCCESS;
+namespace {
+
+/* The OEM Table ID field of the wanted SSDT: eight characters, no terminator. */
+struct OemTableId {
+  UINT8 Bytes[8];
+};
+constexpr OemTableId DefaultTableId = {{'Z', 'O', 'Q', 'D', 'U', 'V', 'P', 'G'}};
+constexpr OemTableId ForcedTableId = {{'Z', 'O', 'Q', 'D', 'U', 'V', 'R', 'N'}};
+
+constexpr UINT8 ForcingSelector = 0x0F;
+constexpr UINTN ReportBeforePatch = 0x50;
+constexpr UINTN ReportAfterPatch = 0x51;
+/* Offsets in the platform configuration record: 0x7B both asks for the patch
+   and keeps APGE; 0x80 keeps ACGE. */
+constexpr UINTN ConfigByte7B = 0x7B;
+constexpr UINTN ConfigByte80 = 0x80;
+constexpr UINT8 QueryGroup = 8;
+constexpr UINT8 QueryItem = 1;
+constexpr UINTN M27aPcdToken = 92;
+
+constexpr UINT8 AmlNameOp = 0x08;
+constexpr UINT8 AmlZeroOp = 0x00;
+
+/* What PatchAmlName does with a name, given the context word of its rule. */
+enum class NameAction : UINT8 {
+  ZeroNextOnce,             // word non-zero: byte after becomes ZeroOp, word cleared
+  ZeroNextIfDeclaredUnset,  // word zero and NameOp before: byte after becomes ZeroOp
+  ReplaceWithWord,          // word non-zero: the four bytes become the word
+};
+
+struct NameRule {
+  CHAR8 Name[5];
+  NameAction Action;
+  UINT32 PatchContext::*Word;
+};
+
+/* First match decides; the order is part of the contract. */
+constexpr NameRule NameRules[] = {
+    {"M27A", NameAction::ZeroNextOnce, &PatchContext::ClearM27a},
+    {"ACGE", NameAction::ZeroNextIfDeclaredUnset, &PatchContext::KeepAcge},
+    {"APGE", NameAction::ZeroNextIfDeclaredUnset, &PatchContext::KeepApge},
+    {"AZAL", NameAction::ReplaceWithWord, &PatchContext::AzalValue},
+    {"PBC_", NameAction::ReplaceWithWord, &PatchContext::PbcValue},
+    {"DUV_", NameAction::ReplaceWithWord, &PatchContext::DuvValue},
+};
+static_assert(sizeof NameRules / sizeof NameRules[0] == 6, "six AML name rules");
+static_assert(sizeof(PatchContext) == 24, "the context is six 32-bit words");
+
+bool SameName(const UINT8 *Name, const CHAR8 *Expected) {
+  for (int Index = 0; Index < 4; Index++) {
+    if (Name[Index] != (UINT8)Expected[Index]) {
+      return false;
+    }
+  }
+  return true;
 }
-extern "C" VOID EFIAPI OnReadyToBoot(EFI_EVENT, VOID *) {
+
+VOID ApplyRule(const NameRule &Rule, UINT8 *Name, PatchContext *Context) {
+  UINT32 &Word = Context->*Rule.Word;
+  switch (Rule.Action) {
+    case NameAction::ZeroNextOnce:
+      if (Word != 0) {
+        Name[4] = AmlZeroOp;
+        Word = 0;
+      }
+      break;
+    case NameAction::ZeroNextIfDeclaredUnset:
+      if (Word == 0 && Name[-1] == AmlNameOp) {
+        Name[4] = AmlZeroOp;
+      }
+      break;
+    case NameAction::ReplaceWithWord:
+      if (Word != 0) {
+        WriteUnaligned32(Name, Word);
+      }
+      break;
+  }
+}
+
+/* A missing configuration record reads as all zero rather than faulting. */
+BOOLEAN ConfigFlag(const UINT8 *Config, UINTN Offset) {
+  return Config != nullptr && Config[Offset] != 0;
+}
+
+VOID PatchSsdt(VOID) {
+  PLATFORM_TABLE_PROTOCOL *Platform = nullptr;
+  if (EFI_ERROR(gBootServices->LocateProtocol(&gPlatformTableProtocolGuid, nullptr,
+                                              (VOID **)&Platform)) ||
+      Platform == nullptr) {
+    return;
+  }
+
+  OemTableId TableIdentifier = DefaultTableId;
+  BOOLEAN Forced = FALSE;
+  if (Platform->GetSelector(Platform) == ForcingSelector) {
+    TableIdentifier = ForcedTableId;
+    Forced = TRUE;
+  }
+  Platform->ReportCode(ReportBeforePatch);
+
+  const UINT8 *Config = Platform->PlatformConfig;
+  if (!Forced && !ConfigFlag(Config, ConfigByte7B)) {
+    return;
+  }
+
+  PatchContext Context;
+  ZeroBytes(&Context, sizeof Context);
+  Context.PbcValue = Platform->QueryValue(Platform, QueryGroup, QueryItem);
+  /* Without a PCD protocol the token cannot be read: M27A is left as it is. */
+  PCD_PROTOCOL *Pcd = GetPcdProtocol();
+  if (Pcd != nullptr && !Pcd->GetBool(M27aPcdToken)) {
+    Context.ClearM27a = 1;
+  }
+  Context.KeepApge = ConfigFlag(Config, ConfigByte7B) ? 1 : 0;
+  Context.KeepAcge = ConfigFlag(Config, ConfigByte80) ? 1 : 0;
+
+  Platform->PatchAcpiTable(Platform, &gPatchTableGuid, TableIdentifier.Bytes, PatchAmlName,
+                           &Context);
+  Platform->ReportCode(ReportAfterPatch);
+}
+
+}  // namespace
+
+extern "C" EFI_STATUS EFIAPI DriverEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable) {
+  gBootServices = SystemTable->BootServices;
+  EFI_EVENT Event;
+  return gBootServices->CreateEventEx(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, OnReadyToBoot, nullptr,
+                                      &gReadyToBootEventGroupGuid, &Event);
+}
+
+extern "C" VOID EFIAPI OnReadyToBoot(EFI_EVENT Event, VOID *Context) {
+  if (!gReadyToBootHandled) {
+    PatchSsdt();
+  }
   gReadyToBootHandled = TRUE;
 }
-extern "C" BOOLEAN EFIAPI PatchAmlName(VOID *, UINT8 *, VOID *) {
+
+extern "C" BOOLEAN EFIAPI PatchAmlName(VOID *Table, UINT8 *Name, VOID *Context) {
+  if (Name == nullptr || Context == nullptr) {
+    return FALSE;
+  }
+  for (const NameRule &Rule : NameRules) {
+    if (SameName(Name, Rule.Name)) {
+      ApplyRule(Rule, Name, (PatchContext *)Context);
+      break;
+    }
+  }
   return FALSE;
 }
+
 extern "C" PCD_PROTOCOL *GetPcdProtocol(VOID) {
+  if (gPcdProtocol == nullptr) {
+    gBootServices->LocateProtocol(&gPcdProtocolGuid, nullptr, (VOID **)&gPcdProtocol);
+  }
   return gPcdProtocol;
 }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "driver/ReadyToBoot.h"
+
 namespace sim {
 namespace {
 Firmware *gCurrent = nullptr;
@@ -15,6 +17,22 @@ std::string GuidText(const EFI_GUID &Guid) {
                 Guid.Data2, Guid.Data3, Guid.Data4[0], Guid.Data4[1], Guid.Data4[2], Guid.Data4[3],
                 Guid.Data4[4], Guid.Data4[5], Guid.Data4[6], Guid.Data4[7]);
   return Text;
+}
+
+std::string GuidLabel(const EFI_GUID &Guid) {
+  static const struct {
+    const EFI_GUID *Guid;
+    const char *Name;
+  } Known[] = {{&gReadyToBootEventGroupGuid, "ready-to-boot group"},
+               {&gPcdProtocolGuid, "PCD protocol"},
+               {&gPlatformTableProtocolGuid, "platform table protocol"},
+               {&gPatchTableGuid, "table GUID"}};
+  for (const auto &Entry : Known) {
+    if (SameGuid(*Entry.Guid, Guid)) {
+      return GuidText(Guid) + " " + Entry.Name;
+    }
+  }
+  return GuidText(Guid);
 }
 
 std::string StatusText(EFI_STATUS Status) {
@@ -140,7 +158,7 @@ EFI_STATUS EFIAPI Firmware::LocateProtocol(const EFI_GUID *Guid, VOID *Registrat
       *Interface = nullptr;
     }
   }
-  F->Record("LocateProtocol(" + (Guid ? GuidText(*Guid) : std::string("null")) +
+  F->Record("LocateProtocol(" + (Guid ? GuidLabel(*Guid) : std::string("null")) +
             (Registration ? ", registration" : "") + ") -> " + StatusText(Status));
   return Status;
 }
@@ -149,18 +167,21 @@ EFI_STATUS EFIAPI Firmware::CreateEventEx(UINT32 Type, EFI_TPL Tpl, EFI_EVENT_NO
                                           const VOID *Context, const EFI_GUID *Group,
                                           EFI_EVENT *EventOut) {
   Firmware *F = gCurrent;
-  EFI_STATUS Status = EFI_SUCCESS;
-  if (EventOut == nullptr || ((Type & EVT_NOTIFY_SIGNAL) != 0 && Notify == nullptr)) {
-    Status = EFI_INVALID_PARAMETER;
-  } else {
-    auto *E = new Event{Type, Tpl, Notify, Context, Group ? *Group : EFI_GUID{}};
-    F->Events_.push_back(E);
-    *EventOut = E;
+  EFI_STATUS Status = F->CreateEventStatus_;
+  if (!EFI_ERROR(Status)) {
+    if (EventOut == nullptr || ((Type & EVT_NOTIFY_SIGNAL) != 0 && Notify == nullptr)) {
+      Status = EFI_INVALID_PARAMETER;
+    } else {
+      auto *E = new Event{Type, Tpl, Notify, Context, Group ? *Group : EFI_GUID{}};
+      F->Events_.push_back(E);
+      *EventOut = E;
+    }
   }
-  char Line[160];
-  std::snprintf(Line, sizeof Line, "CreateEventEx(type=0x%X, tpl=%llu, context=%s, group=%s) -> ",
-                Type, static_cast<unsigned long long>(Tpl), Context ? "set" : "null",
-                Group ? GuidText(*Group).c_str() : "null");
+  char Line[200];
+  std::snprintf(Line, sizeof Line,
+                "CreateEventEx(type=0x%X, tpl=%llu, notify=%s, context=%s, group=%s) -> ", Type,
+                static_cast<unsigned long long>(Tpl), Notify ? "set" : "null",
+                Context ? "set" : "null", Group ? GuidLabel(*Group).c_str() : "null");
   F->Record(Line + StatusText(Status));
   return Status;
 }

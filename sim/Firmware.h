@@ -1,7 +1,7 @@
 // A host stand-in for the firmware: boot services backed by the C heap with a
-// live-allocation registry, event groups, a protocol database and a log of
-// every call the driver makes. One Firmware is current at a time; the
-// EFIAPI entry points it hands out reach it through Firmware::Current().
+// live-allocation registry, event groups, a protocol database, a PCD database,
+// the platform table protocol and a log of every call the driver makes. One Firmware is current at
+// a time; the EFIAPI entry points it hands out reach it through Firmware::Current().
 #ifndef SIM_FIRMWARE_H
 #define SIM_FIRMWARE_H
 
@@ -10,11 +10,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "sim/Pcd.h"
+#include "sim/PlatformTable.h"
 #include "uefi/Uefi.h"
 
 namespace sim {
 
 std::string GuidText(const EFI_GUID &Guid);
+// GuidText followed by the name of a GUID the driver uses, when it is one.
+std::string GuidLabel(const EFI_GUID &Guid);
 std::string StatusText(EFI_STATUS Status);
 bool SameGuid(const EFI_GUID &Left, const EFI_GUID &Right);
 
@@ -42,13 +46,25 @@ class Firmware {
   // Events: runs each notify function registered for the group once; returns how many ran.
   std::size_t SignalEventGroup(const EFI_GUID &Group);
   std::size_t EventCount() const { return Events_.size(); }
+  // Makes every later CreateEventEx fail with Status; EFI_SUCCESS restores it.
+  void SetCreateEventStatus(EFI_STATUS Status) { CreateEventStatus_ = Status; }
 
   // Protocol database for LocateProtocol.
   void InstallProtocol(const EFI_GUID &Guid, void *Interface);
   void UninstallProtocol(const EFI_GUID &Guid);
 
-  // Call log: one line per call the driver made, in order.
-  void Record(std::string Line) { Calls_.push_back(std::move(Line)); }
+  // The protocols a platform would carry; each is in the database only once installed.
+  PcdDatabase &Pcd() { return Pcd_; }
+  PlatformTable &Platform() { return Platform_; }
+
+  // Call log: one line per call the driver made, in the order the calls began.
+  // Record returns the line's index, so that a call that makes others can add
+  // its result to its own line when it returns.
+  std::size_t Record(std::string Line) {
+    Calls_.push_back(std::move(Line));
+    return Calls_.size() - 1;
+  }
+  void CompleteCall(std::size_t Index, const std::string &Result) { Calls_.at(Index) += Result; }
   const std::vector<std::string> &Calls() const { return Calls_; }
   void ClearCalls() { Calls_.clear(); }
 
@@ -81,9 +97,12 @@ class Firmware {
   std::size_t FailCountdown_ = 0;
   bool FailSticky_ = false;
   bool Failing_ = false;
+  EFI_STATUS CreateEventStatus_ = EFI_SUCCESS;
   std::vector<Event *> Events_;
   std::vector<Protocol> Protocols_;
   std::vector<std::string> Calls_;
+  PcdDatabase Pcd_{*this};
+  PlatformTable Platform_{*this};
   Firmware *Previous_ = nullptr;
 };
 

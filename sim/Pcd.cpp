@@ -1,0 +1,31 @@
+#include "sim/Pcd.h"
+
+#include <string>
+
+#include "driver/ReadyToBoot.h"
+#include "sim/Firmware.h"
+
+namespace sim {
+
+PcdDatabase::PcdDatabase(Firmware &Owner) : Owner_(Owner) {
+  Protocol_.GetBool = &PcdDatabase::GetBool;
+}
+
+void PcdDatabase::Install() {
+  Owner_.InstallProtocol(gPcdProtocolGuid, &Protocol_);
+}
+
+void PcdDatabase::Uninstall() {
+  Owner_.UninstallProtocol(gPcdProtocolGuid);
+}
+
+BOOLEAN EFIAPI PcdDatabase::GetBool(UINTN Token) {
+  PcdDatabase &Self = Firmware::Current()->Pcd();
+  auto Found = Self.Bools_.find(Token);
+  bool Value = Found != Self.Bools_.end() && Found->second;
+  Self.Owner_.Record("GetBool(" + std::to_string(Token) + ") -> " + (Value ? "TRUE" : "FALSE") +
+                     (Found == Self.Bools_.end() ? " (token absent)" : ""));
+  return Value ? TRUE : FALSE;
+}
+
+}  // namespace sim

@@ -1,0 +1,181 @@
+#include "Options.h"
+
+#include <cstdio>
+
+namespace bootsim {
+
+const char HelpText[] =
+    "usage: bootsim [options]\n"
+    "\n"
+    "Simulates one boot: builds a simulated firmware holding SSDTs, loads the\n"
+    "driver (DriverEntry), signals the ready-to-boot event group and reports\n"
+    "what the driver had patched.\n"
+    "\n"
+    "options (all optional; N is decimal or 0x-hexadecimal):\n"
+    "  --ssdt FILE          an SSDT to hold (repeatable); without it, the two\n"
+    "                       embedded samples \"ZOQDUVPG\" and \"ZOQDUVRN\"\n"
+    "  --selector N         the platform's selector byte, 0 to 255 (default 0;\n"
+    "                       0x0F selects \"ZOQDUVRN\" and forces the patch)\n"
+    "  --config-7b N        configuration byte 0x7B, 0 to 255 (default 1)\n"
+    "  --config-80 N        configuration byte 0x80, 0 to 255 (default 0)\n"
+    "  --pcd92 true|false   PCD token 92 (default false)\n"
+    "  --no-pcd-protocol    leave the PCD protocol out\n"
+    "  --query-value N      what QueryValue returns, 32 bits (default 0x12345678)\n"
+    "  --no-platform-protocol\n"
+    "                       leave the platform table protocol out\n"
+    "  --signals N          how often to signal ready-to-boot, 0 to 1000 (default 1)\n"
+    "  -o FILE              write the installed (patched) table to FILE; nothing\n"
+    "                       is written when no table was installed\n"
+    "  --trace              print every call the driver made, one per line\n"
+    "  -h, --help           print this help\n"
+    "\n"
+    "An option's value may also follow an '=' (--selector=0x0F).\n"
+    "exit status: 0 done (also when nothing was patched), 1 unreadable or\n"
+    "invalid input, 2 usage error\n";
+
+namespace {
+
+// Decimal or 0x-hexadecimal, digits only, at most Max.
+bool ParseNumber(const std::string &Text, std::uint64_t Max, std::uint64_t &Value) {
+  std::size_t Start = 0;
+  unsigned Base = 10;
+  if (Text.size() > 2 && Text[0] == '0' && (Text[1] == 'x' || Text[1] == 'X')) {
+    Start = 2;
+    Base = 16;
+  }
+  if (Start == Text.size()) {
+    return false;
+  }
+  Value = 0;
+  for (std::size_t Index = Start; Index < Text.size(); Index++) {
+    char C = Text[Index];
+    unsigned Digit;
+    if (C >= '0' && C <= '9') {
+      Digit = C - '0';
+    } else if (Base == 16 && C >= 'a' && C <= 'f') {
+      Digit = C - 'a' + 10;
+    } else if (Base == 16 && C >= 'A' && C <= 'F') {
+      Digit = C - 'A' + 10;
+    } else {
+      return false;
+    }
+    if (Value > (Max - Digit) / Base) {
+      return false;
+    }
+    Value = Value * Base + Digit;
+  }
+  return true;
+}
+
+enum class Kind { Flag, Text, Number, Bool };
+
+struct OptionRow {
+  const char *Name;
+  Kind Type;
+  std::uint64_t Max;  // for numbers
+  void (*Store)(Options &Out, std::uint64_t Number, const std::string &Text);
+};
+
+constexpr OptionRow OptionTable[] = {
+    {"--ssdt", Kind::Text, 0,
+     [](Options &O, std::uint64_t, const std::string &T) { O.SsdtFiles.push_back(T); }},
+    {"-o", Kind::Text, 0, [](Options &O, std::uint64_t, const std::string &T) { O.Output = T; }},
+    {"--selector", Kind::Number, 0xFF,
+     [](Options &O, std::uint64_t N, const std::string &) { O.Selector = std::uint8_t(N); }},
+    {"--config-7b", Kind::Number, 0xFF,
+     [](Options &O, std::uint64_t N, const std::string &) { O.Config7B = std::uint8_t(N); }},
+    {"--config-80", Kind::Number, 0xFF,
+     [](Options &O, std::uint64_t N, const std::string &) { O.Config80 = std::uint8_t(N); }},
+    {"--query-value", Kind::Number, 0xFFFFFFFF,
+     [](Options &O, std::uint64_t N, const std::string &) { O.QueryValue = std::uint32_t(N); }},
+    {"--signals", Kind::Number, MaxSignals,
+     [](Options &O, std::uint64_t N, const std::string &) { O.Signals = unsigned(N); }},
+    {"--pcd92", Kind::Bool, 0,
+     [](Options &O, std::uint64_t N, const std::string &) { O.Pcd92 = N != 0; }},
+    {"--no-pcd-protocol", Kind::Flag, 0,
+     [](Options &O, std::uint64_t, const std::string &) { O.PcdProtocol = false; }},
+    {"--no-platform-protocol", Kind::Flag, 0,
+     [](Options &O, std::uint64_t, const std::string &) { O.PlatformProtocol = false; }},
+    {"--trace", Kind::Flag, 0,
+     [](Options &O, std::uint64_t, const std::string &) { O.Trace = true; }},
+    {"--help", Kind::Flag, 0,
+     [](Options &O, std::uint64_t, const std::string &) { O.Help = true; }},
+    {"-h", Kind::Flag, 0, [](Options &O, std::uint64_t, const std::string &) { O.Help = true; }},
+};
+
+std::string RangeText(std::uint64_t Max) {
+  char Text[32];
+  std::snprintf(Text, sizeof Text, Max <= MaxSignals ? "0 to %llu" : "0 to 0x%llX",
+                static_cast<unsigned long long>(Max));
+  return Text;
+}
+
+// Checks the value against the row's kind; returns "" or the error.
+std::string Apply(const OptionRow &Row, const std::string &Value, Options &Out) {
+  std::uint64_t Number = 0;
+  switch (Row.Type) {
+    case Kind::Flag:
+      break;
+    case Kind::Text:
+      if (Value.empty()) {
+        return std::string(Row.Name) + " needs a file name";
+      }
+      break;
+    case Kind::Bool:
+      if (Value != "true" && Value != "false") {
+        return std::string(Row.Name) + " takes true or false, not \"" + Value + "\"";
+      }
+      Number = Value == "true";
+      break;
+    case Kind::Number:
+      if (!ParseNumber(Value, Row.Max, Number)) {
+        return std::string(Row.Name) + " takes a number from " + RangeText(Row.Max) +
+               " (decimal or 0x-hexadecimal), not \"" + Value + "\"";
+      }
+      break;
+  }
+  Row.Store(Out, Number, Value);
+  return "";
+}
+
+}  // namespace
+
+std::string ParseOptions(int Argc, char **Argv, Options &Out) {
+  for (int Index = 1; Index < Argc; Index++) {
+    std::string Argument = Argv[Index];
+    std::string Value;
+    bool Inline = false;
+    std::size_t Equals = Argument.find('=');
+    if (Argument.rfind("--", 0) == 0 && Equals != std::string::npos) {
+      Value = Argument.substr(Equals + 1);
+      Argument.resize(Equals);
+      Inline = true;
+    }
+    const OptionRow *Row = nullptr;
+    for (const OptionRow &Candidate : OptionTable) {
+      if (Argument == Candidate.Name) {
+        Row = &Candidate;
+      }
+    }
+    if (Row == nullptr) {
+      return "unknown option \"" + std::string(Argv[Index]) + "\"";
+    }
+    if (Row->Type == Kind::Flag) {
+      if (Inline) {
+        return Argument + " takes no value";
+      }
+    } else if (!Inline) {
+      if (Index + 1 == Argc) {
+        return Argument + " needs a value";
+      }
+      Value = Argv[++Index];
+    }
+    std::string Error = Apply(*Row, Value, Out);
+    if (!Error.empty()) {
+      return Error;
+    }
+  }
+  return "";
+}
+
+}  // namespace bootsim
