@@ -3,6 +3,7 @@
 #ifndef TESTS_PARSETEXT_H
 #define TESTS_PARSETEXT_H
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,15 @@ inline std::vector<char16_t> ExactText(const std::u16string &Text) {
   return std::vector<char16_t>(Text.c_str(), Text.c_str() + Text.size() + 1);
 }
 
+// The parser run on an exactly sized copy of Text; the caller frees the node.
+inline EFI_DEVICE_PATH_PROTOCOL *ParseNode(NodeParser Parser, const std::u16string &Text) {
+  std::vector<char16_t> Copy = ExactText(Text);
+  return Parser(Copy.data());
+}
+
 // The node is freed after it is read.
 inline std::string ParseHex(NodeParser Parser, const std::u16string &Text) {
-  std::vector<char16_t> Copy = ExactText(Text);
-  EFI_DEVICE_PATH_PROTOCOL *Node = Parser(Copy.data());
+  EFI_DEVICE_PATH_PROTOCOL *Node = ParseNode(Parser, Text);
   std::string Hex = NodeHex(Node);
   if (Node != nullptr) {
     PoolFree(Node);
@@ -90,6 +96,50 @@ inline std::u16string Repeat(const std::u16string &Piece, std::size_t Count) {
     Text += Piece;
   }
   return Text;
+}
+
+// Rows of one parser: (parameter text, expected node hex).
+struct ParseRow {
+  const char16_t *Text;
+  std::string Hex;
+};
+
+inline std::string Parse(NodeParser Parser, const std::u16string &Text) {
+  return ParseHex(Parser, Text);
+}
+
+inline void ExpectRows(NodeParser Parser, const std::vector<ParseRow> &Rows) {
+  for (const ParseRow &Row : Rows) {
+    EXPECT_EQ(Parse(Parser, Row.Text), Row.Hex) << "text: " << Narrow(Row.Text);
+  }
+}
+
+inline NodeParser ParserOf(const char16_t *Keyword) {
+  NodeParser Parser = FindParser(Keyword);
+  if (Parser == nullptr) {
+    ADD_FAILURE() << "no keyword " << Narrow(Keyword);
+  }
+  return Parser;
+}
+
+// Count zero bytes in HexBytes notation, to keep long rows readable.
+inline std::string Zeros(std::size_t Count) {
+  std::string Hex;
+  for (std::size_t Index = 0; Index < Count; Index++) {
+    Hex += Index == 0 ? "00" : " 00";
+  }
+  return Hex;
+}
+
+// Joins hex pieces with single blanks, skipping empty ones.
+inline std::string Bytes(std::initializer_list<std::string> Pieces) {
+  std::string Hex;
+  for (const std::string &Piece : Pieces) {
+    if (!Piece.empty()) {
+      Hex += Hex.empty() ? Piece : " " + Piece;
+    }
+  }
+  return Hex;
 }
 
 #endif

@@ -1,5 +1,5 @@
 // Parsers of the media nodes, the BBS node and the SATA node.
-#include "ParseRows.h"
+#include "ParseText.h"
 #include "devpath/Vocabulary.h"
 #include "fromtext/Parsers.h"
 

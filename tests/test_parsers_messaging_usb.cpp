@@ -1,5 +1,5 @@
 // Parsers of the UART, USB class, USB WWID, logical-unit and wireless nodes.
-#include "ParseRows.h"
+#include "ParseText.h"
 #include "devpath/Vocabulary.h"
 #include "fromtext/Parsers.h"
 

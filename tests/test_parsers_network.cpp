@@ -1,5 +1,5 @@
 // Parsers of the network messaging nodes.
-#include "ParseRows.h"
+#include "ParseText.h"
 #include "fromtext/Parsers.h"
 
 namespace {
