@@ -4,6 +4,7 @@
 #include <string>
 
 #include "NodeText.h"
+#include "totext/Formatters.h"
 
 using TextBufferTest = SimTest;
 
@@ -130,6 +131,29 @@ TEST_F(TextBufferTest, EndOfInstanceIsACommaWhateverTheFlags) {
                     FALSE);
   EXPECT_EQ(TextOf(Buffer), "Pci(0x0,0x0),");
   PoolFree(Buffer.Text);
+}
+
+// One block per hex run, not one regrowth every other byte: a 64 KB vendor
+// node would otherwise copy its text thousands of times.
+TEST_F(TextBufferTest, HexDataIsReservedOnceAndAFailedReservationKillsTheBuffer) {
+  const std::vector<std::uint8_t> Data(65515, 0xA5);
+  TextBuffer Buffer = {};
+  AppendFormatted(&Buffer, u"VenHw(");
+  std::size_t Allocations = Firmware.TotalAllocations();
+  AppendHexBytes(&Buffer, Data.data(), Data.size());
+  EXPECT_EQ(Firmware.TotalAllocations(), Allocations + 1);
+  EXPECT_EQ(Buffer.Count, 6 + 2 * Data.size());
+  EXPECT_EQ(TextOf(Buffer).substr(0, 12), "VenHw(A5A5A5");
+  EXPECT_EQ(Buffer.Text[Buffer.Count], 0);
+  PoolFree(Buffer.Text);
+
+  Buffer = {};
+  AppendFormatted(&Buffer, u"VenHw(");
+  Firmware.FailAllocation(1);
+  AppendHexBytes(&Buffer, Data.data(), Data.size());
+  EXPECT_EQ(Buffer.Text, nullptr);
+  EXPECT_EQ(Buffer.Count, 0u);
+  EXPECT_EQ(AppendFormatted(&Buffer, u")"), nullptr);
 }
 
 struct RawCase {

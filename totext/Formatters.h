@@ -19,7 +19,11 @@ static inline const UINT8 *NodeField(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN
   return (const UINT8 *)Node + Offset;
 }
 
-/* Appends each byte as two hexadecimal digits, one append per byte (TextBuffer.cpp). */
+/* Makes room for Characters more (and the terminator) at once, doubling the
+   block when it grows; a failure leaves the buffer dead as AppendFormatted's does. */
+BOOLEAN ReserveText(TextBuffer *Buffer, UINTN Characters);
+
+/* Appends each byte as two hexadecimal digits into room reserved once. */
 VOID AppendHexBytes(TextBuffer *Buffer, const UINT8 *Bytes, UINTN Count);
 
 /* The SAS device and topology text of the word Topology, then After: the SAS

@@ -44,7 +44,35 @@ extern "C" CHAR16 *AppendFormatted(TextBuffer *Buffer, const CHAR16 *Format, ...
   return Buffer->Text;
 }
 
+extern "C" BOOLEAN ReserveText(TextBuffer *Buffer, UINTN Characters) {
+  if (Buffer->Text == nullptr && Buffer->Capacity != 0) {
+    return FALSE;
+  }
+  UINTN Needed = (Buffer->Count + Characters + 1) * 2;
+  if (Needed <= Buffer->Capacity) {
+    return TRUE;
+  }
+  UINTN Capacity = 2 * Buffer->Capacity > Needed ? 2 * Buffer->Capacity : Needed;
+  CHAR16 *Grown = (CHAR16 *)PoolReallocate(Buffer->Count * 2, Capacity, Buffer->Text);
+  if (Grown == nullptr) {
+    if (Buffer->Text != nullptr) {
+      PoolFree(Buffer->Text);
+    }
+    Buffer->Text = nullptr;
+    Buffer->Count = 0;
+    Buffer->Capacity = Capacity;
+    return FALSE;
+  }
+  Buffer->Text = Grown;
+  Buffer->Capacity = Capacity;
+  return TRUE;
+}
+
 extern "C" VOID AppendHexBytes(TextBuffer *Buffer, const UINT8 *Bytes, UINTN Count) {
+  // One append per byte would regrow the block every other byte.
+  if (!ReserveText(Buffer, 2 * Count)) {
+    return;
+  }
   for (UINTN Index = 0; Index < Count; Index++) {
     AppendFormatted(Buffer, u"%02x", Bytes[Index]);
   }
