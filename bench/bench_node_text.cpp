@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "BenchFirmware.h"
+#include "sim/ProcessFirmware.h"
 #include "totext/FormatterTable.h"
 
 namespace {
@@ -19,7 +19,7 @@ NodeFormatter Find(UINT8 Type, UINT8 SubType) {
 }
 
 void FormatLoop(benchmark::State &State, const std::vector<UINT8> &Bytes) {
-  BenchFirmware();
+  sim::ProcessFirmware();
   const auto *Node = reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Bytes.data());
   NodeFormatter Formatter = Find(Node->Type, Node->SubType);
   for (auto _ : State) {

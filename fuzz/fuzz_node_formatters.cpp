@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "FuzzFirmware.h"
+#include "sim/ProcessFirmware.h"
 #include "totext/FormatterTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
-  sim::Firmware &Firmware = FuzzFirmware();
+  sim::Firmware &Firmware = sim::ProcessFirmware();
   if (Size < 5) {
     return 0;
   }

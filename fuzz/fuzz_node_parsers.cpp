@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "FuzzFirmware.h"
 #include "fromtext/KeywordTable.h"
+#include "sim/ProcessFirmware.h"
 #include "totext/FormatterTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
-  sim::Firmware &Firmware = FuzzFirmware();
+  sim::Firmware &Firmware = sim::ProcessFirmware();
   if (Size < 1) {
     return 0;
   }

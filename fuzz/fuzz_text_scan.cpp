@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "FuzzFirmware.h"
 #include "devpath/TextScan.h"
+#include "sim/ProcessFirmware.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
-  FuzzFirmware();
+  sim::ProcessFirmware();
   std::vector<CHAR16> Text(Size / 2 + 1, 0);
   std::memcpy(Text.data(), Data, Size / 2 * 2);
   CHAR16 *End = nullptr;

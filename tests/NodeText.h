@@ -72,6 +72,20 @@ inline std::string TextOfNode(const std::vector<std::uint8_t> &Node, BOOLEAN Dis
   return Text;
 }
 
+// One row of a formatter table test: a node, the flag, the text it must give.
+struct FormatCase {
+  const char *What;
+  std::vector<std::uint8_t> Node;
+  BOOLEAN DisplayOnly;
+  const char *Expected;
+};
+
+inline void ExpectTexts(const std::vector<FormatCase> &Cases) {
+  for (const FormatCase &Case : Cases) {
+    EXPECT_EQ(TextOfNode(Case.Node, Case.DisplayOnly), Case.Expected) << Case.What;
+  }
+}
+
 // "Pci(31,2)" parsed through KeywordTable: the new node (the caller frees it),
 // or null when the parser gives none or the keyword is unknown.
 inline EFI_DEVICE_PATH_PROTOCOL *ParseNodeText(const std::string &NodeText) {

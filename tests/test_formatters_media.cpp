@@ -10,21 +10,7 @@ using namespace std::string_literals;
 
 namespace {
 
-struct FormatCase {
-  const char *What;
-  std::vector<std::uint8_t> Node;
-  BOOLEAN DisplayOnly;
-  const char *Expected;
-};
-
-class MediaFormatterTest : public SimTest {
- protected:
-  void ExpectTexts(const std::vector<FormatCase> &Cases) {
-    for (const FormatCase &Case : Cases) {
-      EXPECT_EQ(TextOfNode(Case.Node, Case.DisplayOnly), Case.Expected) << Case.What;
-    }
-  }
-};
+using MediaFormatterTest = SimTest;
 
 const std::string kGuid = "7CE88FB3-4BD7-4679-87A8-A8D8DEE50D2B";
 

@@ -14,21 +14,7 @@ using namespace std::string_literals;
 
 namespace {
 
-struct FormatCase {
-  const char *What;
-  std::vector<std::uint8_t> Node;
-  BOOLEAN DisplayOnly;
-  const char *Expected;
-};
-
-class MessagingNetFormatterTest : public SimTest {
- protected:
-  void ExpectTexts(const std::vector<FormatCase> &Cases) {
-    for (const FormatCase &Case : Cases) {
-      EXPECT_EQ(TextOfNode(Case.Node, Case.DisplayOnly), Case.Expected) << Case.What;
-    }
-  }
-};
+using MessagingNetFormatterTest = SimTest;
 
 std::vector<std::uint8_t> Msg(std::uint8_t SubType, const std::string &Payload) {
   return NodeOf(3, SubType, Payload);
