@@ -23,7 +23,7 @@ static inline const UINT8 *NodeField(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN
    block when it grows; a failure leaves the buffer dead as AppendFormatted's does. */
 BOOLEAN ReserveText(TextBuffer *Buffer, UINTN Characters);
 
-/* Appends each byte as two hexadecimal digits into room reserved once. */
+/* Appends each byte as two upper-case hexadecimal digits, as %02x prints them. */
 VOID AppendHexBytes(TextBuffer *Buffer, const UINT8 *Bytes, UINTN Count);
 
 /* The SAS device and topology text of the word Topology, then After: the SAS

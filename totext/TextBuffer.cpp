@@ -69,13 +69,19 @@ extern "C" BOOLEAN ReserveText(TextBuffer *Buffer, UINTN Characters) {
 }
 
 extern "C" VOID AppendHexBytes(TextBuffer *Buffer, const UINT8 *Bytes, UINTN Count) {
-  // One append per byte would regrow the block every other byte.
+  // Written straight into room reserved once: one append per byte would run
+  // the engine twice a byte and regrow the block every other byte.
+  static const CHAR16 Digits[] = u"0123456789ABCDEF";
   if (!ReserveText(Buffer, 2 * Count)) {
     return;
   }
+  CHAR16 *Out = Buffer->Text + Buffer->Count;
   for (UINTN Index = 0; Index < Count; Index++) {
-    AppendFormatted(Buffer, u"%02x", Bytes[Index]);
+    *Out++ = Digits[Bytes[Index] >> 4];
+    *Out++ = Digits[Bytes[Index] & 15];
   }
+  *Out = 0;
+  Buffer->Count += 2 * Count;
 }
 
 extern "C" VOID FormatRawNode(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *Node) {
