@@ -42,9 +42,9 @@ constexpr CHAR16 kParityLetters[] = u"DNEOMS";
 constexpr const CHAR16 *kStopBitWords[] = {u"D", u"1", u"1.5", u"2"};
 
 UINT8 ParityValue(const CHAR16 *Text) {
-  for (UINT8 Value = 0; Value < sizeof kParityLetters / sizeof *kParityLetters - 1; Value++) {
+  for (UINTN Value = 0; kParityLetters[Value] != 0; Value++) {
     if (Text[0] == kParityLetters[Value]) {
-      return Value;
+      return (UINT8)Value;
     }
   }
   return (UINT8)TextToUintn(Text);

@@ -72,8 +72,8 @@ extern "C" VOID AppendHexBytes(TextBuffer *Buffer, const UINT8 *Bytes, UINTN Cou
   // Written straight into room reserved once: one append per byte would run
   // the engine twice a byte and regrow the block every other byte.
   static const CHAR16 Digits[] = u"0123456789ABCDEF";
-  if (!ReserveText(Buffer, 2 * Count)) {
-    return;
+  if (!ReserveText(Buffer, 2 * Count) || Buffer->Text == nullptr) {
+    return;  // a dead buffer; the second test only spells out what the first implies
   }
   CHAR16 *Out = Buffer->Text + Buffer->Count;
   for (UINTN Index = 0; Index < Count; Index++) {
