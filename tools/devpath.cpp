@@ -1,0 +1,208 @@
+// devpath: UEFI device paths between text and binary, on the command line.
+// The library does the conversions; the simulated firmware lends it pool memory.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "devpath/Convert.h"
+#include "devpath/Hex.h"
+#include "devpath/LoadOption.h"
+#include "devpath/Options.h"
+#include "devpath/Show.h"
+#include "sim/ProcessFirmware.h"
+
+namespace {
+
+constexpr int ExitDone = 0;
+constexpr int ExitBadInput = 1;
+constexpr int ExitUsage = 2;
+
+using devpath::Command;
+
+// One input turned into its output, or false with the reason.
+using Conversion =
+    std::function<bool(const std::string &Input, std::string &Output, std::string &Error)>;
+
+void Complain(const std::string &Message) {
+  std::fprintf(stderr, "devpath: %s\n", Message.c_str());
+}
+
+bool ReadFile(const std::string &Path, std::vector<std::uint8_t> &Bytes, std::string &Error) {
+  std::ifstream File(Path, std::ios::binary);
+  if (!File) {
+    Error = Path + ": cannot read: " + std::strerror(errno);
+    return false;
+  }
+  Bytes.assign(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
+  if (File.bad()) {
+    Error = Path + ": cannot read";
+    return false;
+  }
+  return true;
+}
+
+bool WriteFile(const std::string &Path, const std::vector<std::uint8_t> &Bytes,
+               std::string &Error) {
+  std::ofstream File(Path, std::ios::binary | std::ios::trunc);
+  if (File) {
+    File.write(reinterpret_cast<const char *>(Bytes.data()), std::streamsize(Bytes.size()));
+    File.close();
+  }
+  if (!File) {
+    std::remove(Path.c_str());
+    Error = Path + ": cannot write: " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+// One input per stdin line, one output line each: a failed input gives an
+// empty line, so output lines stay beside their input lines.
+int EachLine(const Conversion &Convert) {
+  int Status = ExitDone;
+  std::string Line;
+  for (unsigned long Number = 1; std::getline(std::cin, Line); Number++) {
+    if (!Line.empty() && Line.back() == '\r') {
+      Line.pop_back();
+    }
+    std::string Output;
+    std::string Error;
+    if (!Convert(Line, Output, Error)) {
+      Complain("line " + std::to_string(Number) + ": " + Error);
+      Output.clear();
+      Status = ExitBadInput;
+    }
+    std::fputs(Output.c_str(), stdout);
+    std::fputc('\n', stdout);
+  }
+  return Status;
+}
+
+int Once(const Conversion &Convert, const std::string &Input) {
+  std::string Output;
+  std::string Error;
+  if (!Convert(Input, Output, Error)) {
+    Complain(Error);
+    return ExitBadInput;
+  }
+  std::printf("%s\n", Output.c_str());
+  return ExitDone;
+}
+
+int FromText(const devpath::Options &Options) {
+  const std::string &Text = Options.Operands[0];
+  if (!Options.Output.empty()) {
+    std::vector<std::uint8_t> Path;
+    std::string Error;
+    if (!devpath::PathOfText(Text, Path, Error) || !WriteFile(Options.Output, Path, Error)) {
+      Complain(Error);
+      return ExitBadInput;
+    }
+    return ExitDone;
+  }
+  Conversion Convert = [](const std::string &Input, std::string &Output, std::string &Error) {
+    std::vector<std::uint8_t> Path;
+    if (!devpath::PathOfText(Input, Path, Error)) {
+      return false;
+    }
+    Output = devpath::HexText(Path.data(), Path.size());
+    return true;
+  };
+  return Text == "-" ? EachLine(Convert) : Once(Convert, Text);
+}
+
+// to-text and show: a path from hexadecimal operands, stdin lines or -i FILE.
+int FromBinary(const devpath::Options &Options) {
+  devpath::TextFlags Flags{Options.DisplayOnly, Options.Shortcuts};
+  bool Table = Options.Name == Command::Show;
+  auto OfBytes = [Flags, Table](const std::vector<std::uint8_t> &Path, std::string &Output,
+                                std::string &Error) {
+    if (Table) {
+      if (!devpath::ShowPath(Path.data(), Path.size(), Flags, Output, Error)) {
+        return false;
+      }
+      Output.pop_back();  // the caller ends the output's last line
+      return true;
+    }
+    return devpath::TextOfPath(Path.data(), Path.size(), Flags, Output, Error);
+  };
+  Conversion Convert = [&OfBytes](const std::string &Hex, std::string &Output, std::string &Error) {
+    std::vector<std::uint8_t> Path;
+    return devpath::ParseHex(Hex, Path, Error) && OfBytes(Path, Output, Error);
+  };
+  if (!Options.Input.empty()) {
+    std::vector<std::uint8_t> Path;
+    std::string Output;
+    std::string Error;
+    if (!ReadFile(Options.Input, Path, Error) || !OfBytes(Path, Output, Error)) {
+      Complain(Error);
+      return ExitBadInput;
+    }
+    std::printf("%s\n", Output.c_str());
+    return ExitDone;
+  }
+  if (Options.Operands.size() == 1 && Options.Operands[0] == "-") {
+    return EachLine(Convert);
+  }
+  std::string Hex;
+  for (const std::string &Operand : Options.Operands) {
+    Hex += (Hex.empty() ? "" : " ") + Operand;
+  }
+  return Once(Convert, Hex);
+}
+
+int LoadOption(const devpath::Options &Options) {
+  const std::string &Path = Options.Operands[0];
+  std::vector<std::uint8_t> File;
+  std::string Text;
+  std::string Error;
+  bool Efivarfs = Options.Efivarfs || devpath::IsEfivarfsName(Path);
+  if (!ReadFile(Path, File, Error) ||
+      !devpath::DescribeLoadOption(File, Efivarfs,
+                                   devpath::TextFlags{Options.DisplayOnly, Options.Shortcuts}, Text,
+                                   Error)) {
+    Complain((Error.compare(0, Path.size(), Path) == 0 ? "" : Path + ": ") + Error);
+    return ExitBadInput;
+  }
+  std::fputs(Text.c_str(), stdout);
+  return ExitDone;
+}
+
+}  // namespace
+
+int main(int Argc, char **Argv) {
+  devpath::Options Options;
+  std::string Error = devpath::ParseOptions(Argc, Argv, Options);
+  if (!Error.empty()) {
+    const char *Name = devpath::CommandName(Options.Name);
+    Complain(Error + " (see devpath " + (*Name != 0 ? std::string(Name) + " " : "") + "--help)");
+    return ExitUsage;
+  }
+  if (Options.Help) {
+    std::fputs(devpath::HelpText(Options.Name), stdout);
+    return ExitDone;
+  }
+  if (Options.Version) {
+    std::printf("devpath %s\n", DEVPATH_VERSION);
+    return ExitDone;
+  }
+  sim::ProcessFirmware();
+  switch (Options.Name) {
+    case Command::FromText:
+      return FromText(Options);
+    case Command::ToText:
+    case Command::Show:
+      return FromBinary(Options);
+    case Command::LoadOption:
+      return LoadOption(Options);
+    case Command::None:
+      break;
+  }
+  return ExitUsage;
+}

@@ -1,0 +1,74 @@
+#include "Convert.h"
+
+#include "Utf.h"
+#include "fromtext/PathFromText.h"
+#include "totext/PathToText.h"
+
+namespace devpath {
+namespace {
+
+// Node texts in messages are cut here: a file path may be 32000 characters.
+constexpr std::size_t MessageNodeText = 60;
+
+std::string NodeInMessage(const CHAR16 *Text, const PathFromTextError &Error) {
+  if (Error.Length == 0) {
+    return "";
+  }
+  std::size_t Shown = Error.Length < MessageNodeText ? Error.Length : MessageNodeText;
+  return ", node \"" + Utf8Of(Text + Error.Offset, Shown) + (Shown < Error.Length ? "...\"" : "\"");
+}
+
+}  // namespace
+
+std::string Utf8Of(const CHAR16 *Text, std::size_t Length) {
+  return Ucs2ToUtf8(std::u16string_view(Text, Length));
+}
+
+bool PathOfText(std::string_view Utf8, std::vector<std::uint8_t> &Path, std::string &Error) {
+  std::u16string Text;
+  if (!Utf8ToUcs2(Utf8, Text, Error)) {
+    return false;
+  }
+  EFI_DEVICE_PATH_PROTOCOL *Built;
+  UINTN Size;
+  PathFromTextError Problem;
+  if (EFI_ERROR(PathFromText(Text.c_str(), &Built, &Size, &Problem))) {
+    Error = "character " + std::to_string(Problem.Offset) + NodeInMessage(Text.c_str(), Problem) +
+            ": " + PathTextProblemText(Problem.Problem);
+    return false;
+  }
+  const auto *Bytes = reinterpret_cast<const std::uint8_t *>(Built);
+  Path.assign(Bytes, Bytes + Size);
+  PoolFree(Built);
+  return true;
+}
+
+bool TextOfPath(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, std::string &Utf8,
+                std::string &Error) {
+  CHAR16 *Text;
+  PathToTextError Problem;
+  EFI_STATUS Status = PathToText(Path, Size, Flags.DisplayOnly, Flags.Shortcuts, &Text, &Problem);
+  if (Status == EFI_INVALID_PARAMETER) {
+    Error = "byte " + std::to_string(Problem.Offset) + ": " + NodeHeaderCheckText(Problem.Check);
+    return false;
+  }
+  if (EFI_ERROR(Status)) {
+    Error = "out of memory";
+    return false;
+  }
+  Utf8 = Utf8Of(Text, std::char_traits<char16_t>::length(Text));
+  PoolFree(Text);
+  return true;
+}
+
+std::string TextOfNode(const EFI_DEVICE_PATH_PROTOCOL *Node, TextFlags Flags) {
+  TextBuffer Buffer = {};
+  if (AppendNodeText(&Buffer, Node, Flags.DisplayOnly, Flags.Shortcuts) == nullptr) {
+    return "(out of memory)";
+  }
+  std::string Text = Utf8Of(Buffer.Text, Buffer.Count);
+  PoolFree(Buffer.Text);
+  return Text;
+}
+
+}  // namespace devpath

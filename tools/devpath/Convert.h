@@ -1,0 +1,38 @@
+// The library's whole-path conversions with the tool's text: UTF-8 in and
+// out, and errors as one line that says where and why.
+#ifndef TOOLS_DEVPATH_CONVERT_H
+#define TOOLS_DEVPATH_CONVERT_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "devpath/DevicePath.h"
+
+namespace devpath {
+
+struct TextFlags {
+  bool DisplayOnly = false;
+  bool Shortcuts = false;
+};
+
+// The binary path of a UTF-8 path text, or false with the reason in Error
+// ("character 14, node \"Pcii(0x1)\": unknown keyword").
+bool PathOfText(std::string_view Utf8, std::vector<std::uint8_t> &Path, std::string &Error);
+
+// The UTF-8 text of the path in Size bytes, or false with the reason in
+// Error ("byte 12: the node's length runs past the end of the path").
+bool TextOfPath(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, std::string &Utf8,
+                std::string &Error);
+
+// One node's text as it stands in its path's text; the node is valid.
+std::string TextOfNode(const EFI_DEVICE_PATH_PROTOCOL *Node, TextFlags Flags);
+
+// A UCS-2 text as UTF-8, for messages and output.
+std::string Utf8Of(const CHAR16 *Text, std::size_t Length);
+
+}  // namespace devpath
+
+#endif

@@ -1,0 +1,2 @@
+# devpath --version prints the project's version.
+target_compile_definitions(devpath PRIVATE DEVPATH_VERSION="${PROJECT_VERSION}")
