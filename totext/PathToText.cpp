@@ -1,5 +1,7 @@
 #include "totext/PathToText.h"
 
+#include "totext/Formatters.h"
+
 namespace {
 // Characters a node's text may take, with room to spare: the longest forms
 // print two digits per data byte after a keyword, a GUID and separators.
@@ -16,23 +18,6 @@ NodeFormatter FindFormatter(UINT8 Type, UINT8 SubType) {
   return nullptr;
 }
 
-// AppendFormatted grows a block by the appended text alone, which makes a
-// long path quadratic; doubling ahead of each node keeps it linear, and the
-// appends then find their room already there.
-BOOLEAN Reserve(TextBuffer *Buffer, UINTN Characters) {
-  UINTN Needed = (Buffer->Count + Characters + 1) * 2;
-  if (Needed <= Buffer->Capacity) {
-    return TRUE;
-  }
-  UINTN Capacity = 2 * Buffer->Capacity > Needed ? 2 * Buffer->Capacity : Needed;
-  CHAR16 *Grown = (CHAR16 *)PoolReallocate(Buffer->Count * 2, Capacity, Buffer->Text);
-  if (Grown == nullptr) {
-    return FALSE;
-  }
-  Buffer->Text = Grown;
-  Buffer->Capacity = Capacity;
-  return TRUE;
-}
 }  // namespace
 
 extern "C" CHAR16 *AppendNodeText(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *Node,
@@ -43,8 +28,10 @@ extern "C" CHAR16 *AppendNodeText(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROT
     Formatter(Buffer, Node, DisplayOnly, AllowShortcuts);
   }
   // A formatter may print nothing for a node (a flow-control map of 3); the
-  // generic form keeps the node's bytes readable all the same.
-  if (Buffer->Text != nullptr && Buffer->Count == Before) {
+  // generic form keeps the node's bytes readable all the same. A buffer that
+  // is still new has a null Text and takes it too; only a dead one does not.
+  BOOLEAN Dead = Buffer->Text == nullptr && Buffer->Capacity != 0;
+  if (!Dead && Buffer->Count == Before) {
     FormatRawNode(Buffer, Node);
   }
   return Buffer->Text;
@@ -62,7 +49,9 @@ extern "C" EFI_STATUS PathToText(const VOID *Path, UINTN Size, BOOLEAN DisplayOn
   StartPathWalk(&Cursor, Path, Size);
   while (NextPathNode(&Cursor, &Node, &Check) && !IsEndEntireNode(Node)) {
     BOOLEAN EndsInstance = IsEndInstanceNode(Node);
-    if (!Reserve(&Buffer, TextEstimate(Node) + 1)) {
+    // AppendFormatted grows a block by the appended text alone, which makes a
+    // long path quadratic; doubling ahead of each node keeps it linear.
+    if (!ReserveText(&Buffer, TextEstimate(Node) + 1)) {
       OutOfResources = TRUE;
       break;
     }
@@ -87,7 +76,7 @@ extern "C" EFI_STATUS PathToText(const VOID *Path, UINTN Size, BOOLEAN DisplayOn
     return EFI_INVALID_PARAMETER;
   }
   // An empty path still gets its terminated, empty text.
-  if (Buffer.Text == nullptr && !Reserve(&Buffer, 0)) {
+  if (Buffer.Text == nullptr && !ReserveText(&Buffer, 0)) {
     return EFI_OUT_OF_RESOURCES;
   }
   *Text = Buffer.Text;

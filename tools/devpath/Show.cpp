@@ -77,7 +77,7 @@ std::string Row(std::size_t Offset, const EFI_DEVICE_PATH_PROTOCOL *Node, const 
   std::snprintf(Head, sizeof Head, "%6zu  0x%02X  0x%02X     %6u  ", Offset, Node->Type,
                 Node->SubType, NodeLength(Node));
   char KindColumn[32];
-  std::snprintf(KindColumn, sizeof KindColumn, "%-24s", Kind.c_str());
+  std::snprintf(KindColumn, sizeof KindColumn, "%-28s", Kind.c_str());
   std::string Line = Head + std::string(KindColumn) + Text;
   Line.erase(Line.find_last_not_of(' ') + 1);  // the end node has no text
   return Line + "\n";
@@ -106,7 +106,7 @@ bool ShowPath(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, std::
     Error = "byte " + std::to_string(BadOffset) + ": " + NodeHeaderCheckText(Check);
     return false;
   }
-  Table = "offset  type  subtype  length  kind                    text\n";
+  Table = "offset  type  subtype  length  kind                        text\n";
   PathCursor Cursor;
   const EFI_DEVICE_PATH_PROTOCOL *Node;
   StartPathWalk(&Cursor, Path, Bytes);

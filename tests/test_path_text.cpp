@@ -1,0 +1,444 @@
+// Whole device paths both ways: real boot paths of every common kind, round
+// trips from text and from bytes, and every error of either direction.
+#include <string>
+#include <vector>
+
+#include "FieldHex.h"
+#include "NodeText.h"
+#include "ParseText.h"
+#include "SimFixture.h"
+#include "devpath/PathWalk.h"
+#include "fromtext/PathFromText.h"
+#include "totext/PathToText.h"
+
+namespace {
+
+struct FromTextResult {
+  EFI_STATUS Status;
+  std::vector<std::uint8_t> Bytes;
+  PathFromTextError Error;
+};
+
+// The text is handed over in a block of exactly its size.
+FromTextResult FromText(const std::u16string &Text) {
+  std::vector<char16_t> Exact = ExactText(Text);
+  FromTextResult Result;
+  EFI_DEVICE_PATH_PROTOCOL *Path;
+  UINTN Size;
+  Result.Status = PathFromText(Exact.data(), &Path, &Size, &Result.Error);
+  if (Result.Status == EFI_SUCCESS) {
+    auto *Bytes = reinterpret_cast<const std::uint8_t *>(Path);
+    Result.Bytes.assign(Bytes, Bytes + Size);
+    PoolFree(Path);
+  }
+  return Result;
+}
+
+// The bytes' text, or "error at N: reason"; the bytes are copied into a
+// block of exactly their size, so a read past them shows under ASan.
+std::string ToText(const std::vector<std::uint8_t> &Bytes, BOOLEAN DisplayOnly = FALSE,
+                   BOOLEAN AllowShortcuts = FALSE) {
+  std::vector<std::uint8_t> Exact(Bytes);
+  CHAR16 *Text;
+  PathToTextError Error;
+  EFI_STATUS Status =
+      PathToText(Exact.data(), Exact.size(), DisplayOnly, AllowShortcuts, &Text, &Error);
+  if (Status != EFI_SUCCESS) {
+    return "error at " + std::to_string(Error.Offset) + ": " + NodeHeaderCheckText(Error.Check);
+  }
+  std::string Narrowed = Narrow(Text);
+  PoolFree(Text);
+  return Narrowed;
+}
+
+std::string HexOf(const std::vector<std::uint8_t> &Bytes) {
+  return HexBytes(Bytes.data(), Bytes.size());
+}
+
+std::u16string Widen(const std::string &Text) {
+  return std::u16string(Text.begin(), Text.end());
+}
+
+const std::string EndEntire = "7F FF 04 00";
+
+class PathTextTest : public SimTest {};
+
+// Canonical texts: each reads to bytes that print back as the same text.
+struct CanonicalCase {
+  const char *Kind;
+  const char16_t *Text;
+};
+
+const CanonicalCase CanonicalPaths[] = {
+    {"USB disk, GPT, file",
+     u"PciRoot(0x0)/Pci(0x1D,0x0)/USB(0x1,0x0)/"
+     u"HD(1,GPT,0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9,0x800,0x100000)/\\EFI\\BOOT\\BOOTX64.EFI"},
+    {"USB disk behind a hub, MBR, file",
+     u"PciRoot(0x0)/Pci(0x1D,0x0)/USB(0x1,0x0)/USB(0x2,0x0)/"
+     u"HD(1,MBR,0x0005A1B2,0x3F,0x3B9AC1)/\\EFI\\BOOT\\BOOTX64.EFI"},
+    {"USB mass storage logical unit",
+     u"PciRoot(0x0)/Pci(0x1D,0x0)/USB(0x1,0x0)/Unit(0x0)/"
+     u"HD(1,GPT,0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9,0x800,0x100000)"},
+    {"USB keyboard by class",
+     u"PciRoot(0x0)/Pci(0x14,0x0)/USB(0x0,0x0)/UsbHID(0xFFFF,0xFFFF,0x1,0x1)"},
+    {"NVMe, GPT, file",
+     u"PciRoot(0x0)/Pci(0x1B,0x0)/Pci(0x0,0x0)/NVMe(0x1,00-25-38-5B-91-B0-4C-2A)/"
+     u"HD(1,GPT,C5A9B7E2-7F1B-4D6A-9C1E-2B3D4F5A6B7C,0x800,0x32000)/"
+     u"\\EFI\\Microsoft\\Boot\\bootmgfw.efi"},
+    {"NVMe under a PCIe root", u"PcieRoot(0x1)/Pci(0x0,0x0)/NVMe(0x1,00-00-00-00-00-00-00-00)"},
+    {"SATA, MBR",
+     u"PciRoot(0x0)/Pci(0x17,0x0)/Sata(0x0,0xFFFF,0x0)/HD(2,MBR,0x1234ABCD,0x800,0x1000000)"},
+    {"SCSI, GPT, file",
+     u"PciRoot(0x0)/Pci(0x3,0x0)/Pci(0x0,0x0)/Scsi(0x0,0x0)/"
+     u"HD(1,GPT,11111111-2222-3333-4444-555555555555,0x800,0x100000)/\\EFI\\ubuntu\\shimx64.efi"},
+    {"CD-ROM", u"PciRoot(0x0)/Pci(0x1F,0x2)/Sata(0x1,0xFFFF,0x0)/CDROM(0x1,0x3A4,0x1000)"},
+    {"PXE over IPv4",
+     u"PciRoot(0x0)/Pci(0x1C,0x0)/Pci(0x0,0x0)/MAC(001B21AABBCC,0x0)/"
+     u"IPv4(0.0.0.0,TCP,DHCP,0.0.0.0,0.0.0.0,0.0.0.0)"},
+    {"PXE over IPv6",
+     u"PciRoot(0x0)/Pci(0x1C,0x0)/Pci(0x0,0x0)/MAC(001B21AABBCC,0x1)/"
+     u"IPv6(FE80:0000:0000:0000:021B:21FF:FEAA:BBCC,0x0,Static,"
+     u"2001:0DB8:0000:0000:0000:0000:0000:0001,0x40,2001:0DB8:0000:0000:0000:0000:0000:00FE)"},
+    {"HTTP boot",
+     u"PciRoot(0x0)/Pci(0x1C,0x0)/Pci(0x0,0x0)/MAC(001B21AABBCC,0x1)/"
+     u"IPv4(0.0.0.0,TCP,DHCP,0.0.0.0,0.0.0.0,0.0.0.0)/Dns(192.168.1.1)/"
+     u"Uri(http://boot.example.com/grubx64.efi)"},
+    {"HTTP boot over IPv6, '/' inside the URI",
+     u"PciRoot(0x0)/Pci(0x1C,0x0)/Pci(0x0,0x0)/MAC(001B21AABBCC,0x1)/"
+     u"IPv6(0000:0000:0000:0000:0000:0000:0000:0000,0x0,Static,"
+     u"0000:0000:0000:0000:0000:0000:0000:0000,0x40,0000:0000:0000:0000:0000:0000:0000:0000)/"
+     u"Uri(http://[2001:db8::1]/boot/bootx64.efi)"},
+    {"VLAN",
+     u"PciRoot(0x0)/Pci(0x1C,0x0)/Pci(0x0,0x0)/MAC(001B21AABBCC,0x0)/Vlan(100)/"
+     u"IPv4(192.168.1.20,TCP,Static,192.168.1.10,192.168.1.1,255.255.255.0)"},
+    {"iSCSI",
+     u"PciRoot(0x0)/Pci(0x1C,0x0)/Pci(0x0,0x0)/MAC(001B21AABBCC,0x0)/"
+     u"IPv4(192.168.1.20,TCP,Static,192.168.1.10,192.168.1.1,255.255.255.0)/"
+     u"iSCSI(iqn.2001-04.com.example:storage.disk1,0x1,0x0000000000000000,None,None,None,TCP)"},
+    {"Bluetooth", u"PciRoot(0x0)/Pci(0x14,0x0)/USB(0x3,0x0)/Bluetooth(001122334455)"},
+    {"Bluetooth LE", u"PciRoot(0x0)/Pci(0x14,0x0)/USB(0x2,0x0)/BluetoothLE(001122334455,0x01)"},
+    {"Wi-Fi", u"PciRoot(0x0)/Pci(0x1C,0x1)/Pci(0x0,0x0)/Wi-Fi(HomeNetwork)"},
+    {"vendor terminal on a UART",
+     u"PciRoot(0x0)/Pci(0x1F,0x0)/Serial(0x0)/Uart(115200,8,N,1)/"
+     u"VenMsg(E0C14753-F9BE-11D2-9A0C-0090273FC14D)"},
+    {"RAM disk", u"VirtualDisk(0x10000000,0x10FFFFFF,0)"},
+    {"RAM disk of any GUID",
+     u"RamDisk(0x10000000,0x10FFFFFF,0,C5A9B7E2-7F1B-4D6A-9C1E-2B3D4F5A6B7C)"},
+    {"firmware volume and file",
+     u"Fv(7CB8BDC9-F8EB-4F34-AAEA-3EE4AF6516A1)/FvFile(462CAA21-7614-4503-836E-8AB6F4662331)"},
+    {"flash, memory-mapped",
+     u"MemoryMapped(0xB,0xFFC00000,0xFFFFFFFF)/FvFile(7C04A583-9E3E-4F1C-AD65-E05268D0B4D1)"},
+    {"legacy BBS", u"BBS(HD,Internal Disk,0x0)"},
+    {"multi-instance console",
+     u"PciRoot(0x0)/Pci(0x2,0x0)/AcpiAdr(0x80010100),PciRoot(0x0)/Pci(0x1F,0x0)/"
+     u"Serial(0x0)/Uart(115200,8,N,1)/VenMsg(E0C14753-F9BE-11D2-9A0C-0090273FC14D),"
+     u"PciRoot(0x0)/Pci(0x1F,0x0)/Acpi(PNP0303,0x0)"},
+    {"vendor hardware with data", u"VenHw(12345678-1234-1234-1234-123456789ABC,0102)"},
+};
+
+TEST_F(PathTextTest, CanonicalTextsComeBackFromTheirBytes) {
+  for (const CanonicalCase &Case : CanonicalPaths) {
+    FromTextResult Path = FromText(Case.Text);
+    ASSERT_EQ(Path.Status, EFI_SUCCESS) << Case.Kind << ": problem " << Path.Error.Problem;
+    // One block: the nodes, then exactly one end-of-entire-path node, last.
+    UINTN Bytes = 0, BadOffset;
+    NodeHeaderCheck Check;
+    ASSERT_EQ(PathSize(Path.Bytes.data(), Path.Bytes.size(), &Bytes, &BadOffset, &Check),
+              EFI_SUCCESS)
+        << Case.Kind;
+    EXPECT_EQ(Bytes, Path.Bytes.size()) << Case.Kind;
+    EXPECT_EQ(HexOf({Path.Bytes.end() - 4, Path.Bytes.end()}), EndEntire) << Case.Kind;
+    EXPECT_EQ(ToText(Path.Bytes), Narrow(Case.Text)) << Case.Kind;
+  }
+}
+
+// Hex pieces as HexBytes spells them, for comparing with HexOf.
+std::string Spaced(std::initializer_list<std::string> Pieces) {
+  return HexOf(BytesOf(Bytes(Pieces)));
+}
+
+// The layout of the whole block, pinned once: nodes back to back, an
+// end-of-instance node for the ',', a file path node (UCS-2 and terminator)
+// for a text without parentheses, one end-of-entire-path node.
+TEST_F(PathTextTest, BlockHoldsNodesInstanceEndsFileNodesAndOneEnd) {
+  EXPECT_EQ(HexOf(FromText(u"Pci(0x1F,0x2),PciRoot(0x1)/\\A.EFI").Bytes),
+            Spaced({"01 01 06 00 02 1F", "7F 01 04 00", "02 01 0C 00 D0 41 03 0A 01 00 00 00",
+                    "04 04 12 00", Ucs2Hex("\\A.EFI"), "00 00", EndEntire}));
+  EXPECT_EQ(HexOf(FromText(u"").Bytes), EndEntire);
+}
+
+// Separators inside parentheses belong to the node; the same characters at
+// the top level split it.
+TEST_F(PathTextTest, SeparatorsInsideParenthesesStayInTheNode) {
+  struct Case {
+    const char16_t *Text;
+    int Nodes;  // before the end node, end-of-instance nodes included
+  } Cases[] = {
+      {u"Uri(http://host/a/b)", 1},
+      {u"IPv4(10.0.0.2/24,TCP,Static,10.0.0.1)", 1},
+      {u"Uri(http://host/a,b)", 1},
+      {u"Pci(0x0,0x0)/Pci(0x1,0x0)", 2},
+      {u"Pci(0x0,0x0),Pci(0x1,0x0)", 3},
+      {u"\\EFI\\a(1).efi", 1},
+      {u"VenHw(12345678-1234-1234-1234-123456789ABC,(x))", 1},
+  };
+  for (const Case &C : Cases) {
+    FromTextResult Path = FromText(C.Text);
+    ASSERT_EQ(Path.Status, EFI_SUCCESS) << Narrow(C.Text);
+    PathCursor Cursor;
+    const EFI_DEVICE_PATH_PROTOCOL *Node;
+    NodeHeaderCheck Check;
+    int Nodes = 0;
+    StartPathWalk(&Cursor, Path.Bytes.data(), Path.Bytes.size());
+    while (NextPathNode(&Cursor, &Node, &Check) && !IsEndEntireNode(Node)) {
+      Nodes++;
+    }
+    EXPECT_EQ(Nodes, C.Nodes) << Narrow(C.Text);
+  }
+}
+
+// Both flags reach the formatters: the named vendor texts read back, the
+// display forms are shorter.
+TEST_F(PathTextTest, FlagsReachTheFormatters) {
+  struct Case {
+    const char16_t *Text;
+    BOOLEAN DisplayOnly;
+    BOOLEAN AllowShortcuts;
+    const char *Expected;
+  } Cases[] = {
+      {u"PciRoot(0x0)/Pci(0x1F,0x0)/Serial(0x0)/Uart(115200,8,N,1)/VenPcAnsi()", FALSE, TRUE,
+       "PciRoot(0x0)/Pci(0x1F,0x0)/Serial(0x0)/Uart(115200,8,N,1)/VenPcAnsi()"},
+      {u"Uart(115200,8,N,1)/UartFlowCtrl(Hardware)/VenVt100Plus()", FALSE, TRUE,
+       "Uart(115200,8,N,1)/UartFlowCtrl(Hardware)/VenVt100Plus()"},
+      {u"Uart(9600,8,N,1)/VenVt100(),Uart(9600,8,N,1)/VenUtf8()", FALSE, TRUE,
+       "Uart(9600,8,N,1)/VenVt100(),Uart(9600,8,N,1)/VenUtf8()"},
+      {u"Uart(115200,8,N,1)/DebugPort()", FALSE, TRUE, "Uart(115200,8,N,1)/DebugPort()"},
+      {u"Uart(115200,8,N,1)/VenPcAnsi()", FALSE, FALSE,
+       "Uart(115200,8,N,1)/VenMsg(E0C14753-F9BE-11D2-9A0C-0090273FC14D)"},
+      {u"Sata(0x1,0xFFFF,0x0)/CDROM(0x1,0x3A4,0x1000)", TRUE, FALSE,
+       "Sata(0x1,0xFFFF,0x0)/CDROM(0x1)"},
+      {u"MAC(001B21AABBCC,0x0)/"
+       u"IPv4(192.168.1.20,TCP,Static,192.168.1.10,192.168.1.1,255.255.255.0)",
+       TRUE, FALSE, "MAC(001B21AABBCC,0x0)/IPv4(192.168.1.20)"},
+  };
+  for (const Case &C : Cases) {
+    EXPECT_EQ(ToText(FromText(C.Text).Bytes, C.DisplayOnly, C.AllowShortcuts), C.Expected)
+        << Narrow(C.Text);
+  }
+}
+
+// Bytes that no formatter prints, or that their formatter prints as nothing,
+// come out in the generic form and read back to the same bytes.
+TEST_F(PathTextTest, BytesComeBackFromTheirText) {
+  const std::string FlowControl3 =
+      "03 0A 18 00" + GuidHex("37499A9D-542F-4C89-A026-35DA142094E4") + "03 00 00 00";
+  struct Case {
+    const char *Kind;
+    std::string Hex;  // the whole path, end node included
+    BOOLEAN AllowShortcuts;
+    const char *Text;
+  } Cases[] = {
+      {"messaging subtype without a formatter", "03 07 06 00 01 02" + EndEntire, FALSE,
+       "Msg(0x7,0102)"},
+      {"messaging subtype above the known ones", "03 20 04 00" + EndEntire, FALSE, "Msg(0x20)"},
+      {"unknown type", "10 01 05 00 AA" + EndEntire, FALSE, "Path(0x10,0x1,AA)"},
+      {"type 0", "00 00 04 00" + EndEntire, FALSE, "Path(0x0,0x0)"},
+      {"end type of another subtype", "7F 02 04 00" + EndEntire, FALSE, "Path(0x7F,0x2)"},
+      {"flow control map 3 with shortcuts (prints nothing)", FlowControl3 + EndEntire, TRUE,
+       "Msg(0xA,9D9A49372F54894CA02635DA142094E403000000)"},
+      {"flow control map 3 without shortcuts", FlowControl3 + EndEntire, FALSE,
+       "VenMsg(37499A9D-542F-4C89-A026-35DA142094E4,03000000)"},
+      {"empty file path (prints nothing)", "04 04 06 00 00 00" + EndEntire, FALSE,
+       "MediaPath(0x4,0000)"},
+      {"file path without a terminator", "04 04 04 00" + EndEntire, FALSE, "MediaPath(0x4)"},
+      {"PCI node shorter than its fields", "01 01 05 00 02" + EndEntire, FALSE,
+       "HardwarePath(0x1,02)"},
+      {"instances and raw nodes together",
+       "03 20 04 00 01 01 05 00 02 7F 01 04 00 01 01 06 00 00 02 10 01 05 00 AA" + EndEntire, FALSE,
+       "Msg(0x20)/HardwarePath(0x1,02),Pci(0x2,0x0)/Path(0x10,0x1,AA)"},
+  };
+  for (const Case &C : Cases) {
+    std::vector<std::uint8_t> Bytes = BytesOf(C.Hex);
+    std::string Text = ToText(Bytes, FALSE, C.AllowShortcuts);
+    EXPECT_EQ(Text, C.Text) << C.Kind;
+    EXPECT_EQ(HexOf(FromText(Widen(Text)).Bytes), HexOf(Bytes)) << C.Kind;
+  }
+}
+
+// A buffer may end without the end node, and nothing after the end node is read.
+TEST_F(PathTextTest, WalkStopsAtTheEndNodeOrTheBuffersEnd) {
+  EXPECT_EQ(ToText(BytesOf("01 01 06 00 02 1F")), "Pci(0x1F,0x2)");
+  EXPECT_EQ(ToText(BytesOf("01 01 06 00 02 1F" + EndEntire + "FF FF")), "Pci(0x1F,0x2)");
+  EXPECT_EQ(ToText({}), "");
+  EXPECT_EQ(ToText(BytesOf(EndEntire)), "");
+
+  UINTN Bytes = 0, BadOffset = 0;
+  NodeHeaderCheck Check;
+  std::vector<std::uint8_t> Tail = BytesOf("01 01 06 00 02 1F" + EndEntire + "00");
+  ASSERT_EQ(PathSize(Tail.data(), Tail.size(), &Bytes, &BadOffset, &Check), EFI_SUCCESS);
+  EXPECT_EQ(Bytes, 10u);
+  ASSERT_EQ(PathSize(Tail.data(), 6, &Bytes, &BadOffset, &Check), EFI_SUCCESS);
+  EXPECT_EQ(Bytes, 6u);
+}
+
+TEST_F(PathTextTest, BadHeadersAreNamedByOffset) {
+  struct Case {
+    std::string Hex;
+    const char *Expected;
+  } Cases[] = {
+      {"01", "error at 0: fewer than 4 bytes are left for the node's header"},
+      {"01 01 06 00 02 1F 7F FF 04",
+       "error at 6: fewer than 4 bytes are left for the node's header"},
+      {"01 01 03 00", "error at 0: the node's length is below 4"},
+      {"01 01 06 00 02 1F 04 04 00 00", "error at 6: the node's length is below 4"},
+      {"01 01 08 00 02 1F", "error at 0: the node's length runs past the end of the path"},
+      {"01 01 06 00 02 1F 7F 01 04 00 04 04 FF 00 5C 00",
+       "error at 10: the node's length runs past the end of the path"},
+  };
+  for (const Case &C : Cases) {
+    EXPECT_EQ(ToText(BytesOf(C.Hex)), C.Expected) << C.Hex;
+    UINTN Bytes, BadOffset = 99;
+    NodeHeaderCheck Check;
+    std::vector<std::uint8_t> Path = BytesOf(C.Hex);
+    EXPECT_EQ(PathSize(Path.data(), Path.size(), &Bytes, &BadOffset, &Check),
+              EFI_INVALID_PARAMETER);
+    EXPECT_EQ("error at " + std::to_string(BadOffset) + ": " + NodeHeaderCheckText(Check),
+              C.Expected);
+  }
+}
+
+// The longest file name a node's 16-bit length holds.
+constexpr std::size_t MaxFileCharacters = (0xFFFF - 4) / 2 - 1;
+
+TEST_F(PathTextTest, TextErrorsNameTheNodeAndTheReason) {
+  struct Case {
+    std::u16string Text;
+    std::size_t Offset;
+    std::size_t Length;
+    PathTextProblem Problem;
+  } Cases[] = {
+      {u"Pcii(0x1)", 0, 9, PathTextUnknownKeyword},
+      {u"PciRoot(0x0)/Foo(1)/Pci(0x0,0x0)", 13, 6, PathTextUnknownKeyword},
+      {u"PciRoot(0x0)/pci(0x0,0x0)", 13, 12, PathTextUnknownKeyword},
+      {u"PciRoot(0x0", 0, 11, PathTextUnbalanced},
+      {u"PciRoot(0x0)/Pci(0x0,(0x0)", 13, 13, PathTextUnbalanced},
+      {u"PciRoot(0x0))/Pci(0x0,0x0)", 0, 13, PathTextUnbalanced},
+      {u"Pci(0x0,0x0),\\a)b", 13, 4, PathTextUnbalanced},
+      {u"PciRoot(0x0)//Pci(0x0,0x0)", 13, 0, PathTextEmptyNode},
+      {u"/PciRoot(0x0)", 0, 0, PathTextEmptyNode},
+      {u"PciRoot(0x0)/", 13, 0, PathTextEmptyNode},
+      {u"PciRoot(0x0),", 13, 0, PathTextEmptyNode},
+      {u",PciRoot(0x0)", 0, 0, PathTextEmptyNode},
+      {u"PciRoot(0x0),/Pci(0x0,0x0)", 13, 0, PathTextEmptyNode},
+      {u"PciRoot(0x0)/Dns()", 13, 5, PathTextNoNode},
+      {u"Path(0x7F,0xFF)", 0, 15, PathTextEndNode},
+      {u"Pci(0x0,0x0)/Path(0x7F,0x1)", 13, 14, PathTextEndNode},
+      {u"Pci(0x0,0x0)/" + Repeat(u"a", MaxFileCharacters + 1), 13, MaxFileCharacters + 1,
+       PathTextNodeTooLong},
+      {Repeat(u"a", MaxTextLength + 1), MaxTextLength, 0, PathTextTooLong},
+  };
+  for (const Case &C : Cases) {
+    std::string Label = Narrow(C.Text.substr(0, 40).c_str());
+    FromTextResult Result = FromText(C.Text);
+    EXPECT_EQ(Result.Status, EFI_INVALID_PARAMETER) << Label;
+    EXPECT_EQ(Result.Error.Offset, C.Offset) << Label;
+    EXPECT_EQ(Result.Error.Length, C.Length) << Label;
+    EXPECT_EQ(Result.Error.Problem, C.Problem) << Label;
+    EXPECT_TRUE(Result.Bytes.empty()) << Label;
+  }
+  for (int Problem = 1; Problem < PATH_TEXT_PROBLEM_COUNT; Problem++) {
+    EXPECT_STRNE(PathTextProblemText(static_cast<PathTextProblem>(Problem)),
+                 PathTextProblemText(PathTextConverted));
+  }
+}
+
+TEST_F(PathTextTest, LongestFileNameFitsAndComesBack) {
+  std::u16string Text = u"Pci(0x0,0x0)/" + Repeat(u"b", MaxFileCharacters);
+  FromTextResult Path = FromText(Text);
+  ASSERT_EQ(Path.Status, EFI_SUCCESS);
+  EXPECT_EQ(Path.Bytes.size(), 6u + 0xFFFF - 1 + 4);  // an odd length cannot hold UCS-2
+  EXPECT_EQ(ToText(Path.Bytes), Narrow(Text.c_str()));
+}
+
+// Every allocation of either direction failing in turn: each gives
+// EFI_OUT_OF_RESOURCES (or, for a parser's node, its null) and frees all it
+// took; nothing succeeds half way.
+TEST_F(PathTextTest, ExhaustedPoolFailsCleanlyAtEveryAllocation) {
+  const std::u16string Text = CanonicalPaths[0].Text;
+  std::vector<std::uint8_t> Bytes = FromText(Text).Bytes;
+  std::size_t NoNode = 0;
+  for (std::size_t Failing = 1;; Failing++) {
+    Firmware.FailAllocation(Failing);
+    FromTextResult Result = FromText(Text);
+    Firmware.FailAllocation(0);
+    ASSERT_EQ(Firmware.LiveAllocations(), 0u) << "from text, allocation " << Failing;
+    if (Result.Status == EFI_SUCCESS) {
+      EXPECT_EQ(Result.Bytes, Bytes);
+      EXPECT_EQ(NoNode, 4u);  // one per keyword node
+      break;
+    }
+    // A parser's null cannot tell an empty pool from a refused text.
+    if (Result.Error.Problem == PathTextNoNode) {
+      EXPECT_EQ(Result.Status, EFI_INVALID_PARAMETER);
+      NoNode++;
+    } else {
+      EXPECT_EQ(Result.Status, EFI_OUT_OF_RESOURCES);
+      EXPECT_EQ(Result.Error.Problem, PathTextOutOfResources);
+    }
+  }
+  for (std::size_t Failing = 1;; Failing++) {
+    Firmware.FailAllocation(Failing);
+    CHAR16 *Out = nullptr;
+    PathToTextError Error;
+    EFI_STATUS Status = PathToText(Bytes.data(), Bytes.size(), FALSE, FALSE, &Out, &Error);
+    Firmware.FailAllocation(0);
+    if (Status == EFI_SUCCESS) {
+      EXPECT_EQ(Narrow(Out), Narrow(Text.c_str()));
+      PoolFree(Out);
+      break;
+    }
+    EXPECT_EQ(Status, EFI_OUT_OF_RESOURCES);
+    EXPECT_EQ(Out, nullptr);
+    ASSERT_EQ(Firmware.LiveAllocations(), 0u) << "to text, allocation " << Failing;
+  }
+}
+
+// A long path is built and printed in blocks that double: the allocations
+// grow with the logarithm of its length, one parser node per node aside.
+TEST_F(PathTextTest, LongPathsGrowTheirBlocksByDoubling) {
+  constexpr std::size_t Nodes = 4096;
+  std::u16string Text = u"PciRoot(0x0)" + Repeat(u"/Pci(0x1F,0x7)", Nodes);
+  std::size_t Before = Firmware.TotalAllocations();
+  FromTextResult Path = FromText(Text);
+  ASSERT_EQ(Path.Status, EFI_SUCCESS);
+  EXPECT_LE(Firmware.TotalAllocations() - Before, Nodes + 1 + 24);
+
+  Before = Firmware.TotalAllocations();
+  EXPECT_EQ(ToText(Path.Bytes), Narrow(Text.c_str()));
+  EXPECT_LE(Firmware.TotalAllocations() - Before, 24u);
+
+  // A node bigger than the guess ahead: a 3000-byte vendor data run.
+  std::u16string Vendor =
+      u"VenHw(12345678-1234-1234-1234-123456789ABC," + Repeat(u"A5", 3000) + u")";
+  Path = FromText(Repeat(Vendor + u"/", 64) + u"Pci(0x0,0x0)");
+  Before = Firmware.TotalAllocations();
+  EXPECT_EQ(ToText(Path.Bytes).size(), 64 * (Vendor.size() + 1) + 12);
+  EXPECT_LE(Firmware.TotalAllocations() - Before, 24u);
+}
+
+// AppendNodeText on a new buffer gives the raw form too, not nothing.
+TEST_F(PathTextTest, NodeTextOnANewBufferHasTheRawForm) {
+  for (const std::string &Hex :
+       {std::string("03 07 06 00 01 02"), std::string("04 04 06 00 00 00")}) {
+    std::vector<std::uint8_t> Node = BytesOf(Hex);
+    TextBuffer Buffer = {};
+    ASSERT_NE(AppendNodeText(&Buffer, reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL *>(Node.data()),
+                             FALSE, FALSE),
+              nullptr)
+        << Hex;
+    EXPECT_EQ(Narrow(Buffer.Text), Hex[1] == '3' ? "Msg(0x7,0102)" : "MediaPath(0x4,0000)");
+    PoolFree(Buffer.Text);
+  }
+}
+
+}  // namespace
