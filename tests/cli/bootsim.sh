@@ -1,0 +1,183 @@
+#!/usr/bin/env bash
+# bootsim run as a program: the summary per platform state, -o (a table is
+# written exactly when one was installed, with a zero byte sum and changed where
+# the summary says), --trace, and the exit status and one-line error of every
+# kind of bad input.
+# Usage: bootsim.sh TOOLS_DIR DATA_DIR
+set -uo pipefail
+tools=${1:?usage: bootsim.sh TOOLS_DIR DATA_DIR}
+data=${2:?usage: bootsim.sh TOOLS_DIR DATA_DIR}
+bootsim=$tools/bootsim
+[[ -x $bootsim ]] || { echo "FAIL: $bootsim is not built" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+table=$work/patched.aml
+sample=$data/ssdt_zoqduvpg.aml
+
+# Broken inputs, made from the sample.
+printf 'DefinitionBlock ("", "SSDT", 2, "", "", 0) {}\n' >"$work/text.asl"
+: >"$work/empty.aml"
+{ cat "$sample"; printf '\0'; } >"$work/long.aml"
+head -c -1 "$sample" >"$work/short.aml"
+{ printf 'DSDT'; tail -c +5 "$sample"; } >"$work/dsdt.aml"
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# Runs bootsim with -o first and the row's arguments; @DATA@ and @WORK@ in them
+# stand for the two folders.
+run() {
+  local words=() word
+  read -ra words <<<"$1"
+  args=()
+  for word in "${words[@]}"; do
+    word=${word//@DATA@/$data}
+    args+=("${word//@WORK@/$work}")
+  done
+  rm -f "$table"
+  "$bootsim" -o "$table" "${args[@]}" >"$work/stdout" 2>"$work/stderr"
+  status=$?
+}
+
+# check LABEL WANTED_STATUS ARGUMENTS [TEXT]: exit status, where -o went, and
+# TEXT found in stdout (status 0) or in the one stderr line (otherwise).
+check() {
+  local label=$1 wanted=$2 text=${4:-}
+  run "$3"
+  if [[ $status != "$wanted" ]]; then
+    fail "$label: exit status $status, wanted $wanted ($(head -1 "$work/stderr"))"
+    return
+  fi
+  if ((wanted != 0)); then
+    [[ -s $work/stdout ]] && fail "$label: printed to stdout on error"
+    [[ $(wc -l <"$work/stderr") == 1 ]] ||
+      fail "$label: stderr has $(wc -l <"$work/stderr") lines, wanted 1"
+    [[ -e $table ]] && fail "$label: wrote $table on error"
+    grep -qF -- "$text" "$work/stderr" || fail "$label: stderr lacks \"$text\": $(cat "$work/stderr")"
+    return
+  fi
+  [[ -s $work/stderr ]] && fail "$label: wrote to stderr: $(cat "$work/stderr")"
+  [[ -z $text ]] || grep -qF -- "$text" "$work/stdout" || fail "$label: stdout lacks \"$text\""
+  if grep -q '^  table chosen:  none' "$work/stdout"; then
+    [[ -e $table ]] && fail "$label: wrote $table though no table was installed"
+    grep -qF 'written:       nothing: no table was installed' "$work/stdout" ||
+      fail "$label: summary does not say why nothing was written"
+  elif grep -q '^  table chosen:' "$work/stdout"; then
+    [[ -s $table ]] || fail "$label: no table written to $table"
+    grep -qF "written:       $table" "$work/stdout" || fail "$label: summary does not name $table"
+  fi
+}
+
+# label | exit status | arguments | text the output must hold
+rows=(
+  "defaults choose ZOQDUVPG|0||table chosen:  \"ZOQDUVPG\" (embedded sample ssdt_zoqduvpg)"
+  "defaults clear the first M27A|0||    0x0043 M27A  byte after 01 -> 00"
+  "defaults clear the declared ACGE|0||    0x0065 ACGE  byte after 01 -> 00"
+  "defaults replace PBC_|0||    0x0080 PBC_  value 50 42 43 5F -> 78 56 34 12"
+  "defaults make three changes|0||  changes:       3"
+  "defaults fix the checksum|0||  checksum:      0x5D -> 0x7F"
+  "selector 0x0F forces ZOQDUVRN|0|--selector 0x0F --config-7b 0|table chosen:  \"ZOQDUVRN\""
+  "forced patch clears APGE|0|--selector=15 --config-7b 0|    0x006B APGE  byte after 01 -> 00"
+  "largest selector|0|--selector 255|table chosen:  \"ZOQDUVPG\""
+  "PCD token 92 TRUE keeps M27A|0|--pcd92 true|  changes:       2"
+  "no PCD protocol keeps M27A|0|--no-pcd-protocol|  changes:       2"
+  "no PCD protocol is said|0|--no-pcd-protocol|  PCD:           protocol not installed"
+  "config byte 0x80 keeps ACGE|0|--config-80 0x80|  changes:       2"
+  "QueryValue 0 keeps PBC_|0|--query-value 0|  changes:       2"
+  "largest QueryValue|0|--query-value 0xFFFFFFFF|PBC_  value 50 42 43 5F -> FF FF FF FF"
+  "several signals|0|--signals 3|  changes:       3"
+  "tables from files|0|--ssdt @DATA@/ssdt_zoqduvrn.aml --ssdt @DATA@/ssdt_zoqduvpg.aml|table chosen:  \"ZOQDUVPG\" (@DATA@/ssdt_zoqduvpg.aml)"
+  "no patch wanted|0|--config-7b 0|none: no patch wanted"
+  "no platform protocol|0|--no-platform-protocol|none: the platform table protocol is not installed"
+  "no table with the OEM Table ID|0|--ssdt @DATA@/ssdt_zoqduvrn.aml|none: no held table has OEM Table ID \"ZOQDUVPG\""
+  "never signalled|0|--signals 0|none: the ready-to-boot group was never signalled"
+  "help|0|--help|usage: bootsim"
+  "short help|0|-h|usage: bootsim"
+  "selector above 255|2|--selector 256|--selector takes a number from 0 to 255"
+  "negative selector|2|--selector -1|--selector takes a number"
+  "selector not a number|2|--selector abc|--selector takes a number"
+  "bare 0x|2|--config-7b 0x|--config-7b takes a number"
+  "config byte above 255|2|--config-7b 0x100|--config-7b takes a number from 0 to 255"
+  "config byte 0x80 above 255|2|--config-80 300|--config-80 takes a number from 0 to 255"
+  "QueryValue above 32 bits|2|--query-value 0x100000000|--query-value takes a number"
+  "too many signals|2|--signals 1001|--signals takes a number from 0 to 1000"
+  "boolean not true or false|2|--pcd92 yes|--pcd92 takes true or false"
+  "unknown option|2|--bogus|unknown option \"--bogus\""
+  "value missing|2|--selector|--selector needs a value"
+  "value given to a flag|2|--trace=1|--trace takes no value"
+  "missing file|1|--ssdt @WORK@/missing.aml|@WORK@/missing.aml: cannot read"
+  "empty file|1|--ssdt @WORK@/empty.aml|not an SSDT"
+  "text, not an ACPI table|1|--ssdt @WORK@/text.asl|not an SSDT"
+  "ACPI table other than an SSDT|1|--ssdt @WORK@/dsdt.aml|signature \"DSDT\" is not \"SSDT\""
+  "length field below the file size|1|--ssdt @WORK@/long.aml|length field 166 disagrees with the table's 167 bytes"
+  "length field above the file size|1|--ssdt @WORK@/short.aml|length field 166 disagrees with the table's 165 bytes"
+  "good file after a bad one|1|--ssdt @WORK@/long.aml --ssdt @DATA@/ssdt_zoqduvpg.aml|long.aml"
+)
+for row in "${rows[@]}"; do
+  IFS='|' read -r label wanted arguments text <<<"$row"
+  text=${text//@DATA@/$data}
+  check "$label" "$wanted" "$arguments" "${text//@WORK@/$work}"
+done
+
+# The written table: sums to 0 and differs from the sample exactly where the
+# summary says, "offset before after" in hexadecimal.
+run ""
+summary_diffs=$(
+  note() { [[ $2 == "$3" ]] || printf '%d %s %s\n' "$1" "$2" "$3"; }
+  hex='([0-9A-F]{2})'
+  while IFS= read -r line; do
+    if [[ $line =~ ^\ {4}0x([0-9A-F]+)\  ]]; then
+      base=$((16#${BASH_REMATCH[1]}))
+      if [[ $line =~ value\ $hex\ $hex\ $hex\ $hex\ -\>\ $hex\ $hex\ $hex\ $hex ]]; then
+        for i in 0 1 2 3; do
+          note $((base + i)) "${BASH_REMATCH[i + 1]}" "${BASH_REMATCH[i + 5]}"
+        done
+      fi
+      if [[ $line =~ byte\ after\ $hex\ -\>\ $hex ]]; then
+        note $((base + 4)) "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
+      fi
+    elif [[ $line =~ ^\ \ checksum:\ +0x$hex\ -\>\ 0x$hex ]]; then
+      note 9 "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
+    fi
+  done <"$work/stdout" | sort -n
+)
+file_diffs=$(cmp -l "$sample" "$table" |
+  while read -r position before after; do
+    printf '%d %02X %02X\n' $((position - 1)) $((8#$before)) $((8#$after))
+  done)
+[[ -n $summary_diffs ]] || fail "-o: no change found in the summary"
+[[ $file_diffs == "$summary_diffs" ]] ||
+  fail "-o: the written bytes differ from the summary:"$'\n'"file:"$'\n'"$file_diffs"$'\n'"summary:"$'\n'"$summary_diffs"
+[[ $(stat -c %s "$table") == $(stat -c %s "$sample") ]] || fail "-o: size differs from the sample"
+sum=$(od -An -v -tu1 "$table" | tr -s ' ' '\n' | awk '{ s += $1 } END { print s % 256 }')
+[[ $sum == 0 ]] || fail "-o: bytes sum to $sum modulo 256, wanted 0"
+
+# --trace: one line per call, each starting with its name, in call order.
+call_order="CreateEventEx LocateProtocol GetSelector ReportCode QueryValue LocateProtocol GetBool PatchAcpiTable PatchAmlName ReportCode"
+trace_check() {  # label, arguments
+  run "--trace $2"
+  sed -n '/^bootsim: one simulated boot$/q;p' "$work/stdout" >"$work/trace"
+  local names
+  names=$(sed 's/(.*//' "$work/trace" | uniq | tr '\n' ' ')
+  [[ ${names% } == "$call_order" ]] || fail "$1: calls were \"${names% }\", wanted \"$call_order\""
+  grep -vqE '^(CreateEventEx|LocateProtocol|GetSelector|ReportCode|QueryValue|GetBool|PatchAcpiTable|PatchAmlName)\(' "$work/trace" &&
+    fail "$1: a trace line does not start with a call name"
+  [[ $(grep -c '^ReportCode(0x50)' "$work/trace") == 1 && $(sed -n '$p' "$work/trace") == "ReportCode(0x51) -> EFI_SUCCESS" ]] ||
+    fail "$1: ReportCode 0x50 once, 0x51 last wanted"
+  grep -qxF 'GetBool(92) -> FALSE' "$work/trace" || fail "$1: GetBool(92) -> FALSE missing"
+  grep -qxF 'QueryValue(This, 8, 1) -> 0x12345678' "$work/trace" || fail "$1: QueryValue(This, 8, 1) missing"
+  grep -qF 'PatchAmlName(0x0043 "M27A") -> FALSE, byte after 01 -> 00' "$work/trace" ||
+    fail "$1: the M27A callback and its change missing"
+}
+trace_check "--trace" ""
+trace_check "--trace with three signals" "--signals 3"
+
+if ((failures != 0)); then
+  echo "bootsim.sh: $failures check(s) failed" >&2
+  exit 1
+fi
+echo "bootsim.sh: all checks passed (${#rows[@]} runs, -o and --trace)"
