@@ -2,10 +2,10 @@
 // is loaded through DriverEntry, the ready-to-boot group is signalled, and the
 // patch the driver had made is reported.
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -32,16 +32,23 @@ int Fail(int Status, const std::string &Message) {
   return Status;
 }
 
-// Reads and checks one --ssdt file; returns "" or the error.
+// Reads and checks one --ssdt file; returns "" or the error. C stdio, because
+// a stream reading a directory throws instead of failing.
 std::string LoadTable(const std::string &Path, Source &Out) {
-  std::ifstream File(Path, std::ios::binary);
-  if (!File) {
+  std::FILE *File = std::fopen(Path.c_str(), "rb");
+  if (File == nullptr) {
     return Path + ": cannot read: " + std::strerror(errno);
   }
   Out.Label = Path;
-  Out.Bytes.assign(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
-  if (File.bad()) {
-    return Path + ": cannot read";
+  std::uint8_t Chunk[4096];
+  std::size_t Count;
+  while ((Count = std::fread(Chunk, 1, sizeof Chunk, File)) != 0) {
+    Out.Bytes.insert(Out.Bytes.end(), Chunk, Chunk + Count);
+  }
+  int Error = std::ferror(File) ? errno : 0;
+  std::fclose(File);
+  if (Error != 0) {
+    return Path + ": cannot read: " + std::strerror(Error);
   }
   std::string Problem = sim::SsdtProblem(Out.Bytes);
   if (!Problem.empty()) {

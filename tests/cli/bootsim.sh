@@ -110,6 +110,7 @@ rows=(
   "value missing|2|--selector|--selector needs a value"
   "value given to a flag|2|--trace=1|--trace takes no value"
   "missing file|1|--ssdt @WORK@/missing.aml|@WORK@/missing.aml: cannot read"
+  "a directory|1|--ssdt @WORK@|@WORK@: cannot read: Is a directory"
   "empty file|1|--ssdt @WORK@/empty.aml|not an SSDT"
   "text, not an ACPI table|1|--ssdt @WORK@/text.asl|not an SSDT"
   "ACPI table other than an SSDT|1|--ssdt @WORK@/dsdt.aml|signature \"DSDT\" is not \"SSDT\""
