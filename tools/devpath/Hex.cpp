@@ -21,6 +21,12 @@ bool IsBlank(char Character) {
          Character == '\v' || Character == '\f';
 }
 
+std::string NotADigit(char Character) {
+  bool Printable = Character > ' ' && Character < 0x7F;
+  return Printable ? "'" + std::string(1, Character) + "' is not a hexadecimal digit"
+                   : std::string("not a hexadecimal digit");
+}
+
 }  // namespace
 
 bool ParseHex(std::string_view Text, std::vector<std::uint8_t> &Bytes, std::string &Error) {
@@ -33,13 +39,11 @@ bool ParseHex(std::string_view Text, std::vector<std::uint8_t> &Bytes, std::stri
     int High = DigitValue(Text[Index]);
     int Low = Index + 1 < Text.size() ? DigitValue(Text[Index + 1]) : -1;
     if (High < 0 || Low < 0) {
-      std::size_t Bad = High < 0 ? Index : Index + 1;
+      // A digit without its partner is named itself; a wrong partner is.
+      bool Lone = High >= 0 && (Index + 1 == Text.size() || IsBlank(Text[Index + 1]));
+      std::size_t Bad = High < 0 || Lone ? Index : Index + 1;
       Error = "character " + std::to_string(Bad) + ": " +
-              (Bad >= Text.size() || IsBlank(Text[Bad])
-                   ? std::string("a byte needs two hexadecimal digits")
-               : Text[Bad] > ' ' && Text[Bad] < 0x7F
-                   ? "'" + std::string(1, Text[Bad]) + "' is not a hexadecimal digit"
-                   : std::string("not a hexadecimal digit"));
+              (Lone ? std::string("a byte needs two hexadecimal digits") : NotADigit(Text[Bad]));
       return false;
     }
     Bytes.push_back(static_cast<std::uint8_t>(High << 4 | Low));

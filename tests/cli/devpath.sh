@@ -1,0 +1,232 @@
+#!/usr/bin/env bash
+# devpath run as a program: each command on real boot paths, the stdin line
+# mode, -o and -i, load-option on load options built here with printf (plain
+# and efivarfs-style), and the exit status and one-line error of bad input.
+# Usage: devpath.sh TOOLS_DIR DATA_DIR
+set -uo pipefail
+tools=${1:?usage: devpath.sh TOOLS_DIR DATA_DIR}
+devpath=$tools/devpath
+[[ -x $devpath ]] || { echo "FAIL: $devpath is not built" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+checks=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# check LABEL STATUS STDOUT STDERR ARGUMENTS...: runs devpath with the
+# arguments and $work/stdin on stdin. STDOUT is the exact output ("~TEXT":
+# output holding TEXT); STDERR is text the stderr must hold, or "" for none.
+# A failing run must say so in exactly one stderr line per failed input.
+check() {
+  local label=$1 wanted=$2 out=$3 err=$4
+  shift 4
+  checks=$((checks + 1))
+  "$devpath" "$@" <"$work/stdin" >"$work/stdout" 2>"$work/stderr"
+  local status=$?
+  [[ $status == "$wanted" ]] ||
+    { fail "$label: exit status $status, wanted $wanted; stderr: $(cat "$work/stderr")"; return; }
+  local got
+  got=$(cat "$work/stdout")
+  if [[ $out == "~"* ]]; then
+    [[ $got == *"${out#"~"}"* ]] || fail "$label: stdout lacks \"${out#"~"}\"; it reads:"$'\n'"$got"
+  elif [[ $got != "$out" ]]; then
+    fail "$label: stdout differs"$'\n'"  got:    $got"$'\n'"  wanted: $out"
+  fi
+  if [[ -z $err ]]; then
+    [[ -s $work/stderr ]] && fail "$label: wrote to stderr: $(cat "$work/stderr")"
+  else
+    grep -qF -- "$err" "$work/stderr" || fail "$label: stderr lacks \"$err\": $(cat "$work/stderr")"
+  fi
+  if ((wanted == 1)) && [[ $* != *" - "* && ${*: -1} != "-" ]]; then
+    [[ $(wc -l <"$work/stderr") == 1 ]] || fail "$label: stderr has more than one line"
+  fi
+}
+: >"$work/stdin"
+stdin() { printf '%s\n' "$@" >"$work/stdin"; }
+
+# --- Real boot paths, both ways ---------------------------------------------
+boot='PciRoot(0x0)/Pci(0x1D,0x0)/USB(0x1,0x0)/HD(1,GPT,0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9,0x800,0x100000)/\EFI\BOOT\BOOTX64.EFI'
+boot_hex=02010C00D041030A0000000001010600001D03050600010004012A0001000000000800000000000000001000000000003D2C1B0A5F4E71608293A4B5C6D7E8F90202040430005C004500460049005C0042004F004F0054005C0042004F004F0054005800360034002E0045004600490000007FFF0400
+check "boot path to binary" 0 "$boot_hex" "" from-text "$boot"
+check "boot path to text" 0 "$boot" "" to-text "$boot_hex"
+check "hex with blanks between bytes" 0 "Pci(0x1F,0x2)" "" to-text "01 01 06 00 02 1f  7F FF 04 00"
+check "hex as several operands" 0 "Pci(0x1F,0x2)" "" to-text 01 01 06 00 02 1F
+check "empty text is the end node" 0 "7FFF0400" "" from-text ""
+
+paths=(
+  'PciRoot(0x0)/Pci(0x1B,0x0)/Pci(0x0,0x0)/NVMe(0x1,00-25-38-5B-91-B0-4C-2A)/HD(1,GPT,C5A9B7E2-7F1B-4D6A-9C1E-2B3D4F5A6B7C,0x800,0x32000)/\EFI\Microsoft\Boot\bootmgfw.efi'
+  'PciRoot(0x0)/Pci(0x17,0x0)/Sata(0x0,0xFFFF,0x0)/HD(2,MBR,0x1234ABCD,0x800,0x1000000)'
+  'PciRoot(0x0)/Pci(0x3,0x0)/Pci(0x0,0x0)/Scsi(0x0,0x0)/HD(1,GPT,11111111-2222-3333-4444-555555555555,0x800,0x100000)/\EFI\ubuntu\shimx64.efi'
+  'PciRoot(0x0)/Pci(0x1F,0x2)/Sata(0x1,0xFFFF,0x0)/CDROM(0x1,0x3A4,0x1000)'
+  'PciRoot(0x0)/Pci(0x1C,0x0)/Pci(0x0,0x0)/MAC(001B21AABBCC,0x0)/IPv4(0.0.0.0,TCP,DHCP,0.0.0.0,0.0.0.0,0.0.0.0)/Uri(http://192.168.1.10/boot/bootx64.efi)'
+  'PciRoot(0x0)/Pci(0x1C,0x0)/Pci(0x0,0x0)/MAC(001B21AABBCC,0x0)/Vlan(100)/IPv4(192.168.1.20,TCP,Static,192.168.1.10,192.168.1.1,255.255.255.0)'
+  'PciRoot(0x0)/Pci(0x14,0x0)/USB(0x3,0x0)/Bluetooth(001122334455)'
+  'PciRoot(0x0)/Pci(0x1C,0x1)/Pci(0x0,0x0)/Wi-Fi(HomeNetwork)'
+  'Fv(7CB8BDC9-F8EB-4F34-AAEA-3EE4AF6516A1)/FvFile(462CAA21-7614-4503-836E-8AB6F4662331)'
+  'PciRoot(0x0)/Pci(0x2,0x0)/AcpiAdr(0x80010100),PciRoot(0x0)/Pci(0x1F,0x0)/Acpi(PNP0303,0x0)'
+  'VirtualDisk(0x10000000,0x10FFFFFF,0)/\EFI\BOOT\BOOTX64.EFI'
+  '\EFI\Bücher\grüße.efi'
+)
+for path in "${paths[@]}"; do
+  hex=$("$devpath" from-text "$path") || { fail "from-text $path: exit status $?"; continue; }
+  check "round trip of $path" 0 "$path" "" to-text "$hex"
+done
+check "shortcuts" 0 'Uart(115200,8,N,1)/VenPcAnsi()' "" \
+  to-text --shortcuts "$("$devpath" from-text 'Uart(115200,8,N,1)/VenPcAnsi()')"
+check "display only" 0 'Sata(0x1,0xFFFF,0x0)/CDROM(0x1)' "" \
+  to-text --display-only "$("$devpath" from-text 'Sata(0x1,0xFFFF,0x0)/CDROM(0x1,0x3A4,0x1000)')"
+check "node without a formatter" 0 'Msg(0x7,0102)' "" to-text 0307060001027FFF0400
+
+# --- stdin: one output line per input line, an empty one for a failure -------
+stdin "${paths[@]}"
+"$devpath" from-text - <"$work/stdin" >"$work/hexes" || fail "stdin from-text: exit status $?"
+cp "$work/hexes" "$work/stdin"
+check "stdin round trip" 0 "$(printf '%s\n' "${paths[@]}")" "" to-text -
+stdin 'Pci(0x1F,0x2)' 'Pcii(0x1)' '' 'Foo(' 'PciRoot(0x1)'
+check "stdin from-text keeps lines aligned" 1 \
+  "$(printf '%s\n' 0101060002 "" 7FFF0400 "" 02010C00D041030A01000000 | sed '1s/$/1F7FFF0400/;5s/$/7FFF0400/')" \
+  'line 2: character 0, node "Pcii(0x1)": unknown keyword' from-text -
+stdin '0101060002' '7F FF 04 00' 'zz' '01 01 06 00 02 1F'
+check "stdin to-text keeps lines aligned" 1 "$(printf '%s\n' '' '' '' 'Pci(0x1F,0x2)')" \
+  "line 1: byte 0: the node's length runs past the end of the path" to-text -
+grep -qF "line 3: character 0: 'z' is not a hexadecimal digit" "$work/stderr" ||
+  fail "stdin to-text: line 3's error missing: $(cat "$work/stderr")"
+: >"$work/stdin"
+
+# --- -o, -i and show --------------------------------------------------------
+check "-o writes raw bytes" 0 "" "" from-text -o "$work/boot.bin" "$boot"
+[[ $(od -An -v -tx1 "$work/boot.bin" | tr -d ' \n' | tr a-f A-F) == "$boot_hex" ]] ||
+  fail "-o: the file does not hold the path's bytes"
+check "-i reads raw bytes" 0 "$boot" "" to-text -i "$work/boot.bin"
+check "show rows" 0 "$(
+  cat <<'EOF'
+offset  type  subtype  length  kind                        text
+     0  0x02  0x01         12  ACPI _HID                   PciRoot(0x0)
+    12  0x01  0x01          6  PCI                         Pci(0x1F,0x2)
+    18  0x03  0x07          6  messaging, unknown subtype  Msg(0x7,0102)
+    24  0x7F  0x01          4  end of instance             ,
+    28  0x04  0x04         14  file path                   \A.E
+    42  0x7F  0xFF          4  end of path
+EOF
+)" "" show "$("$devpath" from-text 'PciRoot(0x0)/Pci(0x1F,0x2)/Msg(7,0102),\A.E')"
+check "show -i" 0 "~HD(1,GPT,0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9,0x800,0x100000)" "" \
+  show -i "$work/boot.bin"
+
+# --- Errors: exit 1 with where and why, nothing on stdout -------------------
+check "unknown keyword" 1 "" 'character 13, node "Pcii(0x1)": unknown keyword' \
+  from-text 'PciRoot(0x0)/Pcii(0x1)'
+check "unbalanced" 1 "" 'character 0, node "PciRoot(0x0": unbalanced parentheses' from-text 'PciRoot(0x0'
+check "empty node" 1 "" 'character 13: empty node' from-text 'PciRoot(0x0)//Pci(0x0,0x0)'
+check "parser gives no node" 1 "" 'node "Dns()": the keyword' from-text 'Dns()'
+check "outside the BMP" 1 "" 'byte 1: character U+1F600 is outside the Basic Multilingual Plane' \
+  from-text $'\\\xf0\x9f\x98\x80.efi'
+check "not UTF-8" 1 "" 'byte 1: not valid UTF-8' from-text $'\\\xff.efi'
+check "-o not written on error" 1 "" 'unknown keyword' from-text -o "$work/bad.bin" 'Bad(1)'
+[[ -e $work/bad.bin ]] && fail "-o: a file was written for a failed conversion"
+check "header cut" 1 "" "byte 6: fewer than 4 bytes are left for the node's header" to-text 0101060002 1F7F
+check "length below 4" 1 "" "byte 0: the node's length is below 4" to-text 01010300
+check "length past the end" 1 "" "byte 0: the node's length runs past the end" show 0101080002 1F
+check "odd hex digits" 1 "" "character 3: a byte needs two hexadecimal digits" to-text '01 0'
+check "not hex" 1 "" "character 1: 'x' is not a hexadecimal digit" to-text 0x01
+check "missing -i file" 1 "" "$work/none.bin: cannot read" to-text -i "$work/none.bin"
+
+# --- Usage: exit 2 ----------------------------------------------------------
+check "no command" 2 "" "no command given" 
+check "unknown command" 2 "" "unknown command 'convert'" convert x
+check "unknown option" 2 "" "to-text has no option '--bogus'" to-text --bogus 00
+check "option of another command" 2 "" "from-text has no option '--shortcuts'" from-text --shortcuts x
+check "two texts" 2 "" "from-text takes one TEXT" from-text a b
+check "-o without a file" 2 "" "-o needs a FILE" from-text x -o
+check "-o with stdin" 2 "" "cannot be used with stdin" from-text -o "$work/x.bin" -
+check "HEX and -i" 2 "" "not both" to-text -i "$work/boot.bin" 00
+check "no HEX" 2 "" "to-text needs HEX" to-text
+check "load-option without a file" 2 "" "load-option takes one FILE" load-option
+check "help" 0 "~usage: devpath COMMAND" "" --help
+check "version" 0 "~devpath " "" --version
+for command in from-text to-text show load-option; do
+  check "$command --help" 0 "~usage: devpath $command" "" "$command" --help
+done
+
+# --- load-option ------------------------------------------------------------
+le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))\\x$(printf %02x $(($1 >> 16 & 255)))\\x$(printf %02x $(($1 >> 24 & 255)))"; }
+le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))"; }
+ucs2() { printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE; printf '\0\0'; }
+# load_option FILE ATTRIBUTES DESCRIPTION OPTIONAL_DATA_FILE PATH_TEXT...
+load_option() {
+  local file=$1 attributes=$2 description=$3 data=$4
+  shift 4
+  : >"$work/list"
+  for path in "$@"; do
+    "$devpath" from-text -o "$work/one" "$path" && cat "$work/one" >>"$work/list"
+  done
+  { le32 "$attributes"; le16 "$(stat -c %s "$work/list")"; ucs2 "$description"
+    cat "$work/list" "$data"; } >"$file"
+}
+win='HD(1,GPT,C5A9B7E2-7F1B-4D6A-9C1E-2B3D4F5A6B7C,0x800,0x32000)/\EFI\Microsoft\Boot\bootmgfw.efi'
+printf 'WINDOWS\0\x01\0\0\0\x88\0\0\0x' >"$work/windata"
+load_option "$work/windows.opt" 1 "Windows Boot Manager" "$work/windata" "$win"
+check "load option" 0 "$(
+  cat <<EOF
+attributes: 0x00000001 (active, category boot)
+description: Windows Boot Manager
+path 1: $win
+optional data: 57494E444F575300010000008800000078 (17 bytes)
+EOF
+)" "" load-option "$work/windows.opt"
+
+ucs2 '\EFI\fedora\grubx64.efi' >"$work/shimdata"
+load_option "$work/two.opt" 0x10B "Fedora (ünïcode)" "$work/shimdata" "$boot" "${paths[4]}"
+check "load option with two paths and UCS-2 data" 0 "$(
+  cat <<EOF
+attributes: 0x0000010B (active, force-reconnect, hidden, category application)
+description: Fedora (ünïcode)
+path 1: $boot
+path 2: ${paths[4]}
+optional data: $(od -An -v -tx1 "$work/shimdata" | tr -d ' \n' | tr a-f A-F) (48 bytes)
+optional data as text: \EFI\fedora\grubx64.efi
+EOF
+)" "" load-option "$work/two.opt"
+
+: >"$work/empty"
+load_option "$work/bare.opt" 0x80001300 "" "$work/empty"
+check "no paths, no data, odd bits" 0 "$(
+  cat <<EOF
+attributes: 0x80001300 (unknown bits 0x80000000, category 0x1300)
+description: 
+paths: none
+optional data: none
+EOF
+)" "" load-option "$work/bare.opt"
+
+efivar=$work/Boot0001-8be4df61-93ca-11d2-aa0d-00e098032b8c
+{ le32 7; cat "$work/windows.opt"; } >"$efivar"
+check "efivarfs file by its name" 0 \
+  "~variable attributes: 0x00000007 (non-volatile, boot-service access, runtime access)
+attributes: 0x00000001 (active, category boot)
+description: Windows Boot Manager" "" load-option "$efivar"
+cp "$efivar" "$work/boot0001.var"
+check "efivarfs file by --efivarfs" 0 "~path 1: $win" "" load-option --efivarfs "$work/boot0001.var"
+check "efivarfs file read as plain" 1 "" "byte 8 (path 1): fewer than 4 bytes" load-option "$work/boot0001.var"
+
+head -c 5 "$work/windows.opt" >"$work/short.opt"
+check "too short" 1 "" "byte 0: 5 bytes are too few" load-option "$work/short.opt"
+{ le32 1; le16 0; printf 'W\0'; } >"$work/noterm.opt"
+check "description without terminator" 1 "" "byte 6: the description has no terminator" \
+  load-option "$work/noterm.opt"
+{ le32 1; le16 200; ucs2 "x"; printf '\x7f\xff\x04\x00'; } >"$work/longlist.opt"
+check "path list past the end" 1 "" "byte 4: the file path list of 200 bytes runs past the end" \
+  load-option "$work/longlist.opt"
+{ le32 1; le16 10; ucs2 "x"; printf '\x01\x01\x06\x00\x02\x1f\x7f\xff\x02\x00'; } >"$work/badnode.opt"
+check "bad node in the path list" 1 "" "byte 16 (path 1): the node's length is below 4" \
+  load-option "$work/badnode.opt"
+check "missing load option" 1 "" "cannot read" load-option "$work/none.opt"
+
+if ((failures != 0)); then
+  echo "devpath.sh: $failures of $checks check(s) failed" >&2
+  exit 1
+fi
+echo "devpath.sh: all $checks checks passed"
