@@ -65,8 +65,8 @@ BOOLEAN IsKeywordCharacter(CHAR16 Character) {
 }
 
 // Characters of the keyword when the node reads Keyword(parameters), the
-// '(' after the keyword closing at the node's last character; 0 otherwise.
-// The node's parentheses are known to balance.
+// '(' after the keyword closing at the node's last character; 0 otherwise,
+// and the node is then a file path.
 UINTN KeywordLength(const CHAR16 *Node, UINTN Length) {
   UINTN Keyword = 0;
   while (Keyword < Length && IsKeywordCharacter(Node[Keyword])) {
@@ -150,6 +150,51 @@ PathTextProblem AppendNode(PathBuilder *Builder, const CHAR16 *Node, UINTN Lengt
   return Problem;
 }
 
+// Whether the text stands as one node between separators: parentheses that
+// balance and no '/' or ',' outside them.
+BOOLEAN IsOneNode(const CHAR16 *Text, UINTN Length) {
+  UINTN Depth = 0;
+  for (UINTN Index = 0; Index < Length; Index++) {
+    if (Text[Index] == u'(') {
+      Depth++;
+    } else if (Text[Index] == u')') {
+      if (Depth == 0) {
+        return FALSE;
+      }
+      Depth--;
+    } else if (Depth == 0 && (Text[Index] == u'/' || Text[Index] == u',')) {
+      return FALSE;
+    }
+  }
+  return Depth == 0;
+}
+
+BOOLEAN SameBytes(const VOID *Left, const VOID *Right, UINTN Count) {
+  const UINT8 *A = (const UINT8 *)Left;
+  const UINT8 *B = (const UINT8 *)Right;
+  for (UINTN Index = 0; Index < Count; Index++) {
+    if (A[Index] != B[Index]) {
+      return FALSE;
+    }
+  }
+  return TRUE;
+}
+
+// Whether Node is the file path node of the Length characters at Text.
+BOOLEAN IsFileNodeOf(const CHAR16 *Text, UINTN Length, const EFI_DEVICE_PATH_PROTOCOL *Node) {
+  if (Node->Type != MEDIA_DEVICE_PATH || Node->SubType != 0x04 || Length > MaxFilePathCharacters ||
+      NodeLength(Node) != HeaderSize + 2 * (Length + 1)) {
+    return FALSE;
+  }
+  const UINT8 *Name = (const UINT8 *)Node + HeaderSize;
+  for (UINTN Index = 0; Index < Length; Index++) {
+    if (ReadUnaligned16(Name + 2 * Index) != Text[Index]) {
+      return FALSE;
+    }
+  }
+  return ReadUnaligned16(Name + 2 * Length) == 0;
+}
+
 // The end of a node that holds a stray ')': the next '/' or ',' or the text's end.
 UINTN StrayNodeEnd(const CHAR16 *Text, UINTN Index, UINTN Length) {
   while (Index < Length && Text[Index] != u'/' && Text[Index] != u',') {
@@ -161,6 +206,37 @@ UINTN StrayNodeEnd(const CHAR16 *Text, UINTN Index, UINTN Length) {
 
 extern "C" const CHAR8 *PathTextProblemText(PathTextProblem Problem) {
   return (UINTN)Problem < PATH_TEXT_PROBLEM_COUNT ? ProblemTexts[Problem] : ProblemTexts[0];
+}
+
+extern "C" BOOLEAN NodeTextReadsAs(const CHAR16 *Text, UINTN Length,
+                                   const EFI_DEVICE_PATH_PROTOCOL *Node) {
+  if (Length == 0 || !IsOneNode(Text, Length)) {
+    return FALSE;
+  }
+  UINTN Keyword = KeywordLength(Text, Length);
+  if (Keyword == 0) {
+    return IsFileNodeOf(Text, Length, Node);
+  }
+  NodeParser Parser = FindParser(Text, Keyword);
+  if (Parser == nullptr) {
+    return FALSE;
+  }
+  // The parser splits its text in place: it gets a copy of exactly its size.
+  UINTN Parameters = Length - Keyword - 2;
+  CHAR16 *Copy = (CHAR16 *)PoolAllocate((Parameters + 1) * sizeof(CHAR16));
+  if (Copy == nullptr) {
+    return FALSE;
+  }
+  CopyBytes(Copy, Text + Keyword + 1, Parameters * sizeof(CHAR16));
+  Copy[Parameters] = 0;
+  EFI_DEVICE_PATH_PROTOCOL *Built = Parser(Copy);
+  PoolFree(Copy);
+  if (Built == nullptr) {
+    return FALSE;
+  }
+  BOOLEAN Same = NodeLength(Built) == NodeLength(Node) && SameBytes(Built, Node, NodeLength(Node));
+  PoolFree(Built);
+  return Same;
 }
 
 extern "C" EFI_STATUS PathFromText(const CHAR16 *Text, EFI_DEVICE_PATH_PROTOCOL **Path, UINTN *Size,

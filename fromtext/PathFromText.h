@@ -38,6 +38,11 @@ typedef struct {
 /* A reason in words, for messages: "unknown keyword". */
 const CHAR8 *PathTextProblemText(PathTextProblem Problem);
 
+/* Whether the Length characters at Text, standing as one node of a path
+   text, read back as exactly the bytes of Node. A pool failure on the way
+   gives FALSE. */
+BOOLEAN NodeTextReadsAs(const CHAR16 *Text, UINTN Length, const EFI_DEVICE_PATH_PROTOCOL *Node);
+
 /* Converts the terminated text. On success *Path is a pool block of *Size
    bytes that the caller frees; the empty text gives the end node alone.
    On failure nothing is returned: EFI_INVALID_PARAMETER with *Error naming

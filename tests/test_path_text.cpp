@@ -227,8 +227,9 @@ TEST_F(PathTextTest, FlagsReachTheFormatters) {
   }
 }
 
-// Bytes that no formatter prints, or that their formatter prints as nothing,
-// come out in the generic form and read back to the same bytes.
+// Bytes that no formatter prints, that their formatter prints as nothing, or
+// whose text would not read back as the node, come out in the generic form
+// and read back to the same bytes.
 TEST_F(PathTextTest, BytesComeBackFromTheirText) {
   const std::string FlowControl3 =
       "03 0A 18 00" + GuidHex("37499A9D-542F-4C89-A026-35DA142094E4") + "03 00 00 00";
@@ -236,7 +237,7 @@ TEST_F(PathTextTest, BytesComeBackFromTheirText) {
     const char *Kind;
     std::string Hex;  // the whole path, end node included
     BOOLEAN AllowShortcuts;
-    const char *Text;
+    std::string Text;
   } Cases[] = {
       {"messaging subtype without a formatter", "03 07 06 00 01 02" + EndEntire, FALSE,
        "Msg(0x7,0102)"},
@@ -251,8 +252,27 @@ TEST_F(PathTextTest, BytesComeBackFromTheirText) {
       {"empty file path (prints nothing)", "04 04 06 00 00 00" + EndEntire, FALSE,
        "MediaPath(0x4,0000)"},
       {"file path without a terminator", "04 04 04 00" + EndEntire, FALSE, "MediaPath(0x4)"},
+      {"file name with balanced parentheses",
+       "04 04 0E 00 61 00 28 00 29 00 62 00 00 00" + EndEntire, FALSE, "a()b"},
       {"PCI node shorter than its fields", "01 01 05 00 02" + EndEntire, FALSE,
        "HardwarePath(0x1,02)"},
+      // Texts that would read back as other nodes, or not at all.
+      {"file name with a '/'", "04 04 0A 00 61 00 2F 00 62 00" + EndEntire, FALSE,
+       "MediaPath(0x4,61002F006200)"},
+      {"file name with a ','", "04 04 08 00 61 00 2C 00" + EndEntire, FALSE,
+       "MediaPath(0x4,61002C00)"},
+      {"file name that reads as a keyword node", "04 04 0C 00 41 00 28 00 29 00 00 00" + EndEntire,
+       FALSE, "MediaPath(0x4,4100280029000000)"},
+      {"file name with an unclosed '('", "04 04 08 00 61 00 28 00" + EndEntire, FALSE,
+       "MediaPath(0x4,61002800)"},
+      {"network name with a ','", "03 1C 24 00 61 2C 62" + Zeros(29) + EndEntire, FALSE,
+       "Msg(0x1C,612C62" + std::string(58, '0') + ")"},
+      {"PCI node longer than its fields", "01 01 07 00 02 1F AA" + EndEntire, FALSE,
+       "HardwarePath(0x1,021FAA)"},
+      {"ACPI node of a vendor id the text cannot spell",
+       "02 01 0C 00 DD DD DD DD 00 00 00 00" + EndEntire, FALSE, "AcpiPath(0x1,DDDDDDDD00000000)"},
+      {"network name with an unclosed '('", "03 1C 24 00 48 6F 6D 65 28 30" + Zeros(26) + EndEntire,
+       FALSE, "Msg(0x1C,486F6D652830" + std::string(52, '0') + ")"},
       {"instances and raw nodes together",
        "03 20 04 00 01 01 05 00 02 7F 01 04 00 01 01 06 00 00 02 10 01 05 00 AA" + EndEntire, FALSE,
        "Msg(0x20)/HardwarePath(0x1,02),Pci(0x2,0x0)/Path(0x10,0x1,AA)"},
@@ -393,9 +413,15 @@ TEST_F(PathTextTest, ExhaustedPoolFailsCleanlyAtEveryAllocation) {
     EFI_STATUS Status = PathToText(Bytes.data(), Bytes.size(), FALSE, FALSE, &Out, &Error);
     Firmware.FailAllocation(0);
     if (Status == EFI_SUCCESS) {
-      EXPECT_EQ(Narrow(Out), Narrow(Text.c_str()));
+      // A node whose check could not run is printed in the generic form,
+      // which reads back all the same.
+      std::string Printed = Narrow(Out);
       PoolFree(Out);
-      break;
+      EXPECT_EQ(FromText(Widen(Printed)).Bytes, Bytes) << Printed;
+      if (Printed == Narrow(Text.c_str())) {
+        break;
+      }
+      continue;
     }
     EXPECT_EQ(Status, EFI_OUT_OF_RESOURCES);
     EXPECT_EQ(Out, nullptr);
@@ -403,8 +429,9 @@ TEST_F(PathTextTest, ExhaustedPoolFailsCleanlyAtEveryAllocation) {
   }
 }
 
-// A long path is built and printed in blocks that double: the allocations
-// grow with the logarithm of its length, one parser node per node aside.
+// A long path is built and printed in blocks that double: beside the fixed
+// allocations of each node, the allocations grow with the logarithm of the
+// path's length.
 TEST_F(PathTextTest, LongPathsGrowTheirBlocksByDoubling) {
   constexpr std::size_t Nodes = 4096;
   std::u16string Text = u"PciRoot(0x0)" + Repeat(u"/Pci(0x1F,0x7)", Nodes);
@@ -413,9 +440,10 @@ TEST_F(PathTextTest, LongPathsGrowTheirBlocksByDoubling) {
   ASSERT_EQ(Path.Status, EFI_SUCCESS);
   EXPECT_LE(Firmware.TotalAllocations() - Before, Nodes + 1 + 24);
 
+  // Each node's text is read back once (a parameter copy and a node).
   Before = Firmware.TotalAllocations();
   EXPECT_EQ(ToText(Path.Bytes), Narrow(Text.c_str()));
-  EXPECT_LE(Firmware.TotalAllocations() - Before, 24u);
+  EXPECT_LE(Firmware.TotalAllocations() - Before, 2 * (Nodes + 1) + 24);
 
   // A node bigger than the guess ahead: a 3000-byte vendor data run.
   std::u16string Vendor =
@@ -423,7 +451,7 @@ TEST_F(PathTextTest, LongPathsGrowTheirBlocksByDoubling) {
   Path = FromText(Repeat(Vendor + u"/", 64) + u"Pci(0x0,0x0)");
   Before = Firmware.TotalAllocations();
   EXPECT_EQ(ToText(Path.Bytes).size(), 64 * (Vendor.size() + 1) + 12);
-  EXPECT_LE(Firmware.TotalAllocations() - Before, 24u);
+  EXPECT_LE(Firmware.TotalAllocations() - Before, 2 * 65 + 24u);
 }
 
 // AppendNodeText on a new buffer gives the raw form too, not nothing.

@@ -1,5 +1,6 @@
 #include "totext/PathToText.h"
 
+#include "fromtext/PathFromText.h"
 #include "totext/Formatters.h"
 
 namespace {
@@ -27,13 +28,24 @@ extern "C" CHAR16 *AppendNodeText(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROT
   if (Formatter != nullptr) {
     Formatter(Buffer, Node, DisplayOnly, AllowShortcuts);
   }
-  // A formatter may print nothing for a node (a flow-control map of 3); the
-  // generic form keeps the node's bytes readable all the same. A buffer that
-  // is still new has a null Text and takes it too; only a dead one does not.
-  BOOLEAN Dead = Buffer->Text == nullptr && Buffer->Capacity != 0;
-  if (!Dead && Buffer->Count == Before) {
-    FormatRawNode(Buffer, Node);
+  // A formatter may print nothing for a node (a flow-control map of 3), or a
+  // text that reads back as other bytes (a file name holding '/', a node
+  // longer than its fields); the generic form keeps the node's bytes all
+  // the same. Display forms are for people and are not read back. A buffer
+  // that is still new has a null Text and takes the generic form too.
+  if (Buffer->Text == nullptr && Buffer->Capacity != 0) {
+    return nullptr;
   }
+  UINTN Printed = Buffer->Count - Before;
+  if (Printed != 0 && (DisplayOnly || IsEndInstanceNode(Node) ||
+                       NodeTextReadsAs(Buffer->Text + Before, Printed, Node))) {
+    return Buffer->Text;
+  }
+  if (Buffer->Text != nullptr) {
+    Buffer->Count = Before;
+    Buffer->Text[Before] = 0;
+  }
+  FormatRawNode(Buffer, Node);
   return Buffer->Text;
 }
 

@@ -18,8 +18,9 @@ typedef struct {
 } PathToTextError;
 
 /* Appends the text of one whole node: its formatter's text, or the generic
-   form when it has no formatter or its formatter appends nothing, so that
-   the text reads back to the same bytes. Returns Text, null once growing failed. */
+   form when it has no formatter, its formatter appends nothing, or (unless
+   DisplayOnly) that text would not read back to the same bytes; so every
+   node survives a round trip. Returns Text, null once growing failed. */
 CHAR16 *AppendNodeText(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *Node,
                        BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts);
 

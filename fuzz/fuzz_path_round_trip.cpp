@@ -1,0 +1,106 @@
+// Whole paths both ways. The first byte picks the direction and the flags.
+// Text: the rest, one character per byte (or per byte pair), read to bytes;
+// those bytes must print, and the text read back to the same bytes. Bytes: the rest as a path
+// buffer of exactly its size, printed; a bad header may be refused, nothing may crash. Neither
+// direction may leak pool memory.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "fromtext/PathFromText.h"
+#include "sim/ProcessFirmware.h"
+#include "totext/PathToText.h"
+
+namespace {
+
+enum : uint8_t {
+  FromBytes = 1,  // else from text
+  Wide = 2,       // text characters are byte pairs
+  DisplayOnly = 4,
+  AllowShortcuts = 8,
+};
+
+// Prints and frees; aborts on a success whose text is not terminated.
+bool Print(const void *Path, size_t Size, uint8_t Flags, std::vector<CHAR16> &Text) {
+  CHAR16 *Out;
+  PathToTextError Error;
+  EFI_STATUS Status = PathToText(Path, Size, (Flags & DisplayOnly) != 0,
+                                 (Flags & AllowShortcuts) != 0, &Out, &Error);
+  if (Status != EFI_SUCCESS) {
+    return false;
+  }
+  size_t Length = 0;
+  while (Out[Length] != 0) {
+    Length++;
+  }
+  Text.assign(Out, Out + Length + 1);
+  PoolFree(Out);
+  return true;
+}
+
+// Reads; the bytes go to Bytes.
+bool Read(const CHAR16 *Text, std::vector<uint8_t> &Bytes) {
+  EFI_DEVICE_PATH_PROTOCOL *Path;
+  UINTN Size;
+  PathFromTextError Error;
+  if (PathFromText(Text, &Path, &Size, &Error) != EFI_SUCCESS) {
+    return false;
+  }
+  const auto *First = reinterpret_cast<const uint8_t *>(Path);
+  Bytes.assign(First, First + Size);
+  PoolFree(Path);
+  return true;
+}
+
+void TextRoundTrip(const uint8_t *Data, size_t Size, uint8_t Flags) {
+  std::vector<CHAR16> Text;
+  size_t Step = (Flags & Wide) != 0 ? 2 : 1;
+  for (size_t Index = 0; Index + Step <= Size; Index += Step) {
+    CHAR16 Character = Step == 2 ? CHAR16(Data[Index] | (Data[Index + 1] << 8)) : Data[Index];
+    if (Character == 0) {
+      break;
+    }
+    Text.push_back(Character);
+  }
+  Text.push_back(0);
+  std::vector<uint8_t> First;
+  if (!Read(Text.data(), First)) {
+    return;
+  }
+  // Display forms are not meant to read back.
+  Flags &= ~DisplayOnly;
+  std::vector<CHAR16> Printed;
+  std::vector<uint8_t> Second;
+  if (!Print(First.data(), First.size(), Flags, Printed) || !Read(Printed.data(), Second) ||
+      Second != First) {
+    std::abort();  // bytes the library built must print as a text of the same bytes
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
+  sim::Firmware &Firmware = sim::ProcessFirmware();
+  if (Size < 1) {
+    return 0;
+  }
+  uint8_t Flags = Data[0];
+  Data++;
+  Size--;
+  size_t LiveBefore = Firmware.LiveAllocations();
+  if ((Flags & FromBytes) != 0) {
+    auto *Exact = static_cast<uint8_t *>(std::malloc(Size + 1));
+    std::memcpy(Exact, Data, Size);
+    std::vector<CHAR16> Text;
+    Print(Exact, Size, Flags, Text);
+    std::free(Exact);
+  } else {
+    TextRoundTrip(Data, Size, Flags);
+  }
+  if (Firmware.LiveAllocations() != LiveBefore) {
+    std::abort();  // a conversion leaked pool memory
+  }
+  return 0;
+}
