@@ -60,7 +60,7 @@ std::string Hex32(std::uint32_t Value) {
 // "0x00000109 (active, hidden, category application)"; bits without a name
 // are shown as a number so that nothing is hidden.
 std::string NamedBits(std::uint32_t Value, const BitName *Names, std::size_t Count,
-                      std::uint32_t Known, std::string Extra) {
+                      std::uint32_t Known, const std::string &Extra) {
   std::string Words;
   auto Add = [&Words](const std::string &Word) { Words += (Words.empty() ? "" : ", ") + Word; };
   for (std::size_t Index = 0; Index < Count; Index++) {
