@@ -1,11 +1,8 @@
 // bootsim: one simulated boot. The simulated firmware holds SSDTs, the driver
 // is loaded through DriverEntry, the ready-to-boot group is signalled, and the
 // patch the driver had made is reported.
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +11,7 @@
 #include "driver/ReadyToBoot.h"
 #include "sim/Acpi.h"
 #include "sim/Firmware.h"
+#include "tools/common/Files.h"
 
 namespace {
 
@@ -32,23 +30,12 @@ int Fail(int Status, const std::string &Message) {
   return Status;
 }
 
-// Reads and checks one --ssdt file; returns "" or the error. C stdio, because
-// a stream reading a directory throws instead of failing.
+// Reads and checks one --ssdt file; returns "" or the error.
 std::string LoadTable(const std::string &Path, Source &Out) {
-  std::FILE *File = std::fopen(Path.c_str(), "rb");
-  if (File == nullptr) {
-    return Path + ": cannot read: " + std::strerror(errno);
-  }
   Out.Label = Path;
-  std::uint8_t Chunk[4096];
-  std::size_t Count;
-  while ((Count = std::fread(Chunk, 1, sizeof Chunk, File)) != 0) {
-    Out.Bytes.insert(Out.Bytes.end(), Chunk, Chunk + Count);
-  }
-  int Error = std::ferror(File) ? errno : 0;
-  std::fclose(File);
-  if (Error != 0) {
-    return Path + ": cannot read: " + std::strerror(Error);
+  std::string Error = tools::ReadWholeFile(Path, Out.Bytes);
+  if (!Error.empty()) {
+    return Error;
   }
   std::string Problem = sim::SsdtProblem(Out.Bytes);
   if (!Problem.empty()) {
@@ -124,20 +111,6 @@ void PrintSummary(const bootsim::Options &Options, const std::vector<Source> &So
   std::printf("  written:       %s\n", Written.c_str());
 }
 
-// Writes the installed table; returns "" or the error.
-std::string WriteTable(const std::string &Path, const sim::TableBytes &Bytes) {
-  std::ofstream File(Path, std::ios::binary | std::ios::trunc);
-  if (File) {
-    File.write(reinterpret_cast<const char *>(Bytes.data()), std::streamsize(Bytes.size()));
-    File.close();
-  }
-  if (!File) {
-    std::remove(Path.c_str());
-    return Path + ": cannot write: " + std::strerror(errno);
-  }
-  return "";
-}
-
 }  // namespace
 
 int main(int Argc, char **Argv) {
@@ -191,7 +164,7 @@ int main(int Argc, char **Argv) {
 
   std::string Written = "nothing (no -o given)";
   if (!Platform.Installed().empty() && !Options.Output.empty()) {
-    Error = WriteTable(Options.Output, Platform.Installed().front().Bytes);
+    Error = tools::WriteWholeFile(Options.Output, Platform.Installed().front().Bytes);
     if (!Error.empty()) {
       return Fail(ExitBadInput, Error);
     }

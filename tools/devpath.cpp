@@ -1,12 +1,8 @@
 // devpath: UEFI device paths between text and binary, on the command line.
 // The library does the conversions; the simulated firmware lends it pool memory.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <functional>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +12,7 @@
 #include "devpath/Options.h"
 #include "devpath/Show.h"
 #include "sim/ProcessFirmware.h"
+#include "tools/common/Files.h"
 
 namespace {
 
@@ -34,32 +31,14 @@ void Complain(const std::string &Message) {
 }
 
 bool ReadFile(const std::string &Path, std::vector<std::uint8_t> &Bytes, std::string &Error) {
-  std::ifstream File(Path, std::ios::binary);
-  if (!File) {
-    Error = Path + ": cannot read: " + std::strerror(errno);
-    return false;
-  }
-  Bytes.assign(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
-  if (File.bad()) {
-    Error = Path + ": cannot read";
-    return false;
-  }
-  return true;
+  Error = tools::ReadWholeFile(Path, Bytes);
+  return Error.empty();
 }
 
 bool WriteFile(const std::string &Path, const std::vector<std::uint8_t> &Bytes,
                std::string &Error) {
-  std::ofstream File(Path, std::ios::binary | std::ios::trunc);
-  if (File) {
-    File.write(reinterpret_cast<const char *>(Bytes.data()), std::streamsize(Bytes.size()));
-    File.close();
-  }
-  if (!File) {
-    std::remove(Path.c_str());
-    Error = Path + ": cannot write: " + std::strerror(errno);
-    return false;
-  }
-  return true;
+  Error = tools::WriteWholeFile(Path, Bytes);
+  return Error.empty();
 }
 
 // One input per stdin line, one output line each: a failed input gives an

@@ -133,6 +133,7 @@ check "length past the end" 1 "" "byte 0: the node's length runs past the end" s
 check "odd hex digits" 1 "" "character 3: a byte needs two hexadecimal digits" to-text '01 0'
 check "not hex" 1 "" "character 1: 'x' is not a hexadecimal digit" to-text 0x01
 check "missing -i file" 1 "" "$work/none.bin: cannot read" to-text -i "$work/none.bin"
+check "-i a directory" 1 "" "$work: cannot read: Is a directory" to-text -i "$work"
 
 # --- Usage: exit 2 ----------------------------------------------------------
 check "no command" 2 "" "no command given" 
@@ -224,6 +225,7 @@ check "path list past the end" 1 "" "byte 4: the file path list of 200 bytes run
 check "bad node in the path list" 1 "" "byte 16 (path 1): the node's length is below 4" \
   load-option "$work/badnode.opt"
 check "missing load option" 1 "" "cannot read" load-option "$work/none.opt"
+check "load option a directory" 1 "" "cannot read: Is a directory" load-option "$work"
 
 if ((failures != 0)); then
   echo "devpath.sh: $failures of $checks check(s) failed" >&2
