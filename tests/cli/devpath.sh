@@ -127,6 +127,10 @@ check "outside the BMP" 1 "" 'byte 1: character U+1F600 is outside the Basic Mul
 check "not UTF-8" 1 "" 'byte 1: not valid UTF-8' from-text $'\\\xff.efi'
 check "-o not written on error" 1 "" 'unknown keyword' from-text -o "$work/bad.bin" 'Bad(1)'
 [[ -e $work/bad.bin ]] && fail "-o: a file was written for a failed conversion"
+if [[ -c /dev/full ]]; then
+  check "-o on a full device" 1 "" "/dev/full: cannot write" from-text -o /dev/full 'Pci(0x1,0x2)'
+  [[ -c /dev/full ]] || fail "-o: the device named as output was removed"
+fi
 check "header cut" 1 "" "byte 6: fewer than 4 bytes are left for the node's header" to-text 0101060002 1F7F
 check "length below 4" 1 "" "byte 0: the node's length is below 4" to-text 01010300
 check "length past the end" 1 "" "byte 0: the node's length runs past the end" show 0101080002 1F

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace tools {
 
 // C stdio rather than streams: a stream reading a directory throws instead
@@ -36,7 +38,12 @@ std::string WriteWholeFile(const std::string &Path, const std::vector<std::uint8
     Error = errno;
   }
   if (!Written) {
-    std::remove(Path.c_str());
+    // A half-written table or path is worse than none; a device or pipe
+    // named as the output is not ours to remove.
+    struct stat Status;
+    if (stat(Path.c_str(), &Status) == 0 && S_ISREG(Status.st_mode)) {
+      std::remove(Path.c_str());
+    }
     return Path + ": cannot write: " + std::strerror(Error);
   }
   return "";
