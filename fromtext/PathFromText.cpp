@@ -99,8 +99,24 @@ NodeParser FindParser(const CHAR16 *Keyword, UINTN Length) {
   return nullptr;
 }
 
+// The node the keyword's parser builds from the Length characters at Node,
+// which read Keyword(parameters); Scratch has room for the parameters and a
+// terminator, and receives them for the parser, which splits them in place.
+PathTextProblem ParseKeywordNode(const CHAR16 *Node, UINTN Length, UINTN Keyword, CHAR16 *Scratch,
+                                 EFI_DEVICE_PATH_PROTOCOL **Built) {
+  NodeParser Parser = FindParser(Node, Keyword);
+  if (Parser == nullptr) {
+    return PathTextUnknownKeyword;
+  }
+  UINTN Parameters = Length - Keyword - 2;
+  CopyBytes(Scratch, Node + Keyword + 1, Parameters * sizeof(CHAR16));
+  Scratch[Parameters] = 0;
+  *Built = Parser(Scratch);
+  return *Built == nullptr ? PathTextNoNode : PathTextConverted;
+}
+
 // Appends the node of the Length characters at Node; Scratch has room for
-// them and a terminator, and receives the parameters for the parser.
+// them and a terminator.
 PathTextProblem AppendNode(PathBuilder *Builder, const CHAR16 *Node, UINTN Length,
                            CHAR16 *Scratch) {
   if (Length == 0) {
@@ -126,18 +142,11 @@ PathTextProblem AppendNode(PathBuilder *Builder, const CHAR16 *Node, UINTN Lengt
     Builder->Size += NodeSize;
     return PathTextConverted;
   }
-  NodeParser Parser = FindParser(Node, Keyword);
-  if (Parser == nullptr) {
-    return PathTextUnknownKeyword;
+  EFI_DEVICE_PATH_PROTOCOL *Built;
+  PathTextProblem Problem = ParseKeywordNode(Node, Length, Keyword, Scratch, &Built);
+  if (Problem != PathTextConverted) {
+    return Problem;
   }
-  UINTN Parameters = Length - Keyword - 2;
-  CopyBytes(Scratch, Node + Keyword + 1, Parameters * sizeof(CHAR16));
-  Scratch[Parameters] = 0;
-  EFI_DEVICE_PATH_PROTOCOL *Built = Parser(Scratch);
-  if (Built == nullptr) {
-    return PathTextNoNode;
-  }
-  PathTextProblem Problem = PathTextConverted;
   if (IsEndEntireNode(Built) || IsEndInstanceNode(Built)) {
     Problem = PathTextEndNode;
   } else if (!Reserve(Builder, NodeLength(Built))) {
@@ -217,21 +226,15 @@ extern "C" BOOLEAN NodeTextReadsAs(const CHAR16 *Text, UINTN Length,
   if (Keyword == 0) {
     return IsFileNodeOf(Text, Length, Node);
   }
-  NodeParser Parser = FindParser(Text, Keyword);
-  if (Parser == nullptr) {
+  // The parameters and their terminator, in a block of exactly that size.
+  CHAR16 *Scratch = (CHAR16 *)PoolAllocate((Length - Keyword - 1) * sizeof(CHAR16));
+  if (Scratch == nullptr) {
     return FALSE;
   }
-  // The parser splits its text in place: it gets a copy of exactly its size.
-  UINTN Parameters = Length - Keyword - 2;
-  CHAR16 *Copy = (CHAR16 *)PoolAllocate((Parameters + 1) * sizeof(CHAR16));
-  if (Copy == nullptr) {
-    return FALSE;
-  }
-  CopyBytes(Copy, Text + Keyword + 1, Parameters * sizeof(CHAR16));
-  Copy[Parameters] = 0;
-  EFI_DEVICE_PATH_PROTOCOL *Built = Parser(Copy);
-  PoolFree(Copy);
-  if (Built == nullptr) {
+  EFI_DEVICE_PATH_PROTOCOL *Built;
+  PathTextProblem Problem = ParseKeywordNode(Text, Length, Keyword, Scratch, &Built);
+  PoolFree(Scratch);
+  if (Problem != PathTextConverted) {
     return FALSE;
   }
   BOOLEAN Same = NodeLength(Built) == NodeLength(Node) && SameBytes(Built, Node, NodeLength(Node));
