@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "fromtext/PathFromText.h"
+#include "path/PathFromText.h"
+#include "path/PathToText.h"
 #include "sim/ProcessFirmware.h"
-#include "totext/PathToText.h"
 
 namespace {
 

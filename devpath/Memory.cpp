@@ -1,9 +1,6 @@
-#include "devpath/DevicePath.h"
+#include "devpath/Memory.h"
 
 EFI_BOOT_SERVICES *gBootServices;
-
-const EFI_DEVICE_PATH_PROTOCOL EndEntireNode = {
-    END_DEVICE_PATH_TYPE, END_ENTIRE_DEVICE_PATH_SUBTYPE, {4, 0}};
 
 extern "C" VOID *ZeroBytes(VOID *Buffer, UINTN Count) {
   UINT8 *Byte = (UINT8 *)Buffer;
@@ -71,19 +68,4 @@ extern "C" VOID *PoolReallocate(UINTN OldSize, UINTN NewSize, VOID *OldBuffer) {
 
 extern "C" VOID PoolFree(VOID *Buffer) {
   gBootServices->FreePool(Buffer);
-}
-
-extern "C" EFI_DEVICE_PATH_PROTOCOL *NewNode(UINT8 Type, UINT8 SubType, UINT16 Length) {
-  if (Length < 4) {
-    return nullptr;
-  }
-  auto *Node = (EFI_DEVICE_PATH_PROTOCOL *)PoolAllocate(Length);
-  if (Node == nullptr) {
-    return nullptr;
-  }
-  ZeroBytes(Node, Length);
-  Node->Type = Type;
-  Node->SubType = SubType;
-  WriteUnaligned16(Node->Length, Length);
-  return Node;
 }

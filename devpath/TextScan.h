@@ -5,7 +5,7 @@
 #ifndef DEVPATH_TEXTSCAN_H
 #define DEVPATH_TEXTSCAN_H
 
-#include "devpath/DevicePath.h"
+#include "devpath/Memory.h"
 
 #ifdef __cplusplus
 extern "C" {

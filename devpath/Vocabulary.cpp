@@ -1,5 +1,17 @@
 #include "devpath/Vocabulary.h"
 
+const CHAR16 HardwarePathKeyword[] = u"HardwarePath";
+const CHAR16 AcpiPathKeyword[] = u"AcpiPath";
+const CHAR16 MsgKeyword[] = u"Msg";
+const CHAR16 MediaPathKeyword[] = u"MediaPath";
+const CHAR16 BbsPathKeyword[] = u"BbsPath";
+
+const TypeNameRow TypeNameTable[TYPE_NAME_COUNT + 1] = {
+    {HARDWARE_DEVICE_PATH, HardwarePathKeyword}, {ACPI_DEVICE_PATH, AcpiPathKeyword},
+    {MESSAGING_DEVICE_PATH, MsgKeyword},         {MEDIA_DEVICE_PATH, MediaPathKeyword},
+    {BBS_DEVICE_PATH, BbsPathKeyword},           {0, nullptr},
+};
+
 const EFI_GUID VenPcAnsiGuid = {
     0xE0C14753, 0xF9BE, 0x11D2, {0x9A, 0x0C, 0x00, 0x90, 0x27, 0x3F, 0xC1, 0x4D}};
 const EFI_GUID VenVt100Guid = {

@@ -3,11 +3,29 @@
 #ifndef DEVPATH_VOCABULARY_H
 #define DEVPATH_VOCABULARY_H
 
-#include "uefi/Uefi.h"
+#include "devpath/DevicePath.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* The generic keyword of each node type that has one: the parsers read
+   "HardwarePath(...)" and the formatters print a node without a text of its
+   own that way. */
+extern const CHAR16 HardwarePathKeyword[];
+extern const CHAR16 AcpiPathKeyword[];
+extern const CHAR16 MsgKeyword[];
+extern const CHAR16 MediaPathKeyword[];
+extern const CHAR16 BbsPathKeyword[];
+
+typedef struct {
+  UINT8 Type;
+  const CHAR16 *Keyword;
+} TypeNameRow;
+
+#define TYPE_NAME_COUNT 5
+/* Types 1 to 5, then a row of type 0 and a null keyword. */
+extern const TypeNameRow TypeNameTable[TYPE_NAME_COUNT + 1];
 
 /* Messaging vendor GUIDs with a keyword of their own. */
 extern const EFI_GUID VenPcAnsiGuid;       /* E0C14753-F9BE-11D2-9A0C-0090273FC14D */

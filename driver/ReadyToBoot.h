@@ -3,7 +3,7 @@
 #ifndef DRIVER_READYTOBOOT_H
 #define DRIVER_READYTOBOOT_H
 
-#include "uefi/Uefi.h"
+#include "uefi/Guids.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -21,11 +21,6 @@ typedef struct {
 
 extern BOOLEAN gReadyToBootHandled;
 extern PCD_PROTOCOL *gPcdProtocol;
-
-extern const EFI_GUID gReadyToBootEventGroupGuid;
-extern const EFI_GUID gPcdProtocolGuid;
-extern const EFI_GUID gPlatformTableProtocolGuid;
-extern const EFI_GUID gPatchTableGuid;
 
 EFI_STATUS EFIAPI DriverEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable);
 VOID EFIAPI OnReadyToBoot(EFI_EVENT Event, VOID *Context);

@@ -2,25 +2,16 @@
 
 #include "fromtext/Parsers.h"
 
-namespace {
-// The generic keywords are shared with TypeNameTable, so both tables hold the same strings.
-constexpr CHAR16 kHardwarePath[] = u"HardwarePath";
-constexpr CHAR16 kAcpiPath[] = u"AcpiPath";
-constexpr CHAR16 kMsg[] = u"Msg";
-constexpr CHAR16 kMediaPath[] = u"MediaPath";
-constexpr CHAR16 kBbsPath[] = u"BbsPath";
-}  // namespace
-
 const KeywordRow KeywordTable[KEYWORD_COUNT + 1] = {
     {u"Path", ParsePath},
-    {kHardwarePath, ParseHardwarePath},
+    {HardwarePathKeyword, ParseHardwarePath},
     {u"Pci", ParsePci},
     {u"PcCard", ParsePcCard},
     {u"MemoryMapped", ParseMemoryMapped},
     {u"VenHw", ParseVenHw},
     {u"Ctrl", ParseCtrl},
     {u"BMC", ParseBMC},
-    {kAcpiPath, ParseAcpiPath},
+    {AcpiPathKeyword, ParseAcpiPath},
     {u"Acpi", ParseAcpi},
     {u"PciRoot", ParsePciRoot},
     {u"PcieRoot", ParsePcieRoot},
@@ -31,7 +22,7 @@ const KeywordRow KeywordTable[KEYWORD_COUNT + 1] = {
     {u"AcpiEx", ParseAcpiEx},
     {u"AcpiExp", ParseAcpiExp},
     {u"AcpiAdr", ParseAcpiAdr},
-    {kMsg, ParseMsg},
+    {MsgKeyword, ParseMsg},
     {u"Ata", ParseAta},
     {u"Scsi", ParseScsi},
     {u"Fibre", ParseFibre},
@@ -82,7 +73,7 @@ const KeywordRow KeywordTable[KEYWORD_COUNT + 1] = {
     {u"Bluetooth", ParseBluetooth},
     {u"Wi-Fi", ParseWiFi},
     {u"BluetoothLE", ParseBluetoothLE},
-    {kMediaPath, ParseMediaPath},
+    {MediaPathKeyword, ParseMediaPath},
     {u"HD", ParseHD},
     {u"CDROM", ParseCDROM},
     {u"VenMedia", ParseVenMedia},
@@ -95,14 +86,8 @@ const KeywordRow KeywordTable[KEYWORD_COUNT + 1] = {
     {u"VirtualCD", ParseVirtualCD},
     {u"PersistentVirtualDisk", ParsePersistentVirtualDisk},
     {u"PersistentVirtualCD", ParsePersistentVirtualCD},
-    {kBbsPath, ParseBbsPath},
+    {BbsPathKeyword, ParseBbsPath},
     {u"BBS", ParseBBS},
     {u"Sata", ParseSata},
     {nullptr, nullptr},
-};
-
-const TypeNameRow TypeNameTable[TYPE_NAME_COUNT + 1] = {
-    {HARDWARE_DEVICE_PATH, kHardwarePath}, {ACPI_DEVICE_PATH, kAcpiPath},
-    {MESSAGING_DEVICE_PATH, kMsg},         {MEDIA_DEVICE_PATH, kMediaPath},
-    {BBS_DEVICE_PATH, kBbsPath},           {0, nullptr},
 };

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "fromtext/PathFromText.h"
+#include "path/PathFromText.h"
+#include "path/PathToText.h"
 #include "sim/ProcessFirmware.h"
-#include "totext/PathToText.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
    wherever it stands. */
 #include "print/FormatEngine.h"
 
-#include "devpath/DevicePath.h"
+#include "devpath/Memory.h"
 #include "devpath/TextScan.h"
 #include "print/StatusText.h"
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/ReadyToBoot.h"
+#include "uefi/Guids.h"
 
 namespace sim {
 namespace {

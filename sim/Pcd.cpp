@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "driver/ReadyToBoot.h"
 #include "sim/Firmware.h"
+#include "uefi/Guids.h"
 
 namespace sim {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/ReadyToBoot.h"
 #include "sim/Firmware.h"
+#include "uefi/Guids.h"
 
 namespace sim {
 namespace {

@@ -8,8 +8,8 @@
 #include "ParseText.h"
 #include "SimFixture.h"
 #include "devpath/PathWalk.h"
-#include "fromtext/PathFromText.h"
-#include "totext/PathToText.h"
+#include "path/PathFromText.h"
+#include "path/PathToText.h"
 
 namespace {
 

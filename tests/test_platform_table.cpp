@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "SimFixture.h"
-#include "driver/ReadyToBoot.h"
 #include "sim/Acpi.h"
+#include "uefi/Guids.h"
 
 namespace {
 

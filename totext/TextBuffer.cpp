@@ -1,6 +1,6 @@
 #include <stdarg.h>
 
-#include "fromtext/KeywordTable.h"
+#include "devpath/Vocabulary.h"
 #include "print/FormatEngine.h"
 #include "totext/Formatters.h"
 

@@ -1,8 +1,8 @@
 #include "Convert.h"
 
 #include "Utf.h"
-#include "fromtext/PathFromText.h"
-#include "totext/PathToText.h"
+#include "path/PathFromText.h"
+#include "path/PathToText.h"
 
 namespace devpath {
 namespace {

@@ -1,8 +1,8 @@
 /* Binary to text for whole device paths: every node through FormatterTable,
    '/' between nodes, the ',' of an end-of-instance node standing alone, and
    the walk stopping at the end-of-entire-path node. */
-#ifndef TOTEXT_PATHTOTEXT_H
-#define TOTEXT_PATHTOTEXT_H
+#ifndef PATH_PATHTOTEXT_H
+#define PATH_PATHTOTEXT_H
 
 #include "devpath/PathWalk.h"
 #include "totext/FormatterTable.h"

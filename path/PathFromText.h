@@ -3,8 +3,8 @@
    the keyword's parser or a file path. The result is one pool block holding
    the nodes, an end-of-instance node between instances and one
    end-of-entire-path node at the end. */
-#ifndef FROMTEXT_PATHFROMTEXT_H
-#define FROMTEXT_PATHFROMTEXT_H
+#ifndef PATH_PATHFROMTEXT_H
+#define PATH_PATHFROMTEXT_H
 
 #include "fromtext/KeywordTable.h"
 

@@ -1,4 +1,4 @@
-#include "fromtext/PathFromText.h"
+#include "path/PathFromText.h"
 
 #include "devpath/PathWalk.h"
 #include "devpath/TextScan.h"

@@ -1,6 +1,6 @@
-#include "totext/PathToText.h"
+#include "path/PathToText.h"
 
-#include "fromtext/PathFromText.h"
+#include "path/PathFromText.h"
 #include "totext/Formatters.h"
 
 namespace {

@@ -1,0 +1,60 @@
+/* The pool and raw memory services that every part of the library
+   allocates through, unaligned little-endian access, and the longest text
+   the scanners and the format engine accept. */
+#ifndef DEVPATH_MEMORY_H
+#define DEVPATH_MEMORY_H
+
+#include "uefi/Uefi.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Longest UCS-2 or ASCII text the scanners and the format engine accept. */
+#define MaxTextLength 1000000
+
+/* Set by DriverEntry (or by the host simulator); every pool call goes through it. */
+extern EFI_BOOT_SERVICES *gBootServices;
+
+VOID *ZeroBytes(VOID *Buffer, UINTN Count);
+VOID *CopyBytes(VOID *Destination, const VOID *Source, UINTN Count);
+VOID *PoolAllocate(UINTN Count);
+VOID *PoolAllocateCopy(UINTN Count, const VOID *Source);
+VOID *PoolReallocate(UINTN OldSize, UINTN NewSize, VOID *OldBuffer);
+VOID PoolFree(VOID *Buffer);
+
+#ifdef __cplusplus
+}
+#endif
+
+/* Little-endian access to packed node fields at any byte offset. */
+static inline UINT16 ReadUnaligned16(const VOID *Address) {
+  const UINT8 *Byte = (const UINT8 *)Address;
+  return (UINT16)(Byte[0] | (Byte[1] << 8));
+}
+static inline UINT32 ReadUnaligned32(const VOID *Address) {
+  const UINT8 *Byte = (const UINT8 *)Address;
+  return (UINT32)Byte[0] | ((UINT32)Byte[1] << 8) | ((UINT32)Byte[2] << 16) |
+         ((UINT32)Byte[3] << 24);
+}
+static inline UINT64 ReadUnaligned64(const VOID *Address) {
+  const UINT8 *Byte = (const UINT8 *)Address;
+  return (UINT64)ReadUnaligned32(Byte) | ((UINT64)ReadUnaligned32(Byte + 4) << 32);
+}
+static inline VOID WriteUnaligned16(VOID *Address, UINT16 Value) {
+  UINT8 *Byte = (UINT8 *)Address;
+  Byte[0] = (UINT8)Value;
+  Byte[1] = (UINT8)(Value >> 8);
+}
+static inline VOID WriteUnaligned32(VOID *Address, UINT32 Value) {
+  UINT8 *Byte = (UINT8 *)Address;
+  for (int Index = 0; Index < 4; Index++) {
+    Byte[Index] = (UINT8)(Value >> (8 * Index));
+  }
+}
+static inline VOID WriteUnaligned64(VOID *Address, UINT64 Value) {
+  WriteUnaligned32(Address, (UINT32)Value);
+  WriteUnaligned32((UINT8 *)Address + 4, (UINT32)(Value >> 32));
+}
+
+#endif
