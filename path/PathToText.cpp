@@ -33,7 +33,7 @@ extern "C" CHAR16 *AppendNodeText(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROT
   // longer than its fields); the generic form keeps the node's bytes all
   // the same. Display forms are for people and are not read back. A buffer
   // that is still new has a null Text and takes the generic form too.
-  if (Buffer->Text == nullptr && Buffer->Capacity != 0) {
+  if (TextBufferFailed(Buffer)) {
     return nullptr;
   }
   UINTN Printed = Buffer->Count - Before;

@@ -1,21 +1,13 @@
-/* Node-to-text: the growable text buffer, the formatter signature and the
-   table that finds a node's formatter by type and subtype. */
+/* Node-to-text: the formatter signature and the table that finds a node's
+   formatter by type and subtype. */
 #ifndef TOTEXT_FORMATTERTABLE_H
 #define TOTEXT_FORMATTERTABLE_H
 
-#include "devpath/DevicePath.h"
+#include "totext/TextBuffer.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-/* A UCS-2 text that grows from pool memory; all zero when new. Capacity is
-   in bytes. After a successful append Text[Count] is 0. */
-typedef struct {
-  CHAR16 *Text;
-  UINTN Count;
-  UINTN Capacity;
-} TextBuffer;
 
 typedef VOID (*NodeFormatter)(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *Node,
                               BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts);
@@ -31,9 +23,6 @@ typedef struct {
 /* 49 rows, then a row of type 0, subtype 0 and no formatter. A node shorter
    than the fixed fields its formatter reads is printed in the raw form. */
 extern const FormatterRow FormatterTable[FORMATTER_COUNT + 1];
-
-/* Appends the formatted text; returns Text, or null once growing failed. */
-CHAR16 *AppendFormatted(TextBuffer *Buffer, const CHAR16 *Format, ...);
 
 /* The generic form the parsers read back: "HardwarePath(0x1,0102)" for types
    1 to 5, "Path(0x7F,0x1)" for others; ",data" is left out without data. */

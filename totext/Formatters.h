@@ -19,13 +19,6 @@ static inline const UINT8 *NodeField(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN
   return (const UINT8 *)Node + Offset;
 }
 
-/* Makes room for Characters more (and the terminator) at once, doubling the
-   block when it grows; a failure leaves the buffer dead as AppendFormatted's does. */
-BOOLEAN ReserveText(TextBuffer *Buffer, UINTN Characters);
-
-/* Appends each byte as two upper-case hexadecimal digits, as %02x prints them. */
-VOID AppendHexBytes(TextBuffer *Buffer, const UINT8 *Bytes, UINTN Count);
-
 /* The SAS device and topology text of the word Topology, then After: the SAS
    vendor node passes u",", the extended SAS node u"" (MessagingBusFormatters.cpp). */
 VOID AppendSasTopology(TextBuffer *Buffer, UINT16 Topology, const CHAR16 *After);

@@ -4,13 +4,33 @@
 #include "print/FormatEngine.h"
 #include "totext/Formatters.h"
 
-extern "C" CHAR16 *AppendFormatted(TextBuffer *Buffer, const CHAR16 *Format, ...) {
-  // A failed growth released the text and left Text null with a nonzero
-  // Capacity; such a buffer takes no more text.
-  if (Buffer->Text == nullptr && Buffer->Capacity != 0) {
-    return nullptr;
+namespace {
+// The one way a buffer grows: when Needed bytes do not fit, the block is
+// replaced by one of Capacity bytes (zero-filled, holding the text so far).
+// A failed growth releases the text and leaves the buffer failed.
+BOOLEAN GrowText(TextBuffer *Buffer, UINTN Needed, UINTN Capacity) {
+  if (TextBufferFailed(Buffer)) {
+    return FALSE;
   }
+  if (Needed <= Buffer->Capacity) {
+    return TRUE;
+  }
+  CHAR16 *Grown = (CHAR16 *)PoolReallocate(Buffer->Count * 2, Capacity, Buffer->Text);
+  Buffer->Capacity = Capacity;
+  if (Grown == nullptr) {
+    if (Buffer->Text != nullptr) {
+      PoolFree(Buffer->Text);
+    }
+    Buffer->Text = nullptr;
+    Buffer->Count = 0;
+    return FALSE;
+  }
+  Buffer->Text = Grown;
+  return TRUE;
+}
+}  // namespace
 
+extern "C" CHAR16 *AppendFormatted(TextBuffer *Buffer, const CHAR16 *Format, ...) {
   va_list Arguments;
   va_start(Arguments, Format);
   UINTN Length = FormatEngine(
@@ -21,19 +41,9 @@ extern "C" CHAR16 *AppendFormatted(TextBuffer *Buffer, const CHAR16 *Format, ...
   if (Length >= MaxTextLength) {
     Length = 0;
   }
-
-  if ((Buffer->Count + Length) * 2 + 2 > Buffer->Capacity) {
-    Buffer->Capacity = (Buffer->Count + 2 * Length + 2) * 2;
-    CHAR16 *Grown = (CHAR16 *)PoolReallocate(Buffer->Count * 2, Buffer->Capacity, Buffer->Text);
-    if (Grown == nullptr) {
-      if (Buffer->Text != nullptr) {
-        PoolFree(Buffer->Text);
-      }
-      Buffer->Text = nullptr;
-      Buffer->Count = 0;
-      return nullptr;
-    }
-    Buffer->Text = Grown;
+  // An append grows the block by its own text twice over, not by the whole buffer.
+  if (!GrowText(Buffer, (Buffer->Count + Length) * 2 + 2, (Buffer->Count + 2 * Length + 2) * 2)) {
+    return nullptr;
   }
   // Room for exactly the text and its terminator, whatever the capacity: a
   // buffer sized ahead may hold more slots than the engine accepts.
@@ -45,27 +55,9 @@ extern "C" CHAR16 *AppendFormatted(TextBuffer *Buffer, const CHAR16 *Format, ...
 }
 
 extern "C" BOOLEAN ReserveText(TextBuffer *Buffer, UINTN Characters) {
-  if (Buffer->Text == nullptr && Buffer->Capacity != 0) {
-    return FALSE;
-  }
+  // Doubling the whole block keeps many appends ahead of a long text linear.
   UINTN Needed = (Buffer->Count + Characters + 1) * 2;
-  if (Needed <= Buffer->Capacity) {
-    return TRUE;
-  }
-  UINTN Capacity = 2 * Buffer->Capacity > Needed ? 2 * Buffer->Capacity : Needed;
-  CHAR16 *Grown = (CHAR16 *)PoolReallocate(Buffer->Count * 2, Capacity, Buffer->Text);
-  if (Grown == nullptr) {
-    if (Buffer->Text != nullptr) {
-      PoolFree(Buffer->Text);
-    }
-    Buffer->Text = nullptr;
-    Buffer->Count = 0;
-    Buffer->Capacity = Capacity;
-    return FALSE;
-  }
-  Buffer->Text = Grown;
-  Buffer->Capacity = Capacity;
-  return TRUE;
+  return GrowText(Buffer, Needed, 2 * Buffer->Capacity > Needed ? 2 * Buffer->Capacity : Needed);
 }
 
 extern "C" VOID AppendHexBytes(TextBuffer *Buffer, const UINT8 *Bytes, UINTN Count) {
@@ -73,7 +65,7 @@ extern "C" VOID AppendHexBytes(TextBuffer *Buffer, const UINT8 *Bytes, UINTN Cou
   // the engine twice a byte and regrow the block every other byte.
   static const CHAR16 Digits[] = u"0123456789ABCDEF";
   if (!ReserveText(Buffer, 2 * Count) || Buffer->Text == nullptr) {
-    return;  // a dead buffer; the second test only spells out what the first implies
+    return;  // a failed buffer; the second test only spells out what the first implies
   }
   CHAR16 *Out = Buffer->Text + Buffer->Count;
   for (UINTN Index = 0; Index < Count; Index++) {
