@@ -5,41 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "BenchPaths.h"
 #include "path/PathFromText.h"
 #include "path/PathToText.h"
 #include "sim/ProcessFirmware.h"
 
 namespace {
 
-const std::u16string BootPath =
-    u"PciRoot(0x0)/Pci(0x1D,0x0)/USB(0x1,0x0)/"
-    u"HD(1,GPT,0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9,0x800,0x100000)/\\EFI\\BOOT\\BOOTX64.EFI";
-
-// Five nodes a time, of the kinds boot paths are made of.
-const std::u16string Mix =
-    u"/Pci(0x1C,0x0)/USB(0x1,0x0)/Sata(0x0,0xFFFF,0x0)/"
-    u"HD(1,GPT,0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9,0x800,0x100000)/\\EFI\\BOOT\\BOOTX64.EFI";
-constexpr int MixNodes = 5;
-
-std::u16string LongPath(int Nodes) {
-  std::u16string Text = u"PciRoot(0x0)";
-  for (int Count = 1; Count < Nodes; Count += MixNodes) {
-    Text += Mix;
-  }
-  return Text;
-}
-
-std::vector<UINT8> Bytes(const std::u16string &Text) {
-  EFI_DEVICE_PATH_PROTOCOL *Path;
-  UINTN Size;
-  PathFromTextError Error;
-  if (PathFromText(Text.c_str(), &Path, &Size, &Error) != EFI_SUCCESS) {
-    return {};
-  }
-  std::vector<UINT8> Copy(reinterpret_cast<UINT8 *>(Path), reinterpret_cast<UINT8 *>(Path) + Size);
-  PoolFree(Path);
-  return Copy;
-}
+using bench::BootPath;
+using bench::LongPath;
 
 void FromText(benchmark::State &State, const std::u16string &Text) {
   sim::ProcessFirmware();
@@ -57,7 +31,7 @@ void FromText(benchmark::State &State, const std::u16string &Text) {
 // Display forms skip reading each node's text back, so the pair shows that check's cost.
 void ToText(benchmark::State &State, const std::u16string &Text, BOOLEAN DisplayOnly = FALSE) {
   sim::ProcessFirmware();
-  std::vector<UINT8> Path = Bytes(Text);
+  std::vector<UINT8> Path = bench::PathBytes(Text);
   for (auto _ : State) {
     CHAR16 *Out;
     PathToTextError Error;
