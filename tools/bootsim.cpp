@@ -3,8 +3,11 @@
 // patch the driver had made is reported.
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "bootsim/Options.h"
 #include "bootsim/SampleTables.h"
@@ -12,6 +15,7 @@
 #include "sim/Acpi.h"
 #include "sim/Firmware.h"
 #include "tools/common/Files.h"
+#include "tools/common/Streams.h"
 
 namespace {
 
@@ -25,21 +29,20 @@ struct Source {
 };
 
 int Fail(int Status, const std::string &Message) {
-  std::fprintf(stderr, "bootsim: %s%s\n", Message.c_str(),
-               Status == ExitUsage ? " (see bootsim --help)" : "");
+  tools::Complain("bootsim", Message + (Status == ExitUsage ? " (see bootsim --help)" : ""));
   return Status;
 }
 
 // Reads and checks one --ssdt file; returns "" or the error.
 std::string LoadTable(const std::string &Path, Source &Out) {
   Out.Label = Path;
-  std::string Error = tools::ReadWholeFile(Path, Out.Bytes);
+  std::string Error = tools::ReadWholeFile(Path, bootsim::SsdtCap, Out.Bytes);
   if (!Error.empty()) {
     return Error;
   }
   std::string Problem = sim::SsdtProblem(Out.Bytes);
   if (!Problem.empty()) {
-    return Path + ": not an SSDT: " + Problem;
+    return tools::InputName(Path) + ": not an SSDT: " + Problem;
   }
   return "";
 }
@@ -72,55 +75,59 @@ std::string WhyNotPatched(const bootsim::Options &Options, const sim::PlatformTa
   return "the table was refused: " + sim::StatusText(Platform.LastPatchStatus());
 }
 
-void PrintSummary(const bootsim::Options &Options, const std::vector<Source> &Sources,
-                  sim::Firmware &Firmware, EFI_STATUS EntryStatus, const std::string &Written) {
+// The report of the boot; Written says where -o went.
+std::string Summary(const bootsim::Options &Options, const std::vector<Source> &Sources,
+                    sim::Firmware &Firmware, EFI_STATUS EntryStatus, const std::string &Written) {
   const sim::PlatformTable &Platform = Firmware.Platform();
-  std::printf("bootsim: one simulated boot\n");
-  std::printf("  tables held:   ");
+  std::string Out = "bootsim: one simulated boot\n  tables held:   ";
   for (std::size_t Index = 0; Index < Sources.size(); Index++) {
-    std::printf("%s\"%s\" (%s)", Index == 0 ? "" : ", ",
-                sim::OemTableId(Sources[Index].Bytes).c_str(), Sources[Index].Label.c_str());
+    Out += (Index == 0 ? "\"" : ", \"") + sim::OemTableId(Sources[Index].Bytes) + "\" (" +
+           Sources[Index].Label + ")";
   }
-  std::printf("\n  platform:      %s\n",
-              Options.PlatformProtocol
-                  ? ("selector " + Hex(Options.Selector, 2) + ", config byte 0x7B " +
-                     Hex(Options.Config7B, 2) + ", config byte 0x80 " + Hex(Options.Config80, 2) +
-                     ", QueryValue " + Hex(Options.QueryValue, 8))
-                        .c_str()
-                  : "protocol not installed");
-  std::printf("  PCD:           %s\n", Options.PcdProtocol
-                                           ? (Options.Pcd92 ? "token 92 TRUE" : "token 92 FALSE")
-                                           : "protocol not installed");
-  std::printf("  DriverEntry:   %s\n", sim::StatusText(EntryStatus).c_str());
-  std::printf("  signals:       %u\n", Options.Signals);
+  Out += "\n  platform:      ";
+  Out += Options.PlatformProtocol
+             ? "selector " + Hex(Options.Selector, 2) + ", config byte 0x7B " +
+                   Hex(Options.Config7B, 2) + ", config byte 0x80 " + Hex(Options.Config80, 2) +
+                   ", QueryValue " + Hex(Options.QueryValue, 8)
+             : "protocol not installed";
+  Out += "\n  PCD:           ";
+  Out += Options.PcdProtocol ? (Options.Pcd92 ? "token 92 TRUE" : "token 92 FALSE")
+                             : "protocol not installed";
+  Out += "\n  DriverEntry:   " + sim::StatusText(EntryStatus);
+  Out += "\n  signals:       " + std::to_string(Options.Signals) + "\n";
   if (Platform.Installed().empty()) {
-    std::printf("  table chosen:  none: %s\n",
-                WhyNotPatched(Options, Platform, EntryStatus).c_str());
+    Out += "  table chosen:  none: " + WhyNotPatched(Options, Platform, EntryStatus) + "\n";
   } else {
     const sim::InstalledTable &Table = Platform.Installed().front();
-    std::printf("  table chosen:  \"%s\" (%s)\n", sim::OemTableId(Table.Bytes).c_str(),
-                Sources[Table.Source].Label.c_str());
-    std::printf("  changes:       %zu\n", Table.Changes.size());
+    Out += "  table chosen:  \"" + sim::OemTableId(Table.Bytes) + "\" (" +
+           Sources[Table.Source].Label + ")\n";
+    Out += "  changes:       " + std::to_string(Table.Changes.size()) + "\n";
     for (const sim::NameChange &Change : Table.Changes) {
-      std::printf("    %s %s  %s\n", Hex(unsigned(Change.Offset), 4).c_str(), Change.Name.c_str(),
-                  sim::ChangeText(Change).c_str());
+      Out += "    " + Hex(unsigned(Change.Offset), 4) + " " + Change.Name + "  " +
+             sim::ChangeText(Change) + "\n";
     }
-    std::printf("  checksum:      %s -> %s\n", Hex(Table.ChecksumBefore, 2).c_str(),
-                Hex(Table.Bytes[sim::AcpiChecksumOffset], 2).c_str());
+    Out += "  checksum:      " + Hex(Table.ChecksumBefore, 2) + " -> " +
+           Hex(Table.Bytes[sim::AcpiChecksumOffset], 2) + "\n";
   }
-  std::printf("  written:       %s\n", Written.c_str());
+  Out += "  written:       " + Written + "\n";
+  return Out;
 }
 
-}  // namespace
+// What became of -o when no table was installed.
+std::string LeftAlone(const std::string &Output) {
+  struct stat Status;
+  return "nothing: no table was installed; " + Output +
+         (lstat(Output.c_str(), &Status) == 0 ? " was left as it was" : " was not created");
+}
 
-int main(int Argc, char **Argv) {
+int Run(int Argc, char **Argv) {
   bootsim::Options Options;
   std::string Error = bootsim::ParseOptions(Argc, Argv, Options);
   if (!Error.empty()) {
     return Fail(ExitUsage, Error);
   }
   if (Options.Help) {
-    std::fputs(bootsim::HelpText, stdout);
+    tools::PrintOut(bootsim::HelpText);
     return ExitDone;
   }
 
@@ -168,16 +175,38 @@ int main(int Argc, char **Argv) {
     if (!Error.empty()) {
       return Fail(ExitBadInput, Error);
     }
-    Written = Options.Output;
-  } else if (!Options.Output.empty()) {
+    Written = Options.Output == "-" ? "stdout" : Options.Output;
+  } else if (Options.Output == "-") {
     Written = "nothing: no table was installed";
+  } else if (!Options.Output.empty()) {
+    Written = LeftAlone(Options.Output);
   }
 
+  std::string Report;
   if (Options.Trace) {
     for (const std::string &Line : Firmware.Calls()) {
-      std::printf("%s\n", Line.c_str());
+      Report += Line + "\n";
     }
   }
-  PrintSummary(Options, Sources, Firmware, EntryStatus, Written);
+  Report += Summary(Options, Sources, Firmware, EntryStatus, Written);
+  // With -o - the table has stdout, so the report goes to stderr.
+  if (Options.Output == "-") {
+    tools::PrintErr(Report);
+  } else {
+    tools::PrintOut(Report);
+  }
   return ExitDone;
+}
+
+}  // namespace
+
+int main(int Argc, char **Argv) {
+  tools::PrepareStreams();
+  int Status;
+  try {
+    Status = Run(Argc, Argv);
+  } catch (const std::bad_alloc &) {
+    Status = Fail(ExitBadInput, "out of memory");
+  }
+  return tools::FinishStreams("bootsim", Status);
 }

@@ -1,8 +1,7 @@
 // devpath: UEFI device paths between text and binary, on the command line.
 // The library does the conversions; the simulated firmware lends it pool memory.
-#include <cstdio>
 #include <functional>
-#include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "devpath/Show.h"
 #include "sim/ProcessFirmware.h"
 #include "tools/common/Files.h"
+#include "tools/common/Streams.h"
 
 namespace {
 
@@ -27,11 +27,15 @@ using Conversion =
     std::function<bool(const std::string &Input, std::string &Output, std::string &Error)>;
 
 void Complain(const std::string &Message) {
-  std::fprintf(stderr, "devpath: %s\n", Message.c_str());
+  tools::Complain("devpath", Message);
 }
 
+// A file's bytes (stdin's for "-"), of which there must be some.
 bool ReadFile(const std::string &Path, std::vector<std::uint8_t> &Bytes, std::string &Error) {
-  Error = tools::ReadWholeFile(Path, Bytes);
+  Error = tools::ReadWholeFile(Path, devpath::FileCap, Bytes);
+  if (Error.empty() && Bytes.empty()) {
+    Error = tools::InputName(Path) + ": no bytes";
+  }
   return Error.empty();
 }
 
@@ -42,11 +46,26 @@ bool WriteFile(const std::string &Path, const std::vector<std::uint8_t> &Bytes,
 }
 
 // One input per stdin line, one output line each: a failed input gives an
-// empty line, so output lines stay beside their input lines.
-int EachLine(const Conversion &Convert) {
+// empty line, so output lines stay beside their input lines. A line past Cap
+// or a failed read ends the run.
+int EachLine(const Conversion &Convert, std::size_t Cap) {
   int Status = ExitDone;
+  tools::LineReader Reader(Cap);
   std::string Line;
-  for (unsigned long Number = 1; std::getline(std::cin, Line); Number++) {
+  for (unsigned long Number = 1; !tools::StdoutFailed(); Number++) {
+    tools::LineReader::Result Result = Reader.Next(Line);
+    if (Result == tools::LineReader::Result::End) {
+      break;
+    }
+    if (Result == tools::LineReader::Result::Failed) {
+      Complain(Reader.Error());
+      return ExitBadInput;
+    }
+    if (Result == tools::LineReader::Result::TooLong) {
+      Complain("stdin: line " + std::to_string(Number) + ": " + Reader.Error() +
+               "; no line after it was read");
+      return ExitBadInput;
+    }
     if (!Line.empty() && Line.back() == '\r') {
       Line.pop_back();
     }
@@ -57,8 +76,8 @@ int EachLine(const Conversion &Convert) {
       Output.clear();
       Status = ExitBadInput;
     }
-    std::fputs(Output.c_str(), stdout);
-    std::fputc('\n', stdout);
+    Output += '\n';
+    tools::PrintOut(Output);
   }
   return Status;
 }
@@ -70,7 +89,8 @@ int Once(const Conversion &Convert, const std::string &Input) {
     Complain(Error);
     return ExitBadInput;
   }
-  std::printf("%s\n", Output.c_str());
+  Output += '\n';
+  tools::PrintOut(Output);
   return ExitDone;
 }
 
@@ -93,7 +113,7 @@ int FromText(const devpath::Options &Options) {
     Output = devpath::HexText(Path.data(), Path.size());
     return true;
   };
-  return Text == "-" ? EachLine(Convert) : Once(Convert, Text);
+  return Text == "-" ? EachLine(Convert, devpath::TextLineCap) : Once(Convert, Text);
 }
 
 // to-text and show: a path from hexadecimal operands, stdin lines or -i FILE.
@@ -113,7 +133,14 @@ int FromBinary(const devpath::Options &Options) {
   };
   Conversion Convert = [&OfBytes](const std::string &Hex, std::string &Output, std::string &Error) {
     std::vector<std::uint8_t> Path;
-    return devpath::ParseHex(Hex, Path, Error) && OfBytes(Path, Output, Error);
+    if (!devpath::ParseHex(Hex, Path, Error)) {
+      return false;
+    }
+    if (Path.empty()) {
+      Error = "no bytes";
+      return false;
+    }
+    return OfBytes(Path, Output, Error);
   };
   if (!Options.Input.empty()) {
     std::vector<std::uint8_t> Path;
@@ -123,11 +150,12 @@ int FromBinary(const devpath::Options &Options) {
       Complain(Error);
       return ExitBadInput;
     }
-    std::printf("%s\n", Output.c_str());
+    Output += '\n';
+    tools::PrintOut(Output);
     return ExitDone;
   }
   if (Options.Operands.size() == 1 && Options.Operands[0] == "-") {
-    return EachLine(Convert);
+    return EachLine(Convert, devpath::HexLineCap);
   }
   std::string Hex;
   for (const std::string &Operand : Options.Operands) {
@@ -141,21 +169,22 @@ int LoadOption(const devpath::Options &Options) {
   std::vector<std::uint8_t> File;
   std::string Text;
   std::string Error;
-  bool Efivarfs = Options.Efivarfs || devpath::IsEfivarfsName(Path);
-  if (!ReadFile(Path, File, Error) ||
-      !devpath::DescribeLoadOption(File, Efivarfs,
-                                   devpath::TextFlags{Options.DisplayOnly, Options.Shortcuts}, Text,
-                                   Error)) {
-    Complain((Error.compare(0, Path.size(), Path) == 0 ? "" : Path + ": ") + Error);
+  if (!ReadFile(Path, File, Error)) {
+    Complain(Error);
     return ExitBadInput;
   }
-  std::fputs(Text.c_str(), stdout);
+  bool Efivarfs = Options.Efivarfs || devpath::IsEfivarfsName(Path);
+  if (!devpath::DescribeLoadOption(File, Efivarfs,
+                                   devpath::TextFlags{Options.DisplayOnly, Options.Shortcuts}, Text,
+                                   Error)) {
+    Complain(tools::InputName(Path) + ": " + Error);
+    return ExitBadInput;
+  }
+  tools::PrintOut(Text);
   return ExitDone;
 }
 
-}  // namespace
-
-int main(int Argc, char **Argv) {
+int Run(int Argc, char **Argv) {
   devpath::Options Options;
   std::string Error = devpath::ParseOptions(Argc, Argv, Options);
   if (!Error.empty()) {
@@ -164,11 +193,11 @@ int main(int Argc, char **Argv) {
     return ExitUsage;
   }
   if (Options.Help) {
-    std::fputs(devpath::HelpText(Options.Name), stdout);
+    tools::PrintOut(devpath::HelpText(Options.Name));
     return ExitDone;
   }
   if (Options.Version) {
-    std::printf("devpath %s\n", DEVPATH_VERSION);
+    tools::PrintOut(std::string("devpath ") + DEVPATH_VERSION + "\n");
     return ExitDone;
   }
   sim::ProcessFirmware();
@@ -184,4 +213,18 @@ int main(int Argc, char **Argv) {
       break;
   }
   return ExitUsage;
+}
+
+}  // namespace
+
+int main(int Argc, char **Argv) {
+  tools::PrepareStreams();
+  int Status;
+  try {
+    Status = Run(Argc, Argv);
+  } catch (const std::bad_alloc &) {
+    Complain("out of memory");
+    Status = ExitBadInput;
+  }
+  return tools::FinishStreams("devpath", Status);
 }

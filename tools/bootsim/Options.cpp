@@ -12,8 +12,9 @@ const char HelpText[] =
     "what the driver had patched.\n"
     "\n"
     "options (all optional; N is decimal or 0x-hexadecimal):\n"
-    "  --ssdt FILE          an SSDT to hold (repeatable); without it, the two\n"
-    "                       embedded samples \"ZOQDUVPG\" and \"ZOQDUVRN\"\n"
+    "  --ssdt FILE          an SSDT to hold (repeatable; at most 16 MiB; - is\n"
+    "                       stdin); without it, the two embedded samples\n"
+    "                       \"ZOQDUVPG\" and \"ZOQDUVRN\"\n"
     "  --selector N         the platform's selector byte, 0 to 255 (default 0;\n"
     "                       0x0F selects \"ZOQDUVRN\" and forces the patch)\n"
     "  --config-7b N        configuration byte 0x7B, 0 to 255 (default 1)\n"
@@ -24,14 +25,18 @@ const char HelpText[] =
     "  --no-platform-protocol\n"
     "                       leave the platform table protocol out\n"
     "  --signals N          how often to signal ready-to-boot, 0 to 1000 (default 1)\n"
-    "  -o FILE              write the installed (patched) table to FILE; nothing\n"
-    "                       is written when no table was installed\n"
+    "  -o FILE              write the installed (patched) table to FILE, replacing\n"
+    "                       it only once all is written; when no table was\n"
+    "                       installed FILE is left as it was; - is stdout, and\n"
+    "                       the report then goes to stderr\n"
     "  --trace              print every call the driver made, one per line\n"
     "  -h, --help           print this help\n"
     "\n"
     "An option's value may also follow an '=' (--selector=0x0F).\n"
     "exit status: 0 done (also when nothing was patched), 1 unreadable or\n"
-    "invalid input, 2 usage error\n";
+    "invalid input or output not written (one line on stderr), 2 usage error\n";
+
+static_assert(SsdtCap == 16 * tools::MiB, "the help states the --ssdt cap");
 
 namespace {
 

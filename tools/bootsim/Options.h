@@ -2,9 +2,12 @@
 #ifndef TOOLS_BOOTSIM_OPTIONS_H
 #define TOOLS_BOOTSIM_OPTIONS_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "tools/common/Files.h"
 
 namespace bootsim {
 
@@ -24,6 +27,10 @@ struct Options {
 };
 
 constexpr unsigned MaxSignals = 1000;
+
+// The largest --ssdt file read: far beyond any real SSDT, whose 32-bit
+// length field alone would allow 4 GiB.
+constexpr std::size_t SsdtCap = 16 * tools::MiB;
 
 // Fills Options from the arguments; returns "" or a one-line usage error.
 std::string ParseOptions(int Argc, char **Argv, Options &Out);

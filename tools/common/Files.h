@@ -1,18 +1,35 @@
 // Whole-file reading and writing for the command-line tools, with errors as
-// one-line texts ("PATH: cannot read: Is a directory").
+// one-line texts ("PATH: cannot read: Is a directory"). "-" names stdin or
+// stdout.
 #ifndef TOOLS_COMMON_FILES_H
 #define TOOLS_COMMON_FILES_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace tools {
 
-// The whole file into Bytes; "" or the error.
-std::string ReadWholeFile(const std::string &Path, std::vector<std::uint8_t> &Bytes);
+constexpr std::size_t MiB = std::size_t(1) << 20;
 
-// Bytes as the whole file; "" or the error, and then no file is left behind.
+// The name of Path in messages: "stdin" for "-".
+std::string InputName(const std::string &Path);
+
+// The whole of Path into Bytes; "" or the error. At most Cap + 1 bytes are
+// read and more than Cap is an error, so an endless input (/dev/zero) costs
+// Cap + 1 bytes and stops. Memory is the input's size, a regular file's
+// exactly, a stream's at most twice.
+std::string ReadWholeFile(const std::string &Path, std::size_t Cap,
+                          std::vector<std::uint8_t> &Bytes);
+
+// Bytes as the whole of Path; "" or the error. All or nothing: a new name or
+// a regular file is replaced by renaming a synced temporary file from the
+// same folder over it, so on any failure the file is as it was and no
+// temporary file is left. A symbolic link stays and its target is replaced;
+// a device or FIFO is written in place; a directory or a link to no file is
+// refused. A replaced file keeps its permissions (and owner, where allowed);
+// other hard links to it keep the old contents.
 std::string WriteWholeFile(const std::string &Path, const std::vector<std::uint8_t> &Bytes);
 
 }  // namespace tools

@@ -1,6 +1,7 @@
 #include "LoadOption.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "Hex.h"
 #include "Utf.h"
@@ -177,13 +178,13 @@ bool IsEfivarfsName(const std::string &Path) {
 bool DescribeLoadOption(const std::vector<std::uint8_t> &File, bool Efivarfs, TextFlags Flags,
                         std::string &Text, std::string &Error) {
   std::size_t Start = Efivarfs ? VariableAttributeBytes : 0;
-  const std::uint8_t *Option = File.data() + Start;
   if (File.size() < Start + DescriptionAt) {
     Error = "byte 0: " + std::to_string(File.size()) + " bytes are too few for " +
             (Efivarfs ? "the variable attributes and " : "") +
             "a load option's attributes and path list length";
     return false;
   }
+  const std::uint8_t *Option = File.data() + Start;
   std::size_t Size = File.size() - Start;
   std::size_t DescriptionEnd = DescriptionAt;
   while (DescriptionEnd + 2 <= Size && Read16(Option + DescriptionEnd) != 0) {
@@ -225,14 +226,19 @@ bool DescribeLoadOption(const std::vector<std::uint8_t> &File, bool Efivarfs, Te
   if (DataSize == 0) {
     Out += "optional data: none\n";
   } else {
-    Out +=
-        "optional data: " + HexText(Data, DataSize) + " (" + std::to_string(DataSize) + " bytes)\n";
+    // Appended piece by piece: the data may be megabytes, its text twice that.
+    Out.reserve(Out.size() + 2 * DataSize + 64);
+    Out += "optional data: ";
+    Out += HexText(Data, DataSize);
+    Out += " (" + std::to_string(DataSize) + " bytes)\n";
     std::string DataText;
     if (OptionalDataText(Data, DataSize, DataText)) {
-      Out += "optional data as text: " + DataText + "\n";
+      Out += "optional data as text: ";
+      Out += DataText;
+      Out += '\n';
     }
   }
-  Text = Out;
+  Text = std::move(Out);
   return true;
 }
 

@@ -28,8 +28,11 @@ const char ToolHelp[] =
     "  --version        the version\n"
     "\n"
     "Text is UTF-8 and must stay inside the Basic Multilingual Plane (UCS-2).\n"
-    "exit status: 0 done, 1 an input could not be converted (one line on\n"
-    "stderr says where and why), 2 usage error\n";
+    "FILE - is stdin for -i and load-option, stdout for -o. Inputs are capped:\n"
+    "16 MiB for a FILE, 3000000 bytes for a stdin line of text, 48 MiB for\n"
+    "a stdin line of HEX. -o FILE is replaced only once all of it is written.\n"
+    "exit status: 0 done, 1 an input could not be read or converted or the\n"
+    "output not written (one line on stderr says where and why), 2 usage error\n";
 
 const char FromTextHelp[] =
     "usage: devpath from-text [-o FILE] TEXT\n"
@@ -40,23 +43,28 @@ const char FromTextHelp[] =
     "Instances are separated by ',' and nodes by '/'; a node that is not\n"
     "Keyword(...) is a file path such as \\EFI\\BOOT\\BOOTX64.EFI.\n"
     "\n"
-    "  -o FILE   write the raw bytes to FILE instead\n"
+    "  -o FILE   write the raw bytes to FILE instead (- for stdout); FILE is\n"
+    "            left as it was unless the whole path could be written\n"
     "  TEXT -    read one path text per line from stdin and print one line\n"
-    "            each; a line that fails gives an empty output line\n";
+    "            each; a line that fails gives an empty output line; a line\n"
+    "            over 3000000 bytes or a failed read ends the run\n";
 
 const char ToTextHelp[] =
     "usage: devpath to-text [--display-only] [--shortcuts] HEX | -i FILE\n"
     "\n"
     "Prints the text of the binary device path HEX on one line. HEX may hold\n"
-    "blanks between bytes and may be given as several operands. A path need\n"
-    "not end with the end node; bytes after it are ignored.\n"
+    "blanks between bytes and may be given as several operands; it must hold\n"
+    "at least one byte. A path need not end with the end node; bytes after it\n"
+    "are ignored.\n"
     "\n"
     "  --display-only  the shorter forms meant for display (they may not read\n"
     "                  back to the same bytes)\n"
     "  --shortcuts     named texts for well-known vendor nodes (VenPcAnsi() ...)\n"
-    "  -i FILE         read the raw bytes of one path from FILE\n"
+    "  -i FILE         read the raw bytes of one path from FILE (- for stdin),\n"
+    "                  at most 16 MiB\n"
     "  HEX -           read one hexadecimal path per line from stdin and print\n"
-    "                  one line each; a line that fails gives an empty line\n";
+    "                  one line each; a line that fails gives an empty line; a\n"
+    "                  line over 48 MiB or a failed read ends the run\n";
 
 const char ShowHelp[] =
     "usage: devpath show [--display-only] [--shortcuts] HEX | -i FILE\n"
@@ -68,14 +76,18 @@ const char LoadOptionHelp[] =
     "usage: devpath load-option [--efivarfs] [--display-only] [--shortcuts] FILE\n"
     "\n"
     "Decodes the EFI load option in FILE (the contents of a Boot#### or\n"
-    "Driver#### variable): its attributes, description, every device path of\n"
-    "its file path list as text, and its optional data as hexadecimal (and as\n"
-    "text when it reads as UCS-2).\n"
+    "Driver#### variable; - for stdin; at most 16 MiB): its attributes,\n"
+    "description, every device path of its file path list as text, and its\n"
+    "optional data as hexadecimal (and as text when it reads as UCS-2).\n"
     "\n"
     "  --efivarfs  FILE starts with the 4 bytes of variable attributes that\n"
     "              Linux efivarfs puts first; assumed without the option when\n"
     "              the file is named NAME-GUID, as efivarfs names them\n"
     "  --display-only, --shortcuts  as for to-text\n";
+
+// The caps as the help texts state them.
+static_assert(FileCap == 16 * tools::MiB && HexLineCap == 48 * tools::MiB && TextLineCap == 3000000,
+              "the help texts state the input caps");
 
 struct CommandRow {
   const char *Name;
@@ -223,6 +235,9 @@ std::string ParseOptions(int Argc, char **Argv, Options &Out) {
       Value = Argv[++Index];
     } else if (!Option->HasValue && HasEquals) {
       return Argument + " takes no value";
+    }
+    if (Option->HasValue && Value.empty()) {
+      return Argument + " needs a FILE, not an empty name";
     }
     Option->Store(Out, Value);
   }

@@ -2,10 +2,22 @@
 #ifndef TOOLS_DEVPATH_OPTIONS_H
 #define TOOLS_DEVPATH_OPTIONS_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "devpath/DevicePath.h"
+#include "tools/common/Files.h"
+
 namespace devpath {
+
+// Input caps, in bytes. A path or load option file far beyond any real one;
+// a text line as long as the longest text the library converts (its
+// MaxTextLength characters at up to 3 UTF-8 bytes each); a hexadecimal line
+// as long as a path file's bytes written as two digits and a blank each.
+constexpr std::size_t FileCap = 16 * tools::MiB;
+constexpr std::size_t TextLineCap = 3 * std::size_t{MaxTextLength};
+constexpr std::size_t HexLineCap = 3 * FileCap;
 
 enum class Command { None, FromText, ToText, Show, LoadOption };
 

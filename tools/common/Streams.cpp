@@ -1,0 +1,149 @@
+#include "tools/common/Streams.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tools {
+namespace {
+
+int StdoutErrno = 0;  // the first failure's reason; 0 while all is well
+bool StdoutReported = false;
+bool StderrFailed = false;
+
+void NoteStdoutFailure(int Error) {
+  if (StdoutErrno == 0) {
+    StdoutErrno = Error != 0 ? Error : EIO;
+  }
+}
+
+std::string StdoutMessage() {
+  return std::string("stdout: cannot write: ") + std::strerror(StdoutErrno);
+}
+
+}  // namespace
+
+void PrepareStreams() {
+  for (int Descriptor = 0; Descriptor <= 2; Descriptor++) {
+    if (fcntl(Descriptor, F_GETFD) != -1 || errno != EBADF) {
+      continue;
+    }
+    // Read-only for an output and write-only for stdin: every use fails, as
+    // it would on the closed descriptor.
+    int Null = open("/dev/null", Descriptor == 0 ? O_WRONLY : O_RDONLY);
+    if (Null >= 0 && Null != Descriptor) {
+      dup2(Null, Descriptor);
+      close(Null);
+    }
+  }
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void PrintOut(std::string_view Text) {
+  if (StdoutErrno != 0 || Text.empty()) {
+    return;
+  }
+  errno = 0;
+  if (std::fwrite(Text.data(), 1, Text.size(), stdout) != Text.size()) {
+    NoteStdoutFailure(errno);
+  }
+}
+
+std::string FlushOut() {
+  if (StdoutErrno == 0) {
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      NoteStdoutFailure(errno);
+    }
+  }
+  if (StdoutErrno == 0) {
+    return "";
+  }
+  StdoutReported = true;
+  return StdoutMessage();
+}
+
+bool StdoutFailed() {
+  return StdoutErrno != 0;
+}
+
+void PrintErr(std::string_view Text) {
+  if (std::fwrite(Text.data(), 1, Text.size(), stderr) != Text.size()) {
+    StderrFailed = true;
+  }
+}
+
+void Complain(std::string_view Tool, std::string_view Message) {
+  std::string Line;
+  Line.reserve(Tool.size() + Message.size() + 3);
+  Line.append(Tool).append(": ").append(Message).append("\n");
+  PrintErr(Line);
+}
+
+int FinishStreams(std::string_view Tool, int Status) {
+  bool Reported = StdoutReported;
+  FlushOut();
+  errno = 0;
+  if (std::fclose(stdout) != 0) {
+    NoteStdoutFailure(errno);
+  }
+  if (StdoutErrno != 0 && !Reported) {
+    Complain(Tool, StdoutMessage());
+  }
+  if (std::fflush(stderr) != 0 || std::ferror(stderr) || std::fclose(stderr) != 0) {
+    StderrFailed = true;
+  }
+  return Status == 0 && (StdoutErrno != 0 || StderrFailed) ? 1 : Status;
+}
+
+bool LineReader::Fill() {
+  for (;;) {
+    ssize_t Count = read(STDIN_FILENO, Buffer_, sizeof Buffer_);
+    if (Count >= 0) {
+      Start_ = 0;
+      End_ = static_cast<std::size_t>(Count);
+      AtEnd_ = Count == 0;
+      return true;
+    }
+    if (errno != EINTR) {
+      Error_ = std::string("stdin: cannot read: ") + std::strerror(errno);
+      return false;
+    }
+  }
+}
+
+LineReader::Result LineReader::Next(std::string &Line) {
+  Line.clear();
+  bool Started = false;  // a last line may lack its '\n'
+  for (;;) {
+    if (Start_ == End_) {
+      if (AtEnd_) {
+        return Started ? Result::Line : Result::End;
+      }
+      if (!Fill()) {
+        return Result::Failed;
+      }
+      continue;
+    }
+    const char *From = Buffer_ + Start_;
+    const auto *Newline = static_cast<const char *>(std::memchr(From, '\n', End_ - Start_));
+    std::size_t Count = Newline != nullptr ? std::size_t(Newline - From) : End_ - Start_;
+    if (Count > Cap_ - Line.size()) {
+      Error_ = "longer than " + std::to_string(Cap_) + " bytes";
+      return Result::TooLong;
+    }
+    Line.append(From, Count);
+    Started = true;
+    Start_ += Count;
+    if (Newline != nullptr) {
+      Start_++;
+      return Result::Line;
+    }
+  }
+}
+
+}  // namespace tools
