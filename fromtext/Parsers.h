@@ -17,6 +17,8 @@ EFI_DEVICE_PATH_PROTOCOL *ParseAcpiShortcut(CHAR16 *Text, UINT16 Product);
 UINT32 TextToEisaId(const CHAR16 *Text);
 UINT16 TextToSasTopology(const CHAR16 *DeviceType, const CHAR16 *Location, const CHAR16 *Connection,
                          const CHAR16 *DriveBay);
+/* Takes the topology's four parameters from the cursor and stores the word. */
+VOID StoreSasTopology(CHAR16 **Cursor, UINT8 *Field);
 UINTN TextToIpProtocol(const CHAR16 *Text);
 
 /* How a USB class keyword fills the class and subclass: read from the next
@@ -29,19 +31,22 @@ typedef struct {
 } UsbClassPreset;
 EFI_DEVICE_PATH_PROTOCOL *ParseUsbClassFamily(CHAR16 *Text, UsbClassPreset Preset);
 
-/* Generic parsers (GenericParsers.cpp) */
+/* Generic forms of every type (Generic.cpp) */
 EFI_DEVICE_PATH_PROTOCOL *ParsePath(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseHardwarePath(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseAcpiPath(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseMsg(CHAR16 *Text);
+EFI_DEVICE_PATH_PROTOCOL *ParseMediaPath(CHAR16 *Text);
+EFI_DEVICE_PATH_PROTOCOL *ParseBbsPath(CHAR16 *Text);
 
-/* Hardware and ACPI parsers (HardwareAcpiParsers.cpp) */
+/* Hardware (Hardware.cpp) */
 EFI_DEVICE_PATH_PROTOCOL *ParsePci(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParsePcCard(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseMemoryMapped(CHAR16 *Text);
-EFI_DEVICE_PATH_PROTOCOL *ParseVenHw(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseCtrl(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseBMC(CHAR16 *Text);
+
+/* ACPI (Acpi.cpp) */
 EFI_DEVICE_PATH_PROTOCOL *ParseAcpi(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParsePciRoot(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParsePcieRoot(CHAR16 *Text);
@@ -53,15 +58,8 @@ EFI_DEVICE_PATH_PROTOCOL *ParseAcpiEx(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseAcpiExp(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseAcpiAdr(CHAR16 *Text);
 
-/* Messaging buses, storage and terminals (MessagingBusParsers.cpp) */
-EFI_DEVICE_PATH_PROTOCOL *ParseAta(CHAR16 *Text);
-EFI_DEVICE_PATH_PROTOCOL *ParseScsi(CHAR16 *Text);
-EFI_DEVICE_PATH_PROTOCOL *ParseFibre(CHAR16 *Text);
-EFI_DEVICE_PATH_PROTOCOL *ParseFibreEx(CHAR16 *Text);
-EFI_DEVICE_PATH_PROTOCOL *ParseI1394(CHAR16 *Text);
-EFI_DEVICE_PATH_PROTOCOL *ParseUSB(CHAR16 *Text);
-EFI_DEVICE_PATH_PROTOCOL *ParseI2O(CHAR16 *Text);
-EFI_DEVICE_PATH_PROTOCOL *ParseInfiniband(CHAR16 *Text);
+/* Vendor nodes of every type and the messaging vendor keywords (Vendor.cpp) */
+EFI_DEVICE_PATH_PROTOCOL *ParseVenHw(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseVenMsg(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseVenPcAnsi(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseVenVt100(CHAR16 *Text);
@@ -69,15 +67,28 @@ EFI_DEVICE_PATH_PROTOCOL *ParseVenVt100Plus(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseVenUtf8(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseUartFlowCtrl(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseSAS(CHAR16 *Text);
+EFI_DEVICE_PATH_PROTOCOL *ParseDebugPort(CHAR16 *Text);
+EFI_DEVICE_PATH_PROTOCOL *ParseVenMedia(CHAR16 *Text);
+
+/* Messaging buses, storage, serial lines and logical units (MessagingBus.cpp) */
+EFI_DEVICE_PATH_PROTOCOL *ParseAta(CHAR16 *Text);
+EFI_DEVICE_PATH_PROTOCOL *ParseScsi(CHAR16 *Text);
+EFI_DEVICE_PATH_PROTOCOL *ParseFibre(CHAR16 *Text);
+EFI_DEVICE_PATH_PROTOCOL *ParseFibreEx(CHAR16 *Text);
+EFI_DEVICE_PATH_PROTOCOL *ParseI1394(CHAR16 *Text);
+EFI_DEVICE_PATH_PROTOCOL *ParseI2O(CHAR16 *Text);
+EFI_DEVICE_PATH_PROTOCOL *ParseInfiniband(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseSasEx(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseNVMe(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseUFS(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseSD(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseeMMC(CHAR16 *Text);
-EFI_DEVICE_PATH_PROTOCOL *ParseDebugPort(CHAR16 *Text);
-
-/* Messaging UART, USB, logical unit and wireless (MessagingUsbParsers.cpp) */
+EFI_DEVICE_PATH_PROTOCOL *ParseSata(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseUart(CHAR16 *Text);
+EFI_DEVICE_PATH_PROTOCOL *ParseUnit(CHAR16 *Text);
+
+/* Messaging USB (MessagingUsb.cpp) */
+EFI_DEVICE_PATH_PROTOCOL *ParseUSB(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseUsbClass(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseUsbAudio(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseUsbCDCControl(CHAR16 *Text);
@@ -95,16 +106,22 @@ EFI_DEVICE_PATH_PROTOCOL *ParseUsbDeviceFirmwareUpdate(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseUsbIrdaBridge(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseUsbTestAndMeasurement(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseUsbWwid(CHAR16 *Text);
-EFI_DEVICE_PATH_PROTOCOL *ParseUnit(CHAR16 *Text);
+
+/* Network and wireless (Network.cpp) */
+EFI_DEVICE_PATH_PROTOCOL *ParseMAC(CHAR16 *Text);
+EFI_DEVICE_PATH_PROTOCOL *ParseIPv4(CHAR16 *Text);
+EFI_DEVICE_PATH_PROTOCOL *ParseIPv6(CHAR16 *Text);
+EFI_DEVICE_PATH_PROTOCOL *ParseiSCSI(CHAR16 *Text);
+EFI_DEVICE_PATH_PROTOCOL *ParseVlan(CHAR16 *Text);
+EFI_DEVICE_PATH_PROTOCOL *ParseDns(CHAR16 *Text);
+EFI_DEVICE_PATH_PROTOCOL *ParseUri(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseBluetooth(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseWiFi(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseBluetoothLE(CHAR16 *Text);
 
-/* Media, BBS and SATA parsers (MediaParsers.cpp) */
-EFI_DEVICE_PATH_PROTOCOL *ParseMediaPath(CHAR16 *Text);
+/* Media (Media.cpp) */
 EFI_DEVICE_PATH_PROTOCOL *ParseHD(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseCDROM(CHAR16 *Text);
-EFI_DEVICE_PATH_PROTOCOL *ParseVenMedia(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseMedia(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseFv(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseFvFile(CHAR16 *Text);
@@ -114,18 +131,9 @@ EFI_DEVICE_PATH_PROTOCOL *ParseVirtualDisk(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseVirtualCD(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParsePersistentVirtualDisk(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParsePersistentVirtualCD(CHAR16 *Text);
-EFI_DEVICE_PATH_PROTOCOL *ParseBbsPath(CHAR16 *Text);
-EFI_DEVICE_PATH_PROTOCOL *ParseBBS(CHAR16 *Text);
-EFI_DEVICE_PATH_PROTOCOL *ParseSata(CHAR16 *Text);
 
-/* Network parsers (NetworkParsers.cpp) */
-EFI_DEVICE_PATH_PROTOCOL *ParseMAC(CHAR16 *Text);
-EFI_DEVICE_PATH_PROTOCOL *ParseIPv4(CHAR16 *Text);
-EFI_DEVICE_PATH_PROTOCOL *ParseIPv6(CHAR16 *Text);
-EFI_DEVICE_PATH_PROTOCOL *ParseiSCSI(CHAR16 *Text);
-EFI_DEVICE_PATH_PROTOCOL *ParseVlan(CHAR16 *Text);
-EFI_DEVICE_PATH_PROTOCOL *ParseDns(CHAR16 *Text);
-EFI_DEVICE_PATH_PROTOCOL *ParseUri(CHAR16 *Text);
+/* BBS (Bbs.cpp) */
+EFI_DEVICE_PATH_PROTOCOL *ParseBBS(CHAR16 *Text);
 
 #ifdef __cplusplus
 }

@@ -16,11 +16,6 @@ VOID Checked(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN D
 }
 }  // namespace
 
-extern "C" VOID FormatEndInstance(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *, BOOLEAN,
-                                  BOOLEAN) {
-  AppendFormatted(Buffer, u",");
-}
-
 const FormatterRow FormatterTable[FORMATTER_COUNT + 1] = {
     {0x01, 0x01, Checked<FormatPci, 6>},
     {0x01, 0x02, Checked<FormatPcCard, 5>},

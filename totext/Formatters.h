@@ -20,7 +20,7 @@ static inline const UINT8 *NodeField(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN
 }
 
 /* The SAS device and topology text of the word Topology, then After: the SAS
-   vendor node passes u",", the extended SAS node u"" (MessagingBusFormatters.cpp). */
+   vendor node passes u",", the extended SAS node u"" (MessagingBus.cpp). */
 VOID AppendSasTopology(TextBuffer *Buffer, UINT16 Topology, const CHAR16 *After);
 
 /* The text field from Offset to its terminator or to the node's end, whichever
@@ -49,21 +49,25 @@ static inline const CHAR16 *Ucs2Field(const EFI_DEVICE_PATH_PROTOCOL *Node, UINT
 }
 
 /* The 39-character text of a 16-byte IPv6 address: eight groups of four
-   hexadecimal digits, none shortened (MessagingNetFormatters.cpp). */
+   hexadecimal digits, none shortened (Network.cpp). */
 VOID AppendIpv6Address(TextBuffer *Buffer, const UINT8 *Address);
 
-/* Hardware, ACPI and vendor formatters (HardwareAcpiFormatters.cpp) */
+/* Hardware (Hardware.cpp) */
 NODE_FORMATTER(FormatPci);
 NODE_FORMATTER(FormatPcCard);
 NODE_FORMATTER(FormatMemoryMapped);
-NODE_FORMATTER(FormatVendor);
 NODE_FORMATTER(FormatCtrl);
 NODE_FORMATTER(FormatBmc);
+
+/* ACPI (Acpi.cpp) */
 NODE_FORMATTER(FormatAcpiHid);
 NODE_FORMATTER(FormatAcpiEx);
 NODE_FORMATTER(FormatAcpiAdr);
 
-/* Messaging buses, storage and serial formatters (MessagingBusFormatters.cpp) */
+/* Vendor nodes of every type, with the messaging vendor shortcuts (Vendor.cpp) */
+NODE_FORMATTER(FormatVendor);
+
+/* Messaging buses, storage, serial lines and logical units (MessagingBus.cpp) */
 NODE_FORMATTER(FormatAta);
 NODE_FORMATTER(FormatScsi);
 NODE_FORMATTER(FormatFibre);
@@ -74,16 +78,18 @@ NODE_FORMATTER(FormatUfs);
 NODE_FORMATTER(FormatSd);
 NODE_FORMATTER(FormatEmmc);
 NODE_FORMATTER(FormatI1394);
-NODE_FORMATTER(FormatUnit);
-NODE_FORMATTER(FormatSata);
 NODE_FORMATTER(FormatI2o);
 NODE_FORMATTER(FormatInfiniband);
+NODE_FORMATTER(FormatSata);
 NODE_FORMATTER(FormatUart);
+NODE_FORMATTER(FormatUnit);
 
-/* Messaging USB, network and wireless formatters (MessagingNetFormatters.cpp) */
+/* Messaging USB (MessagingUsb.cpp) */
 NODE_FORMATTER(FormatUsb);
 NODE_FORMATTER(FormatUsbWwid);
 NODE_FORMATTER(FormatUsbClass);
+
+/* Network and wireless (Network.cpp) */
 NODE_FORMATTER(FormatMac);
 NODE_FORMATTER(FormatIpv4);
 NODE_FORMATTER(FormatIpv6);
@@ -95,7 +101,7 @@ NODE_FORMATTER(FormatBluetooth);
 NODE_FORMATTER(FormatWiFi);
 NODE_FORMATTER(FormatBluetoothLe);
 
-/* Media and BBS formatters (MediaFormatters.cpp) */
+/* Media (Media.cpp) */
 NODE_FORMATTER(FormatHd);
 NODE_FORMATTER(FormatCdrom);
 NODE_FORMATTER(FormatMediaProtocol);
@@ -104,6 +110,8 @@ NODE_FORMATTER(FormatFv);
 NODE_FORMATTER(FormatFvFile);
 NODE_FORMATTER(FormatOffset);
 NODE_FORMATTER(FormatRamDisk);
+
+/* BBS (Bbs.cpp) */
 NODE_FORMATTER(FormatBbs);
 
 #ifdef __cplusplus

@@ -8,10 +8,6 @@ namespace {
 /* Every variable part below is limited by the 16-bit node length. */
 constexpr UINTN MaxNodeLength = 0xFFFF;
 
-constexpr UINTN VendorDataOffset = 20;
-constexpr UINTN MaxVendorData = MaxNodeLength - VendorDataOffset;
-static_assert(MaxVendorData == 65515, "vendor data fits a 16-bit length");
-
 /* The three strings of an expanded ACPI node follow its fixed fields, each closed by a zero. */
 constexpr UINTN AcpiExStringsOffset = 16;
 constexpr UINTN AcpiExFixedLength = AcpiExStringsOffset + 3;
@@ -28,23 +24,9 @@ constexpr UINT32 EisaLetters(CHAR16 First, CHAR16 Second, CHAR16 Third) {
 constexpr UINT32 PnpLetters = EisaLetters('P', 'N', 'P');
 static_assert(PnpLetters == 0x41D0, "PNP compresses to 0x41D0");
 
-constexpr FixedNodeLayout PciLayout = {
-    HARDWARE_DEVICE_PATH, 1, 6, 2, {{5, 1, FIELD_NUMBER}, {4, 1, FIELD_NUMBER}}};
-constexpr FixedNodeLayout PcCardLayout = {HARDWARE_DEVICE_PATH, 2, 5, 1, {{4, 1, FIELD_NUMBER}}};
-constexpr FixedNodeLayout MemoryMappedLayout = {
-    HARDWARE_DEVICE_PATH,
-    3,
-    24,
-    3,
-    {{4, 4, FIELD_NUMBER}, {8, 8, FIELD_NUMBER}, {16, 8, FIELD_NUMBER}}};
-constexpr FixedNodeLayout CtrlLayout = {HARDWARE_DEVICE_PATH, 5, 8, 1, {{4, 4, FIELD_NUMBER}}};
-constexpr FixedNodeLayout BmcLayout = {
-    HARDWARE_DEVICE_PATH, 6, 13, 2, {{4, 1, FIELD_NUMBER}, {5, 8, FIELD_HEX_NUMBER}}};
 constexpr FixedNodeLayout AcpiLayout = {
     ACPI_DEVICE_PATH, 1, 12, 2, {{4, 4, FIELD_EISA_ID}, {8, 4, FIELD_NUMBER}}};
-static_assert(LayoutIsSound(PciLayout) && LayoutIsSound(PcCardLayout) &&
-              LayoutIsSound(MemoryMappedLayout) && LayoutIsSound(CtrlLayout) &&
-              LayoutIsSound(BmcLayout) && LayoutIsSound(AcpiLayout));
+static_assert(LayoutIsSound(AcpiLayout));
 
 /* Copies Count characters as bytes after which the zero-filled node already
    holds the closing zero; returns the place of the next string. */
@@ -97,27 +79,6 @@ UINTN CountAddresses(const CHAR16 *Text) {
 
 }  // namespace
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseVendorNode(CHAR16 *Text, UINT8 Type, UINT8 SubType) {
-  CHAR16 *GuidText = NextParameter(&Text);
-  CHAR16 *DataText = NextParameter(&Text);
-  UINTN DataChars = TextLength(DataText, 2 * MaxVendorData + 1);
-  UINTN DataLength = (DataChars + 1) / 2;
-  if (DataLength > MaxVendorData) {
-    return nullptr;
-  }
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewNode(Type, SubType, (UINT16)(VendorDataOffset + DataLength));
-  if (Node == nullptr) {
-    return nullptr;
-  }
-  UINT8 *Bytes = (UINT8 *)Node;
-  StoreGuid(Bytes + 4, GuidText);
-  /* An odd last digit has no partner: the whole data then stays zero. */
-  if (DataChars % 2 == 0) {
-    HexTextToBytes(DataText, DataChars, Bytes + VendorDataOffset, DataLength);
-  }
-  return Node;
-}
-
 /* Text too short for three letters, or too long for the number readers, gives 0. */
 extern "C" UINT32 TextToEisaId(const CHAR16 *Text) {
   UINTN Length = TextLength(Text, MaxTextLength + 1);
@@ -138,30 +99,6 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseAcpiShortcut(CHAR16 *Text, UINT16 Prod
   WriteUnaligned32(Bytes + 4, (UINT32)Product << 16 | PnpLetters);
   WriteUnaligned32(Bytes + 8, (UINT32)TextToUintn(NextParameter(&Text)));
   return Node;
-}
-
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParsePci(CHAR16 *Text) {
-  return ParseFixedNode(Text, &PciLayout);
-}
-
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParsePcCard(CHAR16 *Text) {
-  return ParseFixedNode(Text, &PcCardLayout);
-}
-
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseMemoryMapped(CHAR16 *Text) {
-  return ParseFixedNode(Text, &MemoryMappedLayout);
-}
-
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseVenHw(CHAR16 *Text) {
-  return ParseVendorNode(Text, HARDWARE_DEVICE_PATH, 4);
-}
-
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseCtrl(CHAR16 *Text) {
-  return ParseFixedNode(Text, &CtrlLayout);
-}
-
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseBMC(CHAR16 *Text) {
-  return ParseFixedNode(Text, &BmcLayout);
 }
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseAcpi(CHAR16 *Text) {

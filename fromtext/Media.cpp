@@ -1,5 +1,4 @@
-// Media nodes (partitions, firmware volumes and files, offsets, RAM disks), the
-// BBS node, and the SATA messaging node that stands last in the keyword table.
+// Media nodes: partitions, firmware volumes and files, offsets and RAM disks.
 #include "devpath/TextScan.h"
 #include "devpath/Vocabulary.h"
 #include "fromtext/FixedNode.h"
@@ -10,25 +9,17 @@ namespace {
 
 constexpr UINT8 kHardDriveSubType = 0x01;
 constexpr UINT8 kCdromSubType = 0x02;
-constexpr UINT8 kVendorMediaSubType = 0x03;
 constexpr UINT8 kMediaProtocolSubType = 0x05;
 constexpr UINT8 kFirmwareFileSubType = 0x06;
 constexpr UINT8 kFirmwareVolumeSubType = 0x07;
 constexpr UINT8 kRelativeOffsetSubType = 0x08;
 constexpr UINT8 kRamDiskSubType = 0x09;
-constexpr UINT8 kBbsSubType = 0x01;
-constexpr UINT8 kSataSubType = 0x12;
 
 constexpr UINT16 kHardDriveLength = 42;
 constexpr UINT16 kCdromLength = 24;
 constexpr UINT16 kGuidNodeLength = 20;
 constexpr UINT16 kRelativeOffsetLength = 24;
 constexpr UINT16 kRamDiskLength = 38;
-constexpr UINT16 kBbsFixedLength = 9;
-constexpr UINT16 kSataLength = 10;
-
-// 9 + 65526 = 65535: the description and its terminator fill the 16-bit length exactly.
-constexpr UINTN kBbsDescriptionMax = 0xFFFF - kBbsFixedLength;
 
 constexpr UINT8 kMbrFormat = 1;
 constexpr UINT8 kGptFormat = 2;
@@ -87,16 +78,7 @@ EFI_DEVICE_PATH_PROTOCOL *ParseImpliedRamDisk(CHAR16 *Text, RamDiskKindIndex Kin
   return Node;
 }
 
-UINT16 BbsDeviceType(const CHAR16 *Text) {
-  UINTN Index = WordIndex(Text, BbsTypeNames, BBS_TYPE_NAME_COUNT);
-  return (UINT16)(Index < BBS_TYPE_NAME_COUNT ? Index + 1 : TextToUintn(Text));
-}
-
 }  // namespace
-
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseMediaPath(CHAR16 *Text) {
-  return ParseGenericPath(MEDIA_DEVICE_PATH, Text);
-}
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseHD(CHAR16 *Text) {
   CHAR16 *Cursor = Text;
@@ -130,10 +112,6 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseCDROM(CHAR16 *Text) {
   return ParseFixedNode(Text, &CdromLayout);
 }
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseVenMedia(CHAR16 *Text) {
-  return ParseVendorNode(Text, MEDIA_DEVICE_PATH, kVendorMediaSubType);
-}
-
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseMedia(CHAR16 *Text) {
   return ParseFixedNode(Text, &MediaProtocolLayout);
 }
@@ -164,47 +142,4 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParsePersistentVirtualDisk(CHAR16 *Text) {
 }
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParsePersistentVirtualCD(CHAR16 *Text) {
   return ParseImpliedRamDisk(Text, kPersistentVirtualCD);
-}
-
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseBbsPath(CHAR16 *Text) {
-  return ParseGenericPath(BBS_DEVICE_PATH, Text);
-}
-
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseBBS(CHAR16 *Text) {
-  CHAR16 *Cursor = Text;
-  CHAR16 *DeviceType = NextParameter(&Cursor);
-  CHAR16 *Description = NextParameter(&Cursor);
-  CHAR16 *StatusFlag = NextParameter(&Cursor);
-  // A description the 16-bit length cannot cover is refused, not cut.
-  UINTN Count = TextLength(Description, kBbsDescriptionMax + 1);
-  if (Count > kBbsDescriptionMax) {
-    return nullptr;
-  }
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewNode(BBS_DEVICE_PATH, kBbsSubType, (UINT16)(kBbsFixedLength + Count));
-  if (Node == nullptr) {
-    return nullptr;
-  }
-  UINT8 *Bytes = (UINT8 *)Node;
-  WriteUnaligned16(Bytes + 4, BbsDeviceType(DeviceType));
-  StoreAscii(Bytes + 8, Description, Count);
-  WriteUnaligned16(Bytes + 6, (UINT16)TextToUintn(StatusFlag));
-  return Node;
-}
-
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseSata(CHAR16 *Text) {
-  CHAR16 *Cursor = Text;
-  CHAR16 *HbaPort = NextParameter(&Cursor);
-  CHAR16 *MultiplierPort = NextParameter(&Cursor);
-  CHAR16 *Lun = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewNode(MESSAGING_DEVICE_PATH, kSataSubType, kSataLength);
-  if (Node == nullptr) {
-    return nullptr;
-  }
-  // An empty multiplier port means the device hangs directly off the HBA port.
-  UINT8 *Bytes = (UINT8 *)Node;
-  WriteUnaligned16(Bytes + 4, (UINT16)TextToUintn(HbaPort));
-  WriteUnaligned16(Bytes + 6, (UINT16)NumberOr(MultiplierPort, 0xFFFF));
-  WriteUnaligned16(Bytes + 8, (UINT16)TextToUintn(Lun));
-  return Node;
 }

@@ -1,4 +1,4 @@
-// Network messaging nodes: MAC, IPv4, IPv6, iSCSI, VLAN, DNS and URI.
+// Network messaging nodes: MAC, IPv4, IPv6, iSCSI, VLAN, DNS, URI and the wireless links.
 #include "devpath/TextScan.h"
 #include "fromtext/FixedNode.h"
 #include "fromtext/ParameterText.h"
@@ -100,6 +100,23 @@ BOOLEAN FirstSeparatorIsColon(const CHAR16 *Text) {
     Text++;
   }
   return *Text == u':';
+}
+
+constexpr UINT8 kBluetoothSubType = 0x1B;
+constexpr UINT8 kWiFiSubType = 0x1C;
+constexpr UINT8 kBluetoothLeSubType = 0x1E;
+
+constexpr UINT16 kBluetoothLength = 10;
+constexpr UINT16 kWiFiLength = 36;
+constexpr UINT16 kBluetoothLeLength = 11;
+
+constexpr UINTN kBluetoothAddressSize = 6;
+constexpr UINTN kSsidMax = 32;
+
+// Twelve hex digits, in text order from the lowest byte; anything shorter
+// or not hexadecimal leaves the address zero.
+VOID StoreBluetoothAddress(EFI_DEVICE_PATH_PROTOCOL *Node, const CHAR16 *Text) {
+  HexTextToBytes(Text, 2 * kBluetoothAddressSize, (UINT8 *)Node + 4, kBluetoothAddressSize);
 }
 
 }  // namespace
@@ -251,6 +268,47 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseUri(CHAR16 *Text) {
       NewNode(MESSAGING_DEVICE_PATH, kUriSubType, (UINT16)(kUriFixedLength + Count));
   if (Node != nullptr) {
     StoreAscii((UINT8 *)Node + 4, Uri, Count);
+  }
+  return Node;
+}
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseBluetooth(CHAR16 *Text) {
+  CHAR16 *Cursor = Text;
+  CHAR16 *Address = NextParameter(&Cursor);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewNode(MESSAGING_DEVICE_PATH, kBluetoothSubType, kBluetoothLength);
+  if (Node != nullptr) {
+    StoreBluetoothAddress(Node, Address);
+  }
+  return Node;
+}
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseWiFi(CHAR16 *Text) {
+  CHAR16 *Cursor = Text;
+  CHAR16 *Ssid = NextParameter(&Cursor);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewNode(MESSAGING_DEVICE_PATH, kWiFiSubType, kWiFiLength);
+  if (Node == nullptr) {
+    return nullptr;
+  }
+  // A network name has at most 32 bytes; a longer text is cut there.
+  UINTN Count = TextLength(Ssid, kSsidMax + 1);
+  if (Count > kSsidMax) {
+    Ssid[kSsidMax] = 0;
+    Count = kSsidMax;
+  }
+  StoreAscii((UINT8 *)Node + 4, Ssid, Count);
+  return Node;
+}
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseBluetoothLE(CHAR16 *Text) {
+  CHAR16 *Cursor = Text;
+  CHAR16 *Address = NextParameter(&Cursor);
+  CHAR16 *AddressType = NextParameter(&Cursor);
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewNode(MESSAGING_DEVICE_PATH, kBluetoothLeSubType, kBluetoothLeLength);
+  if (Node != nullptr) {
+    StoreBluetoothAddress(Node, Address);
+    ((UINT8 *)Node)[10] = (UINT8)TextToUintn(AddressType);
   }
   return Node;
 }

@@ -7,7 +7,6 @@ constexpr UINT8 kMbrSignature = 1;
 constexpr UINT8 kGptSignature = 2;
 
 constexpr UINTN kFilePathName = 4;
-constexpr UINTN kBbsDescription = 8;
 
 }  // namespace
 
@@ -73,20 +72,4 @@ extern "C" NODE_FORMATTER(FormatRamDisk) {
     }
   }
   AppendFormatted(Buffer, u"RamDisk(0x%lx,0x%lx,%d,%g)", Start, End, Instance, DiskType);
-}
-
-extern "C" NODE_FORMATTER(FormatBbs) {
-  UINT16 DeviceType = ReadUnaligned16(NodeField(Node, 4));
-  UINT64 Length;
-  const CHAR8 *Description = AsciiField(Node, kBbsDescription, &Length);
-  if (DeviceType >= 1 && DeviceType <= BBS_TYPE_NAME_COUNT) {
-    AppendFormatted(Buffer, u"BBS(%s,%.*a", BbsTypeNames[DeviceType - 1], Length, Description);
-  } else {
-    AppendFormatted(Buffer, u"BBS(0x%x,%.*a", DeviceType, Length, Description);
-  }
-  if (DisplayOnly) {
-    AppendFormatted(Buffer, u")");
-  } else {
-    AppendFormatted(Buffer, u",0x%x)", ReadUnaligned16(NodeField(Node, 6)));
-  }
 }

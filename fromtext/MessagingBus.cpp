@@ -1,41 +1,21 @@
+// Messaging buses, storage, serial lines and logical units.
 #include "devpath/TextScan.h"
-#include "devpath/Vocabulary.h"
 #include "fromtext/FixedNode.h"
 #include "fromtext/ParameterText.h"
 #include "fromtext/Parsers.h"
 
 namespace {
 
-constexpr UINT8 MsgVendorSubType = 10;
-constexpr UINT8 VendorGuidOffset = 4;
-constexpr UINT16 VendorNodeLength = 20;
+constexpr UINT8 kUartSubType = 0x0E;
+constexpr UINT8 kUnitSubType = 0x11;
+constexpr UINT8 kSataSubType = 0x12;
 
-struct WordValue {
-  const CHAR16 *Word;
-  UINT8 Value;
-};
-
-/* The value of the first word equal to the whole of Text. */
-template <UINTN Count>
-BOOLEAN FindWord(const CHAR16 *Text, const WordValue (&Words)[Count], UINTN *Value) {
-  for (const WordValue &Entry : Words) {
-    if (TextIs(Text, Entry.Word)) {
-      *Value = Entry.Value;
-      return TRUE;
-    }
-  }
-  return FALSE;
-}
-
-template <UINTN Count>
-UINTN WordOrNumber(const CHAR16 *Text, const WordValue (&Words)[Count]) {
-  UINTN Value;
-  return FindWord(Text, Words, &Value) ? Value : TextToUintn(Text);
-}
+constexpr UINT16 kUartLength = 19;
+constexpr UINT16 kUnitLength = 5;
+constexpr UINT16 kSataLength = 10;
 
 constexpr WordValue AtaChannels[] = {{u"Primary", 0}, {u"Secondary", 1}};
 constexpr WordValue AtaDrives[] = {{u"Master", 0}, {u"Slave", 1}};
-constexpr WordValue FlowControls[] = {{u"XonXoff", 2}, {u"Hardware", 1}};
 constexpr WordValue SasLocations[] = {{u"External", 1}, {u"Internal", 0}};
 constexpr WordValue SasConnections[] = {{u"Expanded", 1}, {u"Direct", 0}};
 
@@ -63,8 +43,6 @@ constexpr FixedNodeLayout FibreExLayout = {
     {{8, 8, FIELD_NUMBER_MSB_FIRST}, {16, 8, FIELD_NUMBER_MSB_FIRST}}};
 constexpr FixedNodeLayout I1394Layout = {
     MESSAGING_DEVICE_PATH, 4, 16, 1, {{8, 8, FIELD_HEX_NUMBER}}};
-constexpr FixedNodeLayout UsbLayout = {
-    MESSAGING_DEVICE_PATH, 5, 6, 2, {{4, 1, FIELD_NUMBER}, {5, 1, FIELD_NUMBER}}};
 constexpr FixedNodeLayout I2oLayout = {MESSAGING_DEVICE_PATH, 6, 8, 1, {{4, 4, FIELD_NUMBER}}};
 constexpr FixedNodeLayout InfinibandLayout = {MESSAGING_DEVICE_PATH,
                                               9,
@@ -79,21 +57,13 @@ constexpr FixedNodeLayout UfsLayout = {
     MESSAGING_DEVICE_PATH, 25, 6, 2, {{4, 1, FIELD_NUMBER}, {5, 1, FIELD_NUMBER}}};
 constexpr FixedNodeLayout SdLayout = {MESSAGING_DEVICE_PATH, 26, 5, 1, {{4, 1, FIELD_NUMBER}}};
 constexpr FixedNodeLayout EmmcLayout = {MESSAGING_DEVICE_PATH, 29, 5, 1, {{4, 1, FIELD_NUMBER}}};
+constexpr FixedNodeLayout UnitLayout = {
+    MESSAGING_DEVICE_PATH, kUnitSubType, kUnitLength, 1, {{4, 1, FIELD_NUMBER}}};
 static_assert(LayoutIsSound(ScsiLayout) && LayoutIsSound(FibreLayout) &&
               LayoutIsSound(FibreExLayout) && LayoutIsSound(I1394Layout) &&
-              LayoutIsSound(UsbLayout) && LayoutIsSound(I2oLayout) &&
-              LayoutIsSound(InfinibandLayout) && LayoutIsSound(UfsLayout) &&
-              LayoutIsSound(SdLayout) && LayoutIsSound(EmmcLayout));
-
-/* SAS and SasEx: address, logical unit and relative target port come first in the
-   text, then the four topology parameters; SAS closes with its reserved field. */
-constexpr UINT16 SasLength = 44;
-constexpr UINT8 SasTopologyOffset = 40;
-constexpr FieldRule SasFields[] = {
-    {24, 8, FIELD_NUMBER}, {32, 8, FIELD_NUMBER}, {42, 2, FIELD_NUMBER}};
-constexpr FieldRule SasReservedField = {20, 4, FIELD_NUMBER};
-static_assert(FieldsAreSound(SasFields, 3, SasLength) &&
-              FieldsAreSound(&SasReservedField, 1, SasLength));
+              LayoutIsSound(I2oLayout) && LayoutIsSound(InfinibandLayout) &&
+              LayoutIsSound(UfsLayout) && LayoutIsSound(SdLayout) && LayoutIsSound(EmmcLayout) &&
+              LayoutIsSound(UnitLayout));
 
 constexpr UINT16 SasExLength = 24;
 constexpr UINT8 SasExTopologyOffset = 20;
@@ -104,22 +74,26 @@ static_assert(FieldsAreSound(SasExFields, 3, SasExLength));
 constexpr UINTN NvmeEuiOffset = 8;
 constexpr UINTN NvmeEuiGroups = 8;
 
-EFI_DEVICE_PATH_PROTOCOL *NewMessagingVendorNode(const EFI_GUID *Guid, UINT16 Length) {
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewNode(MESSAGING_DEVICE_PATH, MsgVendorSubType, Length);
-  if (Node != nullptr) {
-    CopyBytes((UINT8 *)Node + VendorGuidOffset, Guid, sizeof(EFI_GUID));
+constexpr UINT64 kDefaultBaudRate = 115200;
+constexpr UINT8 kDefaultDataBits = 8;
+// Parity is chosen by its first letter alone, so "Even" and "E" agree; the
+// letter's position is the stored value.
+constexpr CHAR16 kParityLetters[] = u"DNEOMS";
+constexpr const CHAR16 *kStopBitWords[] = {u"D", u"1", u"1.5", u"2"};
+
+UINT8 ParityValue(const CHAR16 *Text) {
+  for (UINTN Value = 0; kParityLetters[Value] != 0; Value++) {
+    if (Text[0] == kParityLetters[Value]) {
+      return (UINT8)Value;
+    }
   }
-  return Node;
+  return (UINT8)TextToUintn(Text);
 }
 
-/* Takes the topology's four parameters (device type, location, connection,
-   drive bay) from the cursor and stores the word. */
-VOID StoreSasTopology(CHAR16 **Cursor, UINT8 *Field) {
-  CHAR16 *DeviceType = NextParameter(Cursor);
-  CHAR16 *Location = NextParameter(Cursor);
-  CHAR16 *Connection = NextParameter(Cursor);
-  CHAR16 *DriveBay = NextParameter(Cursor);
-  WriteUnaligned16(Field, TextToSasTopology(DeviceType, Location, Connection, DriveBay));
+UINT8 StopBitsValue(const CHAR16 *Text) {
+  constexpr UINTN Count = sizeof kStopBitWords / sizeof *kStopBitWords;
+  UINTN Index = WordIndex(Text, kStopBitWords, Count);
+  return (UINT8)(Index < Count ? Index : TextToUintn(Text));
 }
 
 /* Cuts one hyphen-separated group off the text and returns it. */
@@ -137,6 +111,16 @@ CHAR16 *NextGroup(CHAR16 **Cursor) {
 }
 
 }  // namespace
+
+/* Takes the topology's four parameters (device type, location, connection,
+   drive bay) from the cursor and stores the word. */
+extern "C" VOID StoreSasTopology(CHAR16 **Cursor, UINT8 *Field) {
+  CHAR16 *DeviceType = NextParameter(Cursor);
+  CHAR16 *Location = NextParameter(Cursor);
+  CHAR16 *Connection = NextParameter(Cursor);
+  CHAR16 *DriveBay = NextParameter(Cursor);
+  WriteUnaligned16(Field, TextToSasTopology(DeviceType, Location, Connection, DriveBay));
+}
 
 extern "C" UINT16 TextToSasTopology(const CHAR16 *DeviceType, const CHAR16 *Location,
                                     const CHAR16 *Connection, const CHAR16 *DriveBay) {
@@ -186,64 +170,12 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseI1394(CHAR16 *Text) {
   return ParseFixedNode(Text, &I1394Layout);
 }
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseUSB(CHAR16 *Text) {
-  return ParseFixedNode(Text, &UsbLayout);
-}
-
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseI2O(CHAR16 *Text) {
   return ParseFixedNode(Text, &I2oLayout);
 }
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseInfiniband(CHAR16 *Text) {
   return ParseFixedNode(Text, &InfinibandLayout);
-}
-
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseVenMsg(CHAR16 *Text) {
-  return ParseVendorNode(Text, MESSAGING_DEVICE_PATH, MsgVendorSubType);
-}
-
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseVenPcAnsi(CHAR16 *) {
-  return NewMessagingVendorNode(&VenPcAnsiGuid, VendorNodeLength);
-}
-
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseVenVt100(CHAR16 *) {
-  return NewMessagingVendorNode(&VenVt100Guid, VendorNodeLength);
-}
-
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseVenVt100Plus(CHAR16 *) {
-  return NewMessagingVendorNode(&VenVt100PlusGuid, VendorNodeLength);
-}
-
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseVenUtf8(CHAR16 *) {
-  return NewMessagingVendorNode(&VenUtf8Guid, VendorNodeLength);
-}
-
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseDebugPort(CHAR16 *) {
-  return NewMessagingVendorNode(&DebugPortGuid, VendorNodeLength);
-}
-
-/* Only the two words count: any other text, a number included, means no flow control. */
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseUartFlowCtrl(CHAR16 *Text) {
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewMessagingVendorNode(&UartFlowControlGuid, 24);
-  if (Node == nullptr) {
-    return nullptr;
-  }
-  UINTN FlowControl = 0;
-  FindWord(NextParameter(&Text), FlowControls, &FlowControl);
-  WriteUnaligned32((UINT8 *)Node + VendorNodeLength, (UINT32)FlowControl);
-  return Node;
-}
-
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseSAS(CHAR16 *Text) {
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewMessagingVendorNode(&SasDeviceGuid, SasLength);
-  if (Node == nullptr) {
-    return nullptr;
-  }
-  UINT8 *Bytes = (UINT8 *)Node;
-  StoreParameters(&Text, Bytes, SasFields, 3);
-  StoreSasTopology(&Text, Bytes + SasTopologyOffset);
-  StoreParameters(&Text, Bytes, &SasReservedField, 1);
-  return Node;
 }
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseSasEx(CHAR16 *Text) {
@@ -284,4 +216,43 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseSD(CHAR16 *Text) {
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseeMMC(CHAR16 *Text) {
   return ParseFixedNode(Text, &EmmcLayout);
+}
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseSata(CHAR16 *Text) {
+  CHAR16 *Cursor = Text;
+  CHAR16 *HbaPort = NextParameter(&Cursor);
+  CHAR16 *MultiplierPort = NextParameter(&Cursor);
+  CHAR16 *Lun = NextParameter(&Cursor);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewNode(MESSAGING_DEVICE_PATH, kSataSubType, kSataLength);
+  if (Node == nullptr) {
+    return nullptr;
+  }
+  // An empty multiplier port means the device hangs directly off the HBA port.
+  UINT8 *Bytes = (UINT8 *)Node;
+  WriteUnaligned16(Bytes + 4, (UINT16)TextToUintn(HbaPort));
+  WriteUnaligned16(Bytes + 6, (UINT16)NumberOr(MultiplierPort, 0xFFFF));
+  WriteUnaligned16(Bytes + 8, (UINT16)TextToUintn(Lun));
+  return Node;
+}
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseUart(CHAR16 *Text) {
+  CHAR16 *Cursor = Text;
+  CHAR16 *BaudRate = NextParameter(&Cursor);
+  CHAR16 *DataBits = NextParameter(&Cursor);
+  CHAR16 *Parity = NextParameter(&Cursor);
+  CHAR16 *StopBits = NextParameter(&Cursor);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewNode(MESSAGING_DEVICE_PATH, kUartSubType, kUartLength);
+  if (Node == nullptr) {
+    return nullptr;
+  }
+  UINT8 *Bytes = (UINT8 *)Node;
+  WriteUnaligned64(Bytes + 8, TextIs(BaudRate, u"DEFAULT") ? kDefaultBaudRate : Number64(BaudRate));
+  Bytes[16] = TextIs(DataBits, u"DEFAULT") ? kDefaultDataBits : (UINT8)TextToUintn(DataBits);
+  Bytes[17] = ParityValue(Parity);
+  Bytes[18] = StopBitsValue(StopBits);
+  return Node;
+}
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseUnit(CHAR16 *Text) {
+  return ParseFixedNode(Text, &UnitLayout);
 }

@@ -41,3 +41,11 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseAcpiPath(CHAR16 *Text) {
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseMsg(CHAR16 *Text) {
   return ParseGenericPath(MESSAGING_DEVICE_PATH, Text);
 }
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseMediaPath(CHAR16 *Text) {
+  return ParseGenericPath(MEDIA_DEVICE_PATH, Text);
+}
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseBbsPath(CHAR16 *Text) {
+  return ParseGenericPath(BBS_DEVICE_PATH, Text);
+}

@@ -1,4 +1,4 @@
-// Messaging nodes for UART, the USB class and WWID forms, logical units and wireless links.
+// USB messaging nodes: the port form, the class keywords and the WWID form.
 #include "devpath/TextScan.h"
 #include "devpath/Vocabulary.h"
 #include "fromtext/FixedNode.h"
@@ -7,54 +7,20 @@
 
 namespace {
 
-constexpr UINT8 kUartSubType = 0x0E;
 constexpr UINT8 kUsbClassSubType = 0x0F;
 constexpr UINT8 kUsbWwidSubType = 0x10;
-constexpr UINT8 kUnitSubType = 0x11;
-constexpr UINT8 kBluetoothSubType = 0x1B;
-constexpr UINT8 kWiFiSubType = 0x1C;
-constexpr UINT8 kBluetoothLeSubType = 0x1E;
 
-constexpr UINT16 kUartLength = 19;
 constexpr UINT16 kUsbClassLength = 11;
 constexpr UINT16 kUsbWwidFixedLength = 10;
-constexpr UINT16 kUnitLength = 5;
-constexpr UINT16 kBluetoothLength = 10;
-constexpr UINT16 kWiFiLength = 36;
-constexpr UINT16 kBluetoothLeLength = 11;
 
-constexpr UINT64 kDefaultBaudRate = 115200;
-constexpr UINT8 kDefaultDataBits = 8;
-constexpr UINTN kBluetoothAddressSize = 6;
-constexpr UINTN kSsidMax = 32;
 // 10 + 2 * 32762 = 65534, the longest WWID node the 16-bit length can describe.
 constexpr UINTN kWwidSerialMax = (0xFFFF - kUsbWwidFixedLength) / 2;
 static_assert(kUsbWwidFixedLength + 2 * kWwidSerialMax <= 0xFFFF);
 static_assert(kUsbWwidFixedLength + 2 * (kWwidSerialMax + 1) > 0xFFFF);
 
-constexpr FixedNodeLayout UnitLayout = {
-    MESSAGING_DEVICE_PATH, kUnitSubType, kUnitLength, 1, {{4, 1, FIELD_NUMBER}}};
-static_assert(LayoutIsSound(UnitLayout));
-
-// Parity is chosen by its first letter alone, so "Even" and "E" agree; the
-// letter's position is the stored value.
-constexpr CHAR16 kParityLetters[] = u"DNEOMS";
-constexpr const CHAR16 *kStopBitWords[] = {u"D", u"1", u"1.5", u"2"};
-
-UINT8 ParityValue(const CHAR16 *Text) {
-  for (UINTN Value = 0; kParityLetters[Value] != 0; Value++) {
-    if (Text[0] == kParityLetters[Value]) {
-      return (UINT8)Value;
-    }
-  }
-  return (UINT8)TextToUintn(Text);
-}
-
-UINT8 StopBitsValue(const CHAR16 *Text) {
-  constexpr UINTN Count = sizeof kStopBitWords / sizeof *kStopBitWords;
-  UINTN Index = WordIndex(Text, kStopBitWords, Count);
-  return (UINT8)(Index < Count ? Index : TextToUintn(Text));
-}
+constexpr FixedNodeLayout UsbLayout = {
+    MESSAGING_DEVICE_PATH, 5, 6, 2, {{4, 1, FIELD_NUMBER}, {5, 1, FIELD_NUMBER}}};
+static_assert(LayoutIsSound(UsbLayout));
 
 // The class keywords in the order of UsbClassNames, whose rows give their presets.
 enum UsbNamedClass : UINTN {
@@ -83,30 +49,10 @@ EFI_DEVICE_PATH_PROTOCOL *ParseNamedUsbClass(CHAR16 *Text, UsbNamedClass Which) 
   return ParseUsbClassFamily(Text, Preset);
 }
 
-// Twelve hex digits, in text order from the lowest byte; anything shorter
-// or not hexadecimal leaves the address zero.
-VOID StoreBluetoothAddress(EFI_DEVICE_PATH_PROTOCOL *Node, const CHAR16 *Text) {
-  HexTextToBytes(Text, 2 * kBluetoothAddressSize, (UINT8 *)Node + 4, kBluetoothAddressSize);
-}
-
 }  // namespace
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseUart(CHAR16 *Text) {
-  CHAR16 *Cursor = Text;
-  CHAR16 *BaudRate = NextParameter(&Cursor);
-  CHAR16 *DataBits = NextParameter(&Cursor);
-  CHAR16 *Parity = NextParameter(&Cursor);
-  CHAR16 *StopBits = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewNode(MESSAGING_DEVICE_PATH, kUartSubType, kUartLength);
-  if (Node == nullptr) {
-    return nullptr;
-  }
-  UINT8 *Bytes = (UINT8 *)Node;
-  WriteUnaligned64(Bytes + 8, TextIs(BaudRate, u"DEFAULT") ? kDefaultBaudRate : Number64(BaudRate));
-  Bytes[16] = TextIs(DataBits, u"DEFAULT") ? kDefaultDataBits : (UINT8)TextToUintn(DataBits);
-  Bytes[17] = ParityValue(Parity);
-  Bytes[18] = StopBitsValue(StopBits);
-  return Node;
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseUSB(CHAR16 *Text) {
+  return ParseFixedNode(Text, &UsbLayout);
 }
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseUsbClassFamily(CHAR16 *Text, UsbClassPreset Preset) {
@@ -208,51 +154,6 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseUsbWwid(CHAR16 *Text) {
   WriteUnaligned16(Bytes + 8, (UINT16)TextToUintn(Product));
   for (UINTN Index = 0; Index < Kept; Index++) {
     WriteUnaligned16(Bytes + kUsbWwidFixedLength + 2 * Index, Serial[Index]);
-  }
-  return Node;
-}
-
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseUnit(CHAR16 *Text) {
-  return ParseFixedNode(Text, &UnitLayout);
-}
-
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseBluetooth(CHAR16 *Text) {
-  CHAR16 *Cursor = Text;
-  CHAR16 *Address = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewNode(MESSAGING_DEVICE_PATH, kBluetoothSubType, kBluetoothLength);
-  if (Node != nullptr) {
-    StoreBluetoothAddress(Node, Address);
-  }
-  return Node;
-}
-
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseWiFi(CHAR16 *Text) {
-  CHAR16 *Cursor = Text;
-  CHAR16 *Ssid = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewNode(MESSAGING_DEVICE_PATH, kWiFiSubType, kWiFiLength);
-  if (Node == nullptr) {
-    return nullptr;
-  }
-  // A network name has at most 32 bytes; a longer text is cut there.
-  UINTN Count = TextLength(Ssid, kSsidMax + 1);
-  if (Count > kSsidMax) {
-    Ssid[kSsidMax] = 0;
-    Count = kSsidMax;
-  }
-  StoreAscii((UINT8 *)Node + 4, Ssid, Count);
-  return Node;
-}
-
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseBluetoothLE(CHAR16 *Text) {
-  CHAR16 *Cursor = Text;
-  CHAR16 *Address = NextParameter(&Cursor);
-  CHAR16 *AddressType = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewNode(MESSAGING_DEVICE_PATH, kBluetoothLeSubType, kBluetoothLeLength);
-  if (Node != nullptr) {
-    StoreBluetoothAddress(Node, Address);
-    ((UINT8 *)Node)[10] = (UINT8)TextToUintn(AddressType);
   }
   return Node;
 }

@@ -1,0 +1,26 @@
+#include "devpath/Vocabulary.h"
+#include "totext/Formatters.h"
+
+extern "C" VOID FormatEndInstance(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *, BOOLEAN,
+                                  BOOLEAN) {
+  AppendFormatted(Buffer, u",");
+}
+
+extern "C" VOID FormatRawNode(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *Node) {
+  const TypeNameRow *Row = TypeNameTable;
+  while (Row->Keyword != nullptr && Row->Type != Node->Type) {
+    Row++;
+  }
+  if (Row->Keyword != nullptr) {
+    AppendFormatted(Buffer, u"%s(0x%x", Row->Keyword, Node->SubType);
+  } else {
+    AppendFormatted(Buffer, u"Path(0x%x,0x%x", Node->Type, Node->SubType);
+  }
+  // A header whose length is below its own size has no data.
+  UINT16 Length = NodeLength(Node);
+  if (Length > 4) {
+    AppendFormatted(Buffer, u",");
+    AppendHexBytes(Buffer, NodeField(Node, 4), Length - 4u);
+  }
+  AppendFormatted(Buffer, u")");
+}

@@ -1,0 +1,63 @@
+#include "devpath/Vocabulary.h"
+#include "totext/Formatters.h"
+
+namespace {
+
+constexpr UINTN kUsbWwidSerial = 10;
+
+}  // namespace
+
+extern "C" NODE_FORMATTER(FormatUsb) {
+  AppendFormatted(Buffer, u"USB(0x%x,0x%x)", *NodeField(Node, 4), *NodeField(Node, 5));
+}
+
+extern "C" NODE_FORMATTER(FormatUsbWwid) {
+  UINT16 Interface = ReadUnaligned16(NodeField(Node, 4));
+  UINT16 Vendor = ReadUnaligned16(NodeField(Node, 6));
+  UINT16 Product = ReadUnaligned16(NodeField(Node, 8));
+  UINTN Units = (NodeLength(Node) - kUsbWwidSerial) / 2;
+  UINT64 Length;
+  const CHAR16 *Serial = Ucs2Field(Node, kUsbWwidSerial, &Length);
+
+  // A serial number that fills the node to its end has no terminator: print
+  // a terminated copy. Without one, or when no copy can be had, the length
+  // bounds the text instead; both give the same characters.
+  CHAR16 *Copy = nullptr;
+  if (Units != 0 && ReadUnaligned16(NodeField(Node, kUsbWwidSerial + 2 * (Units - 1))) != 0) {
+    Copy = (CHAR16 *)PoolAllocate((Units + 1) * 2);
+  }
+  if (Copy != nullptr) {
+    CopyBytes(Copy, NodeField(Node, kUsbWwidSerial), Units * 2);
+    Copy[Units] = 0;
+    AppendFormatted(Buffer, u"UsbWwid(0x%x,0x%x,0x%x,\"%s\")", Vendor, Product, Interface, Copy);
+    PoolFree(Copy);
+  } else {
+    AppendFormatted(Buffer, u"UsbWwid(0x%x,0x%x,0x%x,\"%.*s\")", Vendor, Product, Interface, Length,
+                    Serial);
+  }
+}
+
+extern "C" NODE_FORMATTER(FormatUsbClass) {
+  UINT16 Vendor = ReadUnaligned16(NodeField(Node, 4));
+  UINT16 Product = ReadUnaligned16(NodeField(Node, 6));
+  UINT8 Class = *NodeField(Node, 8);
+  UINT8 SubClass = *NodeField(Node, 9);
+  UINT8 Protocol = *NodeField(Node, 10);
+  for (const UsbClassName &Name : UsbClassNames) {
+    if (Name.Class != Class) {
+      continue;
+    }
+    if (!Name.SubClassFixed) {
+      AppendFormatted(Buffer, u"%s(0x%x,0x%x,0x%x,0x%x)", Name.Keyword, Vendor, Product, SubClass,
+                      Protocol);
+      return;
+    }
+    if (Name.SubClass == SubClass) {
+      AppendFormatted(Buffer, u"%s(0x%x,0x%x,0x%x)", Name.Keyword, Vendor, Product, Protocol);
+      return;
+    }
+  }
+  // Also class 0xFE with a subclass that has no name.
+  AppendFormatted(Buffer, u"UsbClass(0x%x,0x%x,0x%x,0x%x,0x%x)", Vendor, Product, Class, SubClass,
+                  Protocol);
+}
