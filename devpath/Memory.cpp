@@ -69,3 +69,14 @@ extern "C" VOID *PoolReallocate(UINTN OldSize, UINTN NewSize, VOID *OldBuffer) {
 extern "C" VOID PoolFree(VOID *Buffer) {
   gBootServices->FreePool(Buffer);
 }
+
+extern "C" BOOLEAN SameBytes(const VOID *Left, const VOID *Right, UINTN Count) {
+  const UINT8 *A = (const UINT8 *)Left;
+  const UINT8 *B = (const UINT8 *)Right;
+  for (UINTN Index = 0; Index < Count; Index++) {
+    if (A[Index] != B[Index]) {
+      return FALSE;
+    }
+  }
+  return TRUE;
+}

@@ -22,6 +22,8 @@ VOID *PoolAllocate(UINTN Count);
 VOID *PoolAllocateCopy(UINTN Count, const VOID *Source);
 VOID *PoolReallocate(UINTN OldSize, UINTN NewSize, VOID *OldBuffer);
 VOID PoolFree(VOID *Buffer);
+/* Whether the Count bytes at Left and at Right are the same. */
+BOOLEAN SameBytes(const VOID *Left, const VOID *Right, UINTN Count);
 
 #ifdef __cplusplus
 }
@@ -55,6 +57,16 @@ static inline VOID WriteUnaligned32(VOID *Address, UINT32 Value) {
 static inline VOID WriteUnaligned64(VOID *Address, UINT64 Value) {
   WriteUnaligned32(Address, (UINT32)Value);
   WriteUnaligned32((UINT8 *)Address + 4, (UINT32)(Value >> 32));
+}
+
+/* The 64-bit value with its bytes in the other order, for fields stored most
+   significant byte first. */
+static inline UINT64 SwapBytes64(UINT64 Value) {
+  UINT64 Swapped = 0;
+  for (int Index = 0; Index < 8; Index++, Value >>= 8) {
+    Swapped = Swapped << 8 | (Value & 0xFF);
+  }
+  return Swapped;
 }
 
 #endif

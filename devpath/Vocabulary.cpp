@@ -27,45 +27,6 @@ const EFI_GUID SasDeviceGuid = {
 const EFI_GUID DebugPortGuid = {
     0xEBA4E8D2, 0x3858, 0x41EC, {0xA2, 0x81, 0x26, 0x47, 0xBA, 0x96, 0x60, 0xD0}};
 
-const RamDiskKind RamDiskKinds[RAM_DISK_KIND_COUNT] = {
-    {u"VirtualDisk",
-     {0x77AB535A, 0x45FC, 0x624B, {0x55, 0x60, 0xF7, 0xB2, 0x81, 0xD1, 0xF9, 0x6E}}},
-    {u"VirtualCD", {0x3D5ABD30, 0x4175, 0x87CE, {0x6D, 0x64, 0xD2, 0xAD, 0xE5, 0x23, 0xC4, 0xBB}}},
-    {u"PersistentVirtualDisk",
-     {0x5CEA02C9, 0x4D07, 0x69D3, {0x26, 0x9F, 0x44, 0x96, 0xFB, 0xE0, 0x96, 0xF9}}},
-    {u"PersistentVirtualCD",
-     {0x08018188, 0x42CD, 0xBB48, {0x10, 0x0F, 0x53, 0x87, 0xD5, 0x3D, 0xED, 0x3D}}},
-};
-
-const UsbClassName UsbClassNames[USB_CLASS_NAME_COUNT] = {
-    {u"UsbAudio", 0x01, FALSE, 0},
-    {u"UsbCDCControl", 0x02, FALSE, 0},
-    {u"UsbHID", 0x03, FALSE, 0},
-    {u"UsbImage", 0x06, FALSE, 0},
-    {u"UsbPrinter", 0x07, FALSE, 0},
-    {u"UsbMassStorage", 0x08, FALSE, 0},
-    {u"UsbHub", 0x09, FALSE, 0},
-    {u"UsbCDCData", 0x0A, FALSE, 0},
-    {u"UsbSmartCard", 0x0B, FALSE, 0},
-    {u"UsbVideo", 0x0E, FALSE, 0},
-    {u"UsbDiagnostic", 0xDC, FALSE, 0},
-    {u"UsbWireless", 0xE0, FALSE, 0},
-    {u"UsbDeviceFirmwareUpdate", 0xFE, TRUE, 0x01},
-    {u"UsbIrdaBridge", 0xFE, TRUE, 0x02},
-    {u"UsbTestAndMeasurement", 0xFE, TRUE, 0x03},
-};
-
-const CHAR16 *const BbsTypeNames[BBS_TYPE_NAME_COUNT] = {
-    u"Floppy", u"HD", u"CDROM", u"PCMCIA", u"USB", u"Network",
-};
-
 extern "C" BOOLEAN GuidEqual(const EFI_GUID *Left, const EFI_GUID *Right) {
-  const UINT8 *A = (const UINT8 *)Left;
-  const UINT8 *B = (const UINT8 *)Right;
-  for (int Index = 0; Index < 16; Index++) {
-    if (A[Index] != B[Index]) {
-      return FALSE;
-    }
-  }
-  return TRUE;
+  return SameBytes(Left, Right, sizeof(EFI_GUID));
 }

@@ -17,16 +17,17 @@ constexpr OemTableId ForcedTableId = {{'Z', 'O', 'Q', 'D', 'U', 'V', 'R', 'N'}};
 constexpr UINT8 ForcingSelector = 0x0F;
 constexpr UINTN ReportBeforePatch = 0x50;
 constexpr UINTN ReportAfterPatch = 0x51;
-/* Offsets in the platform configuration record: 0x7B both asks for the patch
-   and keeps APGE; 0x80 keeps ACGE. */
-constexpr UINTN ConfigByte7B = 0x7B;
-constexpr UINTN ConfigByte80 = 0x80;
+/* Offsets in the platform configuration record. The first both asks for the
+   patch (unless the selector forces it) and keeps APGE; the second keeps ACGE. */
+constexpr UINTN PatchAndKeepApgeOffset = 0x7B;
+constexpr UINTN KeepAcgeOffset = 0x80;
 constexpr UINT8 QueryGroup = 8;
 constexpr UINT8 QueryItem = 1;
 constexpr UINTN M27aPcdToken = 92;
 
 constexpr UINT8 AmlNameOp = 0x08;
 constexpr UINT8 AmlZeroOp = 0x00;
+constexpr UINTN AmlNameSize = 4;
 
 /* What PatchAmlName does with a name, given the context word of its rule. */
 enum class NameAction : UINT8 {
@@ -53,27 +54,18 @@ constexpr NameRule NameRules[] = {
 static_assert(sizeof NameRules / sizeof NameRules[0] == 6, "six AML name rules");
 static_assert(sizeof(PatchContext) == 24, "the context is six 32-bit words");
 
-bool SameName(const UINT8 *Name, const CHAR8 *Expected) {
-  for (int Index = 0; Index < 4; Index++) {
-    if (Name[Index] != (UINT8)Expected[Index]) {
-      return false;
-    }
-  }
-  return true;
-}
-
 VOID ApplyRule(const NameRule &Rule, UINT8 *Name, PatchContext *Context) {
   UINT32 &Word = Context->*Rule.Word;
   switch (Rule.Action) {
     case NameAction::ZeroNextOnce:
       if (Word != 0) {
-        Name[4] = AmlZeroOp;
+        Name[AmlNameSize] = AmlZeroOp;
         Word = 0;
       }
       break;
     case NameAction::ZeroNextIfDeclaredUnset:
       if (Word == 0 && Name[-1] == AmlNameOp) {
-        Name[4] = AmlZeroOp;
+        Name[AmlNameSize] = AmlZeroOp;
       }
       break;
     case NameAction::ReplaceWithWord:
@@ -106,7 +98,7 @@ VOID PatchSsdt(VOID) {
   Platform->ReportCode(ReportBeforePatch);
 
   const UINT8 *Config = Platform->PlatformConfig;
-  if (!Forced && !ConfigFlag(Config, ConfigByte7B)) {
+  if (!Forced && !ConfigFlag(Config, PatchAndKeepApgeOffset)) {
     return;
   }
 
@@ -118,8 +110,8 @@ VOID PatchSsdt(VOID) {
   if (Pcd != nullptr && !Pcd->GetBool(M27aPcdToken)) {
     Context.ClearM27a = 1;
   }
-  Context.KeepApge = ConfigFlag(Config, ConfigByte7B) ? 1 : 0;
-  Context.KeepAcge = ConfigFlag(Config, ConfigByte80) ? 1 : 0;
+  Context.KeepApge = ConfigFlag(Config, PatchAndKeepApgeOffset) ? 1 : 0;
+  Context.KeepAcge = ConfigFlag(Config, KeepAcgeOffset) ? 1 : 0;
 
   Platform->PatchAcpiTable(Platform, &gPatchTableGuid, TableIdentifier.Bytes, PatchAmlName,
                            &Context);
@@ -147,7 +139,7 @@ extern "C" BOOLEAN EFIAPI PatchAmlName(VOID *Table, UINT8 *Name, VOID *Context) 
     return FALSE;
   }
   for (const NameRule &Rule : NameRules) {
-    if (SameName(Name, Rule.Name)) {
+    if (SameBytes(Name, Rule.Name, AmlNameSize)) {
       ApplyRule(Rule, Name, (PatchContext *)Context);
       break;
     }

@@ -5,12 +5,9 @@
 
 namespace {
 
-/* Every variable part below is limited by the 16-bit node length. */
-constexpr UINTN MaxNodeLength = 0xFFFF;
-
 /* The three strings of an expanded ACPI node follow its fixed fields, each closed by a zero. */
-constexpr UINTN AcpiExStringsOffset = 16;
-constexpr UINTN AcpiExFixedLength = AcpiExStringsOffset + 3;
+constexpr UINTN AcpiExStringsOffset = NodeKinds[NodeAcpiEx].MinimumLength;
+constexpr UINTN AcpiExFixedLength = NodeKinds[NodeAcpiEx].Length;
 constexpr UINTN MaxAcpiExText = MaxNodeLength - AcpiExFixedLength;
 static_assert(MaxAcpiExText == 65516, "AcpiEx strings fit a 16-bit length");
 
@@ -18,14 +15,8 @@ constexpr UINTN AcpiAdrSlot = 4;
 constexpr UINTN MaxAcpiAdr = (MaxNodeLength - sizeof(EFI_DEVICE_PATH_PROTOCOL)) / AcpiAdrSlot;
 static_assert(MaxAcpiAdr == 16382, "AcpiAdr addresses fit a 16-bit length");
 
-constexpr UINT32 EisaLetters(CHAR16 First, CHAR16 Second, CHAR16 Third) {
-  return (UINT32)(First & 0x1F) << 10 | (UINT32)(Second & 0x1F) << 5 | (UINT32)(Third & 0x1F);
-}
-constexpr UINT32 PnpLetters = EisaLetters('P', 'N', 'P');
-static_assert(PnpLetters == 0x41D0, "PNP compresses to 0x41D0");
-
 constexpr FixedNodeLayout AcpiLayout = {
-    ACPI_DEVICE_PATH, 1, 12, 2, {{4, 4, FIELD_EISA_ID}, {8, 4, FIELD_NUMBER}}};
+    NodeAcpiHid, 2, {{4, 4, FIELD_EISA_ID}, {8, 4, FIELD_NUMBER}}};
 static_assert(LayoutIsSound(AcpiLayout));
 
 /* Copies Count characters as bytes after which the zero-filled node already
@@ -47,7 +38,7 @@ EFI_DEVICE_PATH_PROTOCOL *NewExpandedAcpiNode(UINT32 Hid, UINT32 Uid, UINT32 Cid
     return nullptr;
   }
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewNode(ACPI_DEVICE_PATH, 2, (UINT16)(AcpiExFixedLength + HidChars + UidChars + CidChars));
+      NewNodeOf(NodeAcpiEx, (UINT16)(AcpiExFixedLength + HidChars + UidChars + CidChars));
   if (Node == nullptr) {
     return nullptr;
   }
@@ -91,12 +82,12 @@ extern "C" UINT32 TextToEisaId(const CHAR16 *Text) {
 }
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseAcpiShortcut(CHAR16 *Text, UINT16 Product) {
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewNode(ACPI_DEVICE_PATH, 1, 12);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewNodeOf(NodeAcpiHid);
   if (Node == nullptr) {
     return nullptr;
   }
   UINT8 *Bytes = (UINT8 *)Node;
-  WriteUnaligned32(Bytes + 4, (UINT32)Product << 16 | PnpLetters);
+  WriteUnaligned32(Bytes + 4, (UINT32)Product << 16 | PnpVendor);
   WriteUnaligned32(Bytes + 8, (UINT32)TextToUintn(NextParameter(&Text)));
   return Node;
 }
@@ -106,27 +97,27 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseAcpi(CHAR16 *Text) {
 }
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParsePciRoot(CHAR16 *Text) {
-  return ParseAcpiShortcut(Text, 0x0A03);
+  return ParseAcpiShortcut(Text, AcpiShortcuts[AcpiPciRoot].Product);
 }
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParsePcieRoot(CHAR16 *Text) {
-  return ParseAcpiShortcut(Text, 0x0A08);
+  return ParseAcpiShortcut(Text, AcpiShortcuts[AcpiPcieRoot].Product);
 }
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseFloppy(CHAR16 *Text) {
-  return ParseAcpiShortcut(Text, 0x0604);
+  return ParseAcpiShortcut(Text, AcpiShortcuts[AcpiFloppy].Product);
 }
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseKeyboard(CHAR16 *Text) {
-  return ParseAcpiShortcut(Text, 0x0301);
+  return ParseAcpiShortcut(Text, AcpiShortcuts[AcpiKeyboard].Product);
 }
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseSerial(CHAR16 *Text) {
-  return ParseAcpiShortcut(Text, 0x0501);
+  return ParseAcpiShortcut(Text, AcpiShortcuts[AcpiSerial].Product);
 }
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseParallelPort(CHAR16 *Text) {
-  return ParseAcpiShortcut(Text, 0x0401);
+  return ParseAcpiShortcut(Text, AcpiShortcuts[AcpiParallelPort].Product);
 }
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseAcpiEx(CHAR16 *Text) {
@@ -156,8 +147,8 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseAcpiAdr(CHAR16 *Text) {
     return nullptr;
   }
   UINTN Slots = Count == 0 ? 1 : Count;
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewNode(
-      ACPI_DEVICE_PATH, 3, (UINT16)(sizeof(EFI_DEVICE_PATH_PROTOCOL) + Slots * AcpiAdrSlot));
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewNodeOf(NodeAcpiAdr, (UINT16)(sizeof(EFI_DEVICE_PATH_PROTOCOL) + Slots * AcpiAdrSlot));
   if (Node == nullptr) {
     return nullptr;
   }

@@ -1,15 +1,14 @@
+#include "devpath/NodeKinds.h"
 #include "devpath/TextScan.h"
-#include "devpath/Vocabulary.h"
 #include "fromtext/ParameterText.h"
 #include "fromtext/Parsers.h"
 
 namespace {
 
-constexpr UINT8 kBbsSubType = 0x01;
-constexpr UINT16 kBbsFixedLength = 9;
+constexpr UINT16 kBbsFixedLength = NodeKinds[NodeBbs].Length;
 
 // 9 + 65526 = 65535: the description and its terminator fill the 16-bit length exactly.
-constexpr UINTN kBbsDescriptionMax = 0xFFFF - kBbsFixedLength;
+constexpr UINTN kBbsDescriptionMax = MaxNodeLength - kBbsFixedLength;
 
 UINT16 BbsDeviceType(const CHAR16 *Text) {
   UINTN Index = WordIndex(Text, BbsTypeNames, BBS_TYPE_NAME_COUNT);
@@ -28,8 +27,7 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseBBS(CHAR16 *Text) {
   if (Count > kBbsDescriptionMax) {
     return nullptr;
   }
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewNode(BBS_DEVICE_PATH, kBbsSubType, (UINT16)(kBbsFixedLength + Count));
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewNodeOf(NodeBbs, (UINT16)(kBbsFixedLength + Count));
   if (Node == nullptr) {
     return nullptr;
   }

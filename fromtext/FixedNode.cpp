@@ -21,14 +21,6 @@ static VOID StoreLittleEndian(UINT8 *Field, UINT8 Width, UINT64 Value) {
   }
 }
 
-static UINT64 ReverseBytes(UINT64 Value) {
-  UINT64 Reversed = 0;
-  for (int Index = 0; Index < 8; Index++, Value >>= 8) {
-    Reversed = Reversed << 8 | (Value & 0xFF);
-  }
-  return Reversed;
-}
-
 static VOID StoreField(UINT8 *Node, const FieldRule &Rule, const CHAR16 *Text) {
   UINT8 *Field = Node + Rule.Offset;
   switch (Rule.Reader) {
@@ -39,7 +31,7 @@ static VOID StoreField(UINT8 *Node, const FieldRule &Rule, const CHAR16 *Text) {
       StoreLittleEndian(Field, Rule.Width, HexTextToUintn(Text));
       break;
     case FIELD_NUMBER_MSB_FIRST:
-      WriteUnaligned64(Field, ReverseBytes(TextToUintn(Text)));
+      WriteUnaligned64(Field, SwapBytes64(TextToUintn(Text)));
       break;
     case FIELD_EISA_ID:
       WriteUnaligned32(Field, TextToEisaId(Text));
@@ -58,7 +50,7 @@ extern "C" VOID StoreParameters(CHAR16 **Cursor, UINT8 *Node, const FieldRule *F
 }
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseFixedNode(CHAR16 *Text, const FixedNodeLayout *Layout) {
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewNode(Layout->Type, Layout->SubType, Layout->Length);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewNodeOf((NodeKind)Layout->Kind);
   if (Node == nullptr) {
     return nullptr;
   }

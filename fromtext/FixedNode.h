@@ -3,7 +3,7 @@
 #ifndef FROMTEXT_FIXEDNODE_H
 #define FROMTEXT_FIXEDNODE_H
 
-#include "devpath/DevicePath.h"
+#include "devpath/NodeKinds.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -26,11 +26,10 @@ typedef struct {
 
 #define FIXED_NODE_MAX_FIELDS 5
 
-/* Parameter k fills Fields[k]; nothing after parameter FieldCount is split. */
+/* A node of the kind at its own length; parameter k fills Fields[k], and
+   nothing after parameter FieldCount is split. */
 typedef struct {
-  UINT8 Type;
-  UINT8 SubType;
-  UINT8 Length;
+  UINT8 Kind; /* a NodeKind */
   UINT8 FieldCount;
   FieldRule Fields[FIXED_NODE_MAX_FIELDS];
 } FixedNodeLayout;
@@ -80,7 +79,7 @@ constexpr bool FieldsAreSound(const FieldRule *Fields, UINTN Count, UINTN Length
 
 constexpr bool LayoutIsSound(const FixedNodeLayout &Layout) {
   return Layout.FieldCount <= FIXED_NODE_MAX_FIELDS &&
-         FieldsAreSound(Layout.Fields, Layout.FieldCount, Layout.Length);
+         FieldsAreSound(Layout.Fields, Layout.FieldCount, NodeKinds[Layout.Kind].Length);
 }
 #endif
 

@@ -1,9 +1,10 @@
 #include "devpath/TextScan.h"
+#include "devpath/Vocabulary.h"
 #include "fromtext/Parsers.h"
 
 namespace {
 /* The 16-bit length counts the 4-byte header too. */
-constexpr UINTN MaxGenericData = 0xFFFF - sizeof(EFI_DEVICE_PATH_PROTOCOL);
+constexpr UINTN MaxGenericData = MaxNodeLength - sizeof(EFI_DEVICE_PATH_PROTOCOL);
 static_assert(MaxGenericData == 65531, "generic data fits a 16-bit length");
 }  // namespace
 

@@ -4,18 +4,13 @@
 
 namespace {
 
-constexpr FixedNodeLayout PciLayout = {
-    HARDWARE_DEVICE_PATH, 1, 6, 2, {{5, 1, FIELD_NUMBER}, {4, 1, FIELD_NUMBER}}};
-constexpr FixedNodeLayout PcCardLayout = {HARDWARE_DEVICE_PATH, 2, 5, 1, {{4, 1, FIELD_NUMBER}}};
+constexpr FixedNodeLayout PciLayout = {NodePci, 2, {{5, 1, FIELD_NUMBER}, {4, 1, FIELD_NUMBER}}};
+constexpr FixedNodeLayout PcCardLayout = {NodePcCard, 1, {{4, 1, FIELD_NUMBER}}};
 constexpr FixedNodeLayout MemoryMappedLayout = {
-    HARDWARE_DEVICE_PATH,
-    3,
-    24,
-    3,
-    {{4, 4, FIELD_NUMBER}, {8, 8, FIELD_NUMBER}, {16, 8, FIELD_NUMBER}}};
-constexpr FixedNodeLayout CtrlLayout = {HARDWARE_DEVICE_PATH, 5, 8, 1, {{4, 4, FIELD_NUMBER}}};
+    NodeMemoryMapped, 3, {{4, 4, FIELD_NUMBER}, {8, 8, FIELD_NUMBER}, {16, 8, FIELD_NUMBER}}};
+constexpr FixedNodeLayout CtrlLayout = {NodeController, 1, {{4, 4, FIELD_NUMBER}}};
 constexpr FixedNodeLayout BmcLayout = {
-    HARDWARE_DEVICE_PATH, 6, 13, 2, {{4, 1, FIELD_NUMBER}, {5, 8, FIELD_HEX_NUMBER}}};
+    NodeBmc, 2, {{4, 1, FIELD_NUMBER}, {5, 8, FIELD_HEX_NUMBER}}};
 static_assert(LayoutIsSound(PciLayout) && LayoutIsSound(PcCardLayout) &&
               LayoutIsSound(MemoryMappedLayout) && LayoutIsSound(CtrlLayout) &&
               LayoutIsSound(BmcLayout));

@@ -1,93 +1,34 @@
 #include "fromtext/KeywordTable.h"
 
+#include "devpath/NodeKinds.h"
 #include "fromtext/Parsers.h"
 
-const KeywordRow KeywordTable[KEYWORD_COUNT + 1] = {
-    {u"Path", ParsePath},
-    {HardwarePathKeyword, ParseHardwarePath},
-    {u"Pci", ParsePci},
-    {u"PcCard", ParsePcCard},
-    {u"MemoryMapped", ParseMemoryMapped},
-    {u"VenHw", ParseVenHw},
-    {u"Ctrl", ParseCtrl},
-    {u"BMC", ParseBMC},
-    {AcpiPathKeyword, ParseAcpiPath},
-    {u"Acpi", ParseAcpi},
-    {u"PciRoot", ParsePciRoot},
-    {u"PcieRoot", ParsePcieRoot},
-    {u"Floppy", ParseFloppy},
-    {u"Keyboard", ParseKeyboard},
-    {u"Serial", ParseSerial},
-    {u"ParallelPort", ParseParallelPort},
-    {u"AcpiEx", ParseAcpiEx},
-    {u"AcpiExp", ParseAcpiExp},
-    {u"AcpiAdr", ParseAcpiAdr},
-    {MsgKeyword, ParseMsg},
-    {u"Ata", ParseAta},
-    {u"Scsi", ParseScsi},
-    {u"Fibre", ParseFibre},
-    {u"FibreEx", ParseFibreEx},
-    {u"I1394", ParseI1394},
-    {u"USB", ParseUSB},
-    {u"I2O", ParseI2O},
-    {u"Infiniband", ParseInfiniband},
-    {u"VenMsg", ParseVenMsg},
-    {u"VenPcAnsi", ParseVenPcAnsi},
-    {u"VenVt100", ParseVenVt100},
-    {u"VenVt100Plus", ParseVenVt100Plus},
-    {u"VenUtf8", ParseVenUtf8},
-    {u"UartFlowCtrl", ParseUartFlowCtrl},
-    {u"SAS", ParseSAS},
-    {u"SasEx", ParseSasEx},
-    {u"NVMe", ParseNVMe},
-    {u"UFS", ParseUFS},
-    {u"SD", ParseSD},
-    {u"eMMC", ParseeMMC},
-    {u"DebugPort", ParseDebugPort},
-    {u"MAC", ParseMAC},
-    {u"IPv4", ParseIPv4},
-    {u"IPv6", ParseIPv6},
-    {u"Uart", ParseUart},
-    {u"UsbClass", ParseUsbClass},
-    {u"UsbAudio", ParseUsbAudio},
-    {u"UsbCDCControl", ParseUsbCDCControl},
-    {u"UsbHID", ParseUsbHID},
-    {u"UsbImage", ParseUsbImage},
-    {u"UsbPrinter", ParseUsbPrinter},
-    {u"UsbMassStorage", ParseUsbMassStorage},
-    {u"UsbHub", ParseUsbHub},
-    {u"UsbCDCData", ParseUsbCDCData},
-    {u"UsbSmartCard", ParseUsbSmartCard},
-    {u"UsbVideo", ParseUsbVideo},
-    {u"UsbDiagnostic", ParseUsbDiagnostic},
-    {u"UsbWireless", ParseUsbWireless},
-    {u"UsbDeviceFirmwareUpdate", ParseUsbDeviceFirmwareUpdate},
-    {u"UsbIrdaBridge", ParseUsbIrdaBridge},
-    {u"UsbTestAndMeasurement", ParseUsbTestAndMeasurement},
-    {u"UsbWwid", ParseUsbWwid},
-    {u"Unit", ParseUnit},
-    {u"iSCSI", ParseiSCSI},
-    {u"Vlan", ParseVlan},
-    {u"Dns", ParseDns},
-    {u"Uri", ParseUri},
-    {u"Bluetooth", ParseBluetooth},
-    {u"Wi-Fi", ParseWiFi},
-    {u"BluetoothLE", ParseBluetoothLE},
-    {MediaPathKeyword, ParseMediaPath},
-    {u"HD", ParseHD},
-    {u"CDROM", ParseCDROM},
-    {u"VenMedia", ParseVenMedia},
-    {u"Media", ParseMedia},
-    {u"Fv", ParseFv},
-    {u"FvFile", ParseFvFile},
-    {u"Offset", ParseOffset},
-    {u"RamDisk", ParseRamDisk},
-    {u"VirtualDisk", ParseVirtualDisk},
-    {u"VirtualCD", ParseVirtualCD},
-    {u"PersistentVirtualDisk", ParsePersistentVirtualDisk},
-    {u"PersistentVirtualCD", ParsePersistentVirtualCD},
-    {BbsPathKeyword, ParseBbsPath},
-    {u"BBS", ParseBBS},
-    {u"Sata", ParseSata},
-    {nullptr, nullptr},
+// Each keyword of the vocabulary with the parser named by its letters.
+#define KEYWORD_ROW(Keyword, Letters, Kind) {Keyword, Parse##Letters},
+constexpr KeywordRow KeywordTable[KEYWORD_COUNT + 1] = {
+    DEVPATH_KEYWORDS(KEYWORD_ROW){nullptr, nullptr},
 };
+#undef KEYWORD_ROW
+
+namespace {
+#define KEYWORD_KIND(Keyword, Letters, Kind) Kind,
+constexpr NodeKind KeywordKinds[] = {DEVPATH_KEYWORDS(KEYWORD_KIND)};
+#undef KEYWORD_KIND
+static_assert(sizeof(KeywordKinds) / sizeof(KeywordKinds[0]) == KEYWORD_COUNT);
+
+// Every kind that text reaches is built by some keyword, and no keyword
+// builds a kind that text does not reach.
+constexpr bool KeywordsCoverTheKinds() {
+  for (UINTN Kind = 0; Kind < NODE_KIND_COUNT; Kind++) {
+    bool Built = false;
+    for (NodeKind Builds : KeywordKinds) {
+      Built = Built || Builds == Kind;
+    }
+    if (Built != ((NodeKinds[Kind].Sides & KindHasKeyword) != 0)) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(KeywordsCoverTheKinds(), "one keyword at least for each kind text reaches");
+}  // namespace

@@ -7,54 +7,21 @@
 
 namespace {
 
-constexpr UINT8 kHardDriveSubType = 0x01;
-constexpr UINT8 kCdromSubType = 0x02;
-constexpr UINT8 kMediaProtocolSubType = 0x05;
-constexpr UINT8 kFirmwareFileSubType = 0x06;
-constexpr UINT8 kFirmwareVolumeSubType = 0x07;
-constexpr UINT8 kRelativeOffsetSubType = 0x08;
-constexpr UINT8 kRamDiskSubType = 0x09;
-
-constexpr UINT16 kHardDriveLength = 42;
-constexpr UINT16 kCdromLength = 24;
-constexpr UINT16 kGuidNodeLength = 20;
-constexpr UINT16 kRelativeOffsetLength = 24;
-constexpr UINT16 kRamDiskLength = 38;
-
-constexpr UINT8 kMbrFormat = 1;
-constexpr UINT8 kGptFormat = 2;
-
 constexpr FixedNodeLayout CdromLayout = {
-    MEDIA_DEVICE_PATH,
-    kCdromSubType,
-    kCdromLength,
-    3,
-    {{4, 4, FIELD_NUMBER}, {8, 8, FIELD_NUMBER}, {16, 8, FIELD_NUMBER}}};
-constexpr FixedNodeLayout MediaProtocolLayout = {
-    MEDIA_DEVICE_PATH, kMediaProtocolSubType, kGuidNodeLength, 1, {{4, 16, FIELD_GUID}}};
-constexpr FixedNodeLayout FirmwareFileLayout = {
-    MEDIA_DEVICE_PATH, kFirmwareFileSubType, kGuidNodeLength, 1, {{4, 16, FIELD_GUID}}};
-constexpr FixedNodeLayout FirmwareVolumeLayout = {
-    MEDIA_DEVICE_PATH, kFirmwareVolumeSubType, kGuidNodeLength, 1, {{4, 16, FIELD_GUID}}};
-constexpr FixedNodeLayout RelativeOffsetLayout = {MEDIA_DEVICE_PATH,
-                                                  kRelativeOffsetSubType,
-                                                  kRelativeOffsetLength,
-                                                  2,
-                                                  {{8, 8, FIELD_NUMBER}, {16, 8, FIELD_NUMBER}}};
+    NodeCdrom, 3, {{4, 4, FIELD_NUMBER}, {8, 8, FIELD_NUMBER}, {16, 8, FIELD_NUMBER}}};
+constexpr FixedNodeLayout MediaProtocolLayout = {NodeMediaProtocol, 1, {{4, 16, FIELD_GUID}}};
+constexpr FixedNodeLayout FirmwareFileLayout = {NodeFirmwareFile, 1, {{4, 16, FIELD_GUID}}};
+constexpr FixedNodeLayout FirmwareVolumeLayout = {NodeFirmwareVolume, 1, {{4, 16, FIELD_GUID}}};
+constexpr FixedNodeLayout RelativeOffsetLayout = {
+    NodeRelativeOffset, 2, {{8, 8, FIELD_NUMBER}, {16, 8, FIELD_NUMBER}}};
 // "RamDisk" reads the disk type from a fourth parameter; the other RAM disk
 // keywords take the first three and imply the type.
 constexpr FixedNodeLayout RamDiskLayout = {
-    MEDIA_DEVICE_PATH,
-    kRamDiskSubType,
-    kRamDiskLength,
+    NodeRamDisk,
     4,
     {{4, 8, FIELD_NUMBER}, {12, 8, FIELD_NUMBER}, {36, 2, FIELD_NUMBER}, {20, 16, FIELD_GUID}}};
 constexpr FixedNodeLayout ImpliedRamDiskLayout = {
-    MEDIA_DEVICE_PATH,
-    kRamDiskSubType,
-    kRamDiskLength,
-    3,
-    {{4, 8, FIELD_NUMBER}, {12, 8, FIELD_NUMBER}, {36, 2, FIELD_NUMBER}}};
+    NodeRamDisk, 3, {{4, 8, FIELD_NUMBER}, {12, 8, FIELD_NUMBER}, {36, 2, FIELD_NUMBER}}};
 static_assert(LayoutIsSound(CdromLayout) && LayoutIsSound(MediaProtocolLayout) &&
               LayoutIsSound(FirmwareFileLayout) && LayoutIsSound(FirmwareVolumeLayout) &&
               LayoutIsSound(RelativeOffsetLayout) && LayoutIsSound(RamDiskLayout) &&
@@ -87,24 +54,24 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseHD(CHAR16 *Text) {
   CHAR16 *Signature = NextParameter(&Cursor);
   CHAR16 *Start = NextParameter(&Cursor);
   CHAR16 *Size = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewNode(MEDIA_DEVICE_PATH, kHardDriveSubType, kHardDriveLength);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewNodeOf(NodeHardDrive);
   if (Node == nullptr) {
     return nullptr;
   }
   UINT8 *Bytes = (UINT8 *)Node;
   WriteUnaligned32(Bytes + 4, (UINT32)TextToUintn(Partition));
-  if (TextIs(Kind, u"MBR")) {
-    Bytes[40] = Bytes[41] = kMbrFormat;
+  if (TextIs(Kind, MbrWord)) {
+    Bytes[40] = Bytes[41] = HdSignatureMbr;
     WriteUnaligned32(Bytes + 24, (UINT32)TextToUintn(Signature));
-  } else if (TextIs(Kind, u"GPT")) {
-    Bytes[40] = Bytes[41] = kGptFormat;
+  } else if (TextIs(Kind, GptWord)) {
+    Bytes[40] = Bytes[41] = HdSignatureGpt;
     StoreGuid(Bytes + 24, Signature);
   } else {
     // An unknown layout keeps no signature but records its kind as given.
     Bytes[41] = (UINT8)TextToUintn(Kind);
   }
-  WriteUnaligned64(Bytes + 8, Number64(Start));
-  WriteUnaligned64(Bytes + 16, Number64(Size));
+  WriteUnaligned64(Bytes + 8, TextToUintn(Start));
+  WriteUnaligned64(Bytes + 16, TextToUintn(Size));
   return Node;
 }
 

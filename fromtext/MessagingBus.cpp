@@ -6,66 +6,31 @@
 
 namespace {
 
-constexpr UINT8 kUartSubType = 0x0E;
-constexpr UINT8 kUnitSubType = 0x11;
-constexpr UINT8 kSataSubType = 0x12;
-
-constexpr UINT16 kUartLength = 19;
-constexpr UINT16 kUnitLength = 5;
-constexpr UINT16 kSataLength = 10;
-
-constexpr WordValue AtaChannels[] = {{u"Primary", 0}, {u"Secondary", 1}};
-constexpr WordValue AtaDrives[] = {{u"Master", 0}, {u"Slave", 1}};
-constexpr WordValue SasLocations[] = {{u"External", 1}, {u"Internal", 0}};
-constexpr WordValue SasConnections[] = {{u"Expanded", 1}, {u"Direct", 0}};
-
-enum : UINT8 { SasNoTopology, SasSata, SasSas };
-constexpr WordValue SasDeviceTypes[] = {
-    {u"NoTopology", SasNoTopology}, {u"SATA", SasSata}, {u"SAS", SasSas}};
-
-/* Topology word: bits 0-3 whether a drive bay is given, 4 SATA, 5 external, 6-7 connection. */
-constexpr UINT16 SasNoDriveBay = 0x0001;
-constexpr UINT16 SasDriveBay = 0x0002;
-constexpr UINT16 SasSataBit = 0x0010;
-constexpr int SasLocationShift = 5;
-constexpr int SasConnectionShift = 6;
-constexpr int SasDriveBayShift = 8;
-
-constexpr FixedNodeLayout ScsiLayout = {
-    MESSAGING_DEVICE_PATH, 2, 8, 2, {{4, 2, FIELD_NUMBER}, {6, 2, FIELD_NUMBER}}};
+constexpr FixedNodeLayout ScsiLayout = {NodeScsi, 2, {{4, 2, FIELD_NUMBER}, {6, 2, FIELD_NUMBER}}};
 constexpr FixedNodeLayout FibreLayout = {
-    MESSAGING_DEVICE_PATH, 3, 24, 2, {{8, 8, FIELD_NUMBER}, {16, 8, FIELD_NUMBER}}};
+    NodeFibre, 2, {{8, 8, FIELD_NUMBER}, {16, 8, FIELD_NUMBER}}};
 constexpr FixedNodeLayout FibreExLayout = {
-    MESSAGING_DEVICE_PATH,
-    21,
-    24,
-    2,
-    {{8, 8, FIELD_NUMBER_MSB_FIRST}, {16, 8, FIELD_NUMBER_MSB_FIRST}}};
-constexpr FixedNodeLayout I1394Layout = {
-    MESSAGING_DEVICE_PATH, 4, 16, 1, {{8, 8, FIELD_HEX_NUMBER}}};
-constexpr FixedNodeLayout I2oLayout = {MESSAGING_DEVICE_PATH, 6, 8, 1, {{4, 4, FIELD_NUMBER}}};
-constexpr FixedNodeLayout InfinibandLayout = {MESSAGING_DEVICE_PATH,
-                                              9,
-                                              48,
+    NodeFibreEx, 2, {{8, 8, FIELD_NUMBER_MSB_FIRST}, {16, 8, FIELD_NUMBER_MSB_FIRST}}};
+constexpr FixedNodeLayout I1394Layout = {NodeI1394, 1, {{8, 8, FIELD_HEX_NUMBER}}};
+constexpr FixedNodeLayout I2oLayout = {NodeI2o, 1, {{4, 4, FIELD_NUMBER}}};
+constexpr FixedNodeLayout InfinibandLayout = {NodeInfiniband,
                                               5,
                                               {{4, 4, FIELD_NUMBER},
                                                {8, 16, FIELD_GUID},
                                                {24, 8, FIELD_NUMBER},
                                                {32, 8, FIELD_NUMBER},
                                                {40, 8, FIELD_NUMBER}}};
-constexpr FixedNodeLayout UfsLayout = {
-    MESSAGING_DEVICE_PATH, 25, 6, 2, {{4, 1, FIELD_NUMBER}, {5, 1, FIELD_NUMBER}}};
-constexpr FixedNodeLayout SdLayout = {MESSAGING_DEVICE_PATH, 26, 5, 1, {{4, 1, FIELD_NUMBER}}};
-constexpr FixedNodeLayout EmmcLayout = {MESSAGING_DEVICE_PATH, 29, 5, 1, {{4, 1, FIELD_NUMBER}}};
-constexpr FixedNodeLayout UnitLayout = {
-    MESSAGING_DEVICE_PATH, kUnitSubType, kUnitLength, 1, {{4, 1, FIELD_NUMBER}}};
+constexpr FixedNodeLayout UfsLayout = {NodeUfs, 2, {{4, 1, FIELD_NUMBER}, {5, 1, FIELD_NUMBER}}};
+constexpr FixedNodeLayout SdLayout = {NodeSd, 1, {{4, 1, FIELD_NUMBER}}};
+constexpr FixedNodeLayout EmmcLayout = {NodeEmmc, 1, {{4, 1, FIELD_NUMBER}}};
+constexpr FixedNodeLayout UnitLayout = {NodeUnit, 1, {{4, 1, FIELD_NUMBER}}};
 static_assert(LayoutIsSound(ScsiLayout) && LayoutIsSound(FibreLayout) &&
               LayoutIsSound(FibreExLayout) && LayoutIsSound(I1394Layout) &&
               LayoutIsSound(I2oLayout) && LayoutIsSound(InfinibandLayout) &&
               LayoutIsSound(UfsLayout) && LayoutIsSound(SdLayout) && LayoutIsSound(EmmcLayout) &&
               LayoutIsSound(UnitLayout));
 
-constexpr UINT16 SasExLength = 24;
+constexpr UINT16 SasExLength = NodeKinds[NodeSasEx].Length;
 constexpr UINT8 SasExTopologyOffset = 20;
 constexpr FieldRule SasExFields[] = {
     {4, 8, FIELD_NUMBER_MSB_FIRST}, {12, 8, FIELD_NUMBER_MSB_FIRST}, {22, 2, FIELD_NUMBER}};
@@ -74,26 +39,14 @@ static_assert(FieldsAreSound(SasExFields, 3, SasExLength));
 constexpr UINTN NvmeEuiOffset = 8;
 constexpr UINTN NvmeEuiGroups = 8;
 
-constexpr UINT64 kDefaultBaudRate = 115200;
-constexpr UINT8 kDefaultDataBits = 8;
-// Parity is chosen by its first letter alone, so "Even" and "E" agree; the
-// letter's position is the stored value.
-constexpr CHAR16 kParityLetters[] = u"DNEOMS";
-constexpr const CHAR16 *kStopBitWords[] = {u"D", u"1", u"1.5", u"2"};
-
+// Parity is chosen by its first letter alone, so "Even" and "E" agree.
 UINT8 ParityValue(const CHAR16 *Text) {
-  for (UINTN Value = 0; kParityLetters[Value] != 0; Value++) {
-    if (Text[0] == kParityLetters[Value]) {
+  for (UINTN Value = 0; Value < UART_PARITY_COUNT; Value++) {
+    if (Text[0] == UartParityLetters[Value]) {
       return (UINT8)Value;
     }
   }
   return (UINT8)TextToUintn(Text);
-}
-
-UINT8 StopBitsValue(const CHAR16 *Text) {
-  constexpr UINTN Count = sizeof kStopBitWords / sizeof *kStopBitWords;
-  UINTN Index = WordIndex(Text, kStopBitWords, Count);
-  return (UINT8)(Index < Count ? Index : TextToUintn(Text));
 }
 
 /* Cuts one hyphen-separated group off the text and returns it. */
@@ -124,32 +77,34 @@ extern "C" VOID StoreSasTopology(CHAR16 **Cursor, UINT8 *Field) {
 
 extern "C" UINT16 TextToSasTopology(const CHAR16 *DeviceType, const CHAR16 *Location,
                                     const CHAR16 *Connection, const CHAR16 *DriveBay) {
-  UINTN Kind;
-  if (!FindWord(DeviceType, SasDeviceTypes, &Kind)) {
+  UINTN Kind = WordIndex(DeviceType, SasDeviceTypeWords, WordCount(SasDeviceTypeWords));
+  if (Kind == WordCount(SasDeviceTypeWords)) {
     return (UINT16)TextToUintn(DeviceType);
   }
   if (Kind == SasNoTopology) {
     return 0;
   }
   UINT16 Bay = (UINT16)TextToUintn(DriveBay);
-  UINT16 Word =
-      Bay == 0 ? SasNoDriveBay : (UINT16)(SasDriveBay | ((Bay - 1) & 0xFF) << SasDriveBayShift);
+  UINT16 Word = Bay == 0
+                    ? SasNoDriveBay
+                    : (UINT16)(SasDriveBay | ((Bay - 1) << SasDriveBayShift & SasDriveBayMask));
   if (Kind == SasSata) {
     Word |= SasSataBit;
   }
-  Word |= (UINT16)((WordOrNumber(Location, SasLocations) & 1) << SasLocationShift);
-  Word |= (UINT16)((WordOrNumber(Connection, SasConnections) & 3) << SasConnectionShift);
+  Word |= (UINT16)(WordOrNumber(Location, SasLocationWords) << SasLocationShift & SasLocationMask);
+  Word |= (UINT16)(WordOrNumber(Connection, SasConnectionWords) << SasConnectionShift &
+                   SasConnectionMask);
   return Word;
 }
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseAta(CHAR16 *Text) {
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewNode(MESSAGING_DEVICE_PATH, 1, 8);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewNodeOf(NodeAta);
   if (Node == nullptr) {
     return nullptr;
   }
   UINT8 *Bytes = (UINT8 *)Node;
-  Bytes[4] = (UINT8)WordOrNumber(NextParameter(&Text), AtaChannels);
-  Bytes[5] = (UINT8)WordOrNumber(NextParameter(&Text), AtaDrives);
+  Bytes[4] = (UINT8)WordOrNumber(NextParameter(&Text), AtaChannelWords);
+  Bytes[5] = (UINT8)WordOrNumber(NextParameter(&Text), AtaDriveWords);
   WriteUnaligned16(Bytes + 6, (UINT16)TextToUintn(NextParameter(&Text)));
   return Node;
 }
@@ -179,7 +134,7 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseInfiniband(CHAR16 *Text) {
 }
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseSasEx(CHAR16 *Text) {
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewNode(MESSAGING_DEVICE_PATH, 22, SasExLength);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewNodeOf(NodeSasEx);
   if (Node == nullptr) {
     return nullptr;
   }
@@ -191,7 +146,7 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseSasEx(CHAR16 *Text) {
 
 /* The EUI-64's first group is its most significant byte and lands last. */
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseNVMe(CHAR16 *Text) {
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewNode(MESSAGING_DEVICE_PATH, 23, 16);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewNodeOf(NodeNvme);
   if (Node == nullptr) {
     return nullptr;
   }
@@ -223,7 +178,7 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseSata(CHAR16 *Text) {
   CHAR16 *HbaPort = NextParameter(&Cursor);
   CHAR16 *MultiplierPort = NextParameter(&Cursor);
   CHAR16 *Lun = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewNode(MESSAGING_DEVICE_PATH, kSataSubType, kSataLength);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewNodeOf(NodeSata);
   if (Node == nullptr) {
     return nullptr;
   }
@@ -241,15 +196,17 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseUart(CHAR16 *Text) {
   CHAR16 *DataBits = NextParameter(&Cursor);
   CHAR16 *Parity = NextParameter(&Cursor);
   CHAR16 *StopBits = NextParameter(&Cursor);
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewNode(MESSAGING_DEVICE_PATH, kUartSubType, kUartLength);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewNodeOf(NodeUart);
   if (Node == nullptr) {
     return nullptr;
   }
   UINT8 *Bytes = (UINT8 *)Node;
-  WriteUnaligned64(Bytes + 8, TextIs(BaudRate, u"DEFAULT") ? kDefaultBaudRate : Number64(BaudRate));
-  Bytes[16] = TextIs(DataBits, u"DEFAULT") ? kDefaultDataBits : (UINT8)TextToUintn(DataBits);
+  WriteUnaligned64(Bytes + 8,
+                   TextIs(BaudRate, UartDefaultWord) ? UartDefaultBaudRate : TextToUintn(BaudRate));
+  Bytes[16] =
+      TextIs(DataBits, UartDefaultWord) ? UartDefaultDataBits : (UINT8)TextToUintn(DataBits);
   Bytes[17] = ParityValue(Parity);
-  Bytes[18] = StopBitsValue(StopBits);
+  Bytes[18] = (UINT8)WordOrNumber(StopBits, UartStopBitsWords);
   return Node;
 }
 

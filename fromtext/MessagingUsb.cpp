@@ -7,19 +7,14 @@
 
 namespace {
 
-constexpr UINT8 kUsbClassSubType = 0x0F;
-constexpr UINT8 kUsbWwidSubType = 0x10;
-
-constexpr UINT16 kUsbClassLength = 11;
-constexpr UINT16 kUsbWwidFixedLength = 10;
+constexpr UINT16 kUsbWwidFixedLength = NodeKinds[NodeUsbWwid].Length;
 
 // 10 + 2 * 32762 = 65534, the longest WWID node the 16-bit length can describe.
-constexpr UINTN kWwidSerialMax = (0xFFFF - kUsbWwidFixedLength) / 2;
-static_assert(kUsbWwidFixedLength + 2 * kWwidSerialMax <= 0xFFFF);
-static_assert(kUsbWwidFixedLength + 2 * (kWwidSerialMax + 1) > 0xFFFF);
+constexpr UINTN kWwidSerialMax = (MaxNodeLength - kUsbWwidFixedLength) / 2;
+static_assert(kUsbWwidFixedLength + 2 * kWwidSerialMax <= MaxNodeLength);
+static_assert(kUsbWwidFixedLength + 2 * (kWwidSerialMax + 1) > MaxNodeLength);
 
-constexpr FixedNodeLayout UsbLayout = {
-    MESSAGING_DEVICE_PATH, 5, 6, 2, {{4, 1, FIELD_NUMBER}, {5, 1, FIELD_NUMBER}}};
+constexpr FixedNodeLayout UsbLayout = {NodeUsb, 2, {{4, 1, FIELD_NUMBER}, {5, 1, FIELD_NUMBER}}};
 static_assert(LayoutIsSound(UsbLayout));
 
 // The class keywords in the order of UsbClassNames, whose rows give their presets.
@@ -56,8 +51,7 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseUSB(CHAR16 *Text) {
 }
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseUsbClassFamily(CHAR16 *Text, UsbClassPreset Preset) {
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewNode(MESSAGING_DEVICE_PATH, kUsbClassSubType, kUsbClassLength);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewNodeOf(NodeUsbClass);
   if (Node == nullptr) {
     return nullptr;
   }
@@ -143,8 +137,7 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseUsbWwid(CHAR16 *Text) {
     Serial[Count - 1] = 0;
     Serial++;
   }
-  EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewNode(MESSAGING_DEVICE_PATH, kUsbWwidSubType, (UINT16)(kUsbWwidFixedLength + 2 * Kept));
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewNodeOf(NodeUsbWwid, (UINT16)(kUsbWwidFixedLength + 2 * Kept));
   if (Node == nullptr) {
     return nullptr;
   }

@@ -23,38 +23,14 @@ static inline UINTN WordIndex(const CHAR16 *Text, const CHAR16 *const *Words, UI
   return Index;
 }
 
-typedef struct {
-  const CHAR16 *Word;
-  UINT8 Value;
-} WordValue;
-
 #ifdef __cplusplus
-/* The value of the first word equal to the whole of Text. */
+/* The index of the word Text is in a list indexed by value, or else Text read as a number. */
 template <UINTN Count>
-BOOLEAN FindWord(const CHAR16 *Text, const WordValue (&Words)[Count], UINTN *Value) {
-  for (const WordValue &Entry : Words) {
-    if (TextIs(Text, Entry.Word)) {
-      *Value = Entry.Value;
-      return TRUE;
-    }
-  }
-  return FALSE;
-}
-
-/* The value of the word Text is, or else Text read as a number. */
-template <UINTN Count>
-UINTN WordOrNumber(const CHAR16 *Text, const WordValue (&Words)[Count]) {
-  UINTN Value;
-  return FindWord(Text, Words, &Value) ? Value : TextToUintn(Text);
+UINTN WordOrNumber(const CHAR16 *Text, const CHAR16 *const (&Words)[Count]) {
+  UINTN Index = WordIndex(Text, Words, Count);
+  return Index < Count ? Index : TextToUintn(Text);
 }
 #endif
-
-/* The reader for 64-bit fields, returning the value like TextToUintn. */
-static inline UINT64 Number64(const CHAR16 *Text) {
-  UINT64 Value = 0;
-  TextToUint64(Text, &Value);
-  return Value;
-}
 
 /* An empty parameter stands for Default rather than for zero. */
 static inline UINTN NumberOr(const CHAR16 *Text, UINTN Default) {

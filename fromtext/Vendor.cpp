@@ -6,23 +6,17 @@
 
 namespace {
 
-/* Every variable part below is limited by the 16-bit node length. */
-constexpr UINTN MaxNodeLength = 0xFFFF;
-
-constexpr UINTN VendorDataOffset = 20;
+/* The vendor data follows the header and the vendor GUID. */
+constexpr UINTN VendorGuidOffset = sizeof(EFI_DEVICE_PATH_PROTOCOL);
+constexpr UINTN VendorDataOffset = NodeKinds[NodeHardwareVendor].Length;
+static_assert(NodeKinds[NodeMessagingVendor].Length == VendorDataOffset &&
+              NodeKinds[NodeMediaVendor].Length == VendorDataOffset);
 constexpr UINTN MaxVendorData = MaxNodeLength - VendorDataOffset;
 static_assert(MaxVendorData == 65515, "vendor data fits a 16-bit length");
 
-constexpr UINT8 MsgVendorSubType = 10;
-constexpr UINT8 kVendorMediaSubType = 0x03;
-constexpr UINT8 VendorGuidOffset = 4;
-constexpr UINT16 VendorNodeLength = 20;
-
-constexpr WordValue FlowControls[] = {{u"XonXoff", 2}, {u"Hardware", 1}};
-
-/* SAS and SasEx: address, logical unit and relative target port come first in the
-   text, then the four topology parameters; SAS closes with its reserved field. */
-constexpr UINT16 SasLength = 44;
+/* SAS: address, logical unit and relative target port come first in the
+   text, then the four topology parameters, then the reserved field. */
+constexpr UINT16 SasLength = VendorShortcuts[VendorSasDevice].Length;
 constexpr UINT8 SasTopologyOffset = 40;
 constexpr FieldRule SasFields[] = {
     {24, 8, FIELD_NUMBER}, {32, 8, FIELD_NUMBER}, {42, 2, FIELD_NUMBER}};
@@ -30,10 +24,12 @@ constexpr FieldRule SasReservedField = {20, 4, FIELD_NUMBER};
 static_assert(FieldsAreSound(SasFields, 3, SasLength) &&
               FieldsAreSound(&SasReservedField, 1, SasLength));
 
-EFI_DEVICE_PATH_PROTOCOL *NewMessagingVendorNode(const EFI_GUID *Guid, UINT16 Length) {
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewNode(MESSAGING_DEVICE_PATH, MsgVendorSubType, Length);
+/* The messaging vendor node of a keyword with a GUID of its own. */
+EFI_DEVICE_PATH_PROTOCOL *NewMessagingVendorNode(UINTN Shortcut) {
+  const VendorShortcut &Vendor = VendorShortcuts[Shortcut];
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewNodeOf(NodeMessagingVendor, Vendor.Length);
   if (Node != nullptr) {
-    CopyBytes((UINT8 *)Node + VendorGuidOffset, Guid, sizeof(EFI_GUID));
+    CopyBytes((UINT8 *)Node + VendorGuidOffset, Vendor.Guid, sizeof(EFI_GUID));
   }
   return Node;
 }
@@ -53,7 +49,7 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseVendorNode(CHAR16 *Text, UINT8 Type, U
     return nullptr;
   }
   UINT8 *Bytes = (UINT8 *)Node;
-  StoreGuid(Bytes + 4, GuidText);
+  StoreGuid(Bytes + VendorGuidOffset, GuidText);
   /* An odd last digit has no partner: the whole data then stays zero. */
   if (DataChars % 2 == 0) {
     HexTextToBytes(DataText, DataChars, Bytes + VendorDataOffset, DataLength);
@@ -62,47 +58,50 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseVendorNode(CHAR16 *Text, UINT8 Type, U
 }
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseVenHw(CHAR16 *Text) {
-  return ParseVendorNode(Text, HARDWARE_DEVICE_PATH, 4);
+  return ParseVendorNode(Text, NodeKinds[NodeHardwareVendor].Type,
+                         NodeKinds[NodeHardwareVendor].SubType);
 }
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseVenMsg(CHAR16 *Text) {
-  return ParseVendorNode(Text, MESSAGING_DEVICE_PATH, MsgVendorSubType);
+  return ParseVendorNode(Text, NodeKinds[NodeMessagingVendor].Type,
+                         NodeKinds[NodeMessagingVendor].SubType);
 }
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseVenPcAnsi(CHAR16 *) {
-  return NewMessagingVendorNode(&VenPcAnsiGuid, VendorNodeLength);
+  return NewMessagingVendorNode(VendorPcAnsi);
 }
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseVenVt100(CHAR16 *) {
-  return NewMessagingVendorNode(&VenVt100Guid, VendorNodeLength);
+  return NewMessagingVendorNode(VendorVt100);
 }
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseVenVt100Plus(CHAR16 *) {
-  return NewMessagingVendorNode(&VenVt100PlusGuid, VendorNodeLength);
+  return NewMessagingVendorNode(VendorVt100Plus);
 }
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseVenUtf8(CHAR16 *) {
-  return NewMessagingVendorNode(&VenUtf8Guid, VendorNodeLength);
+  return NewMessagingVendorNode(VendorUtf8);
 }
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseDebugPort(CHAR16 *) {
-  return NewMessagingVendorNode(&DebugPortGuid, VendorNodeLength);
+  return NewMessagingVendorNode(VendorDebugPort);
 }
 
-/* Only the two words count: any other text, a number included, means no flow control. */
+/* Only the words count: any other text, a number included, means no flow control. */
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseUartFlowCtrl(CHAR16 *Text) {
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewMessagingVendorNode(&UartFlowControlGuid, 24);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewMessagingVendorNode(VendorUartFlowControl);
   if (Node == nullptr) {
     return nullptr;
   }
-  UINTN FlowControl = 0;
-  FindWord(NextParameter(&Text), FlowControls, &FlowControl);
-  WriteUnaligned32((UINT8 *)Node + VendorNodeLength, (UINT32)FlowControl);
+  constexpr UINTN Count = WordCount(UartFlowControlWords);
+  UINTN FlowControl = WordIndex(NextParameter(&Text), UartFlowControlWords, Count);
+  WriteUnaligned32((UINT8 *)Node + VendorDataOffset,
+                   (UINT32)(FlowControl < Count ? FlowControl : 0));
   return Node;
 }
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseSAS(CHAR16 *Text) {
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewMessagingVendorNode(&SasDeviceGuid, SasLength);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewMessagingVendorNode(VendorSasDevice);
   if (Node == nullptr) {
     return nullptr;
   }
@@ -114,5 +113,5 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseSAS(CHAR16 *Text) {
 }
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseVenMedia(CHAR16 *Text) {
-  return ParseVendorNode(Text, MEDIA_DEVICE_PATH, kVendorMediaSubType);
+  return ParseVendorNode(Text, NodeKinds[NodeMediaVendor].Type, NodeKinds[NodeMediaVendor].SubType);
 }

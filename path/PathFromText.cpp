@@ -1,5 +1,6 @@
 #include "path/PathFromText.h"
 
+#include "devpath/NodeKinds.h"
 #include "devpath/PathWalk.h"
 #include "devpath/TextScan.h"
 
@@ -20,8 +21,9 @@ static_assert(sizeof(ProblemTexts) / sizeof(ProblemTexts[0]) == PATH_TEXT_PROBLE
 
 constexpr UINTN HeaderSize = sizeof(EFI_DEVICE_PATH_PROTOCOL);
 // A file path node holds its characters and a terminator, two bytes each.
-constexpr UINTN MaxFilePathCharacters = (0xFFFF - HeaderSize) / 2 - 1;
-static_assert(HeaderSize + 2 * (MaxFilePathCharacters + 1) <= 0xFFFF, "fits a 16-bit length");
+constexpr UINTN MaxFilePathCharacters = (MaxNodeLength - HeaderSize) / 2 - 1;
+static_assert(HeaderSize + 2 * (MaxFilePathCharacters + 1) <= MaxNodeLength,
+              "fits a 16-bit length");
 
 // The path as it grows: a pool block doubled whenever a node does not fit.
 struct PathBuilder {
@@ -132,8 +134,8 @@ PathTextProblem AppendNode(PathBuilder *Builder, const CHAR16 *Node, UINTN Lengt
       return PathTextOutOfResources;
     }
     UINT8 *File = Builder->Bytes + Builder->Size;
-    File[0] = MEDIA_DEVICE_PATH;
-    File[1] = 0x04;
+    File[0] = NodeKinds[NodeFilePath].Type;
+    File[1] = NodeKinds[NodeFilePath].SubType;
     WriteUnaligned16(File + 2, (UINT16)NodeSize);
     for (UINTN Index = 0; Index < Length; Index++) {
       WriteUnaligned16(File + HeaderSize + 2 * Index, (UINT16)Node[Index]);
@@ -178,20 +180,9 @@ BOOLEAN IsOneNode(const CHAR16 *Text, UINTN Length) {
   return Depth == 0;
 }
 
-BOOLEAN SameBytes(const VOID *Left, const VOID *Right, UINTN Count) {
-  const UINT8 *A = (const UINT8 *)Left;
-  const UINT8 *B = (const UINT8 *)Right;
-  for (UINTN Index = 0; Index < Count; Index++) {
-    if (A[Index] != B[Index]) {
-      return FALSE;
-    }
-  }
-  return TRUE;
-}
-
 // Whether Node is the file path node of the Length characters at Text.
 BOOLEAN IsFileNodeOf(const CHAR16 *Text, UINTN Length, const EFI_DEVICE_PATH_PROTOCOL *Node) {
-  if (Node->Type != MEDIA_DEVICE_PATH || Node->SubType != 0x04 || Length > MaxFilePathCharacters ||
+  if (!IsNodeOf(Node, NodeFilePath) || Length > MaxFilePathCharacters ||
       NodeLength(Node) != HeaderSize + 2 * (Length + 1)) {
     return FALSE;
   }

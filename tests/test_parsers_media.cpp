@@ -118,7 +118,7 @@ TEST_F(MediaParsers, Bbs) {
                            {u"hd,a,1", "05 01 0A 00 00 00 01 00 61 00"},
                            {u"USBs,a,1", "05 01 0A 00 00 00 01 00 61 00"},
                        });
-  for (int Type = 1; Type <= BBS_TYPE_NAME_COUNT; Type++) {
+  for (UINT8 Type = 1; Type <= BBS_TYPE_NAME_COUNT; Type++) {
     std::u16string Text = std::u16string(BbsTypeNames[Type - 1]) + u",,";
     EXPECT_EQ(Parse(ParseBBS, Text), Bytes({"05 01 09 00", HexBytes(&Type, 1), "00 00 00 00"}));
   }

@@ -1,32 +1,21 @@
+#include "devpath/NodeKinds.h"
 #include "print/FormatEngine.h"
 #include "totext/Formatters.h"
 
 namespace {
 
-constexpr UINT32 kPnpVendor = 0x41D0;  // the letters PNP, compressed
-constexpr UINT16 kPciRootProduct = 0x0A03;
-constexpr UINT16 kPcieRootProduct = 0x0A08;
+constexpr UINT16 kPciRootProduct = AcpiShortcuts[AcpiPciRoot].Product;
+constexpr UINT16 kPcieRootProduct = AcpiShortcuts[AcpiPcieRoot].Product;
 
-struct AcpiHidName {
-  UINT16 Product;
-  const CHAR16 *Format;
-};
-constexpr AcpiHidName kAcpiHidNames[] = {
-    {0x0301, u"Keyboard(0x%x)"},         {0x0401, u"ParallelPort(0x%x)"},
-    {0x0501, u"Serial(0x%x)"},           {0x0604, u"Floppy(0x%x)"},
-    {kPciRootProduct, u"PciRoot(0x%x)"}, {kPcieRootProduct, u"PcieRoot(0x%x)"},
-};
-static_assert(sizeof(kAcpiHidNames) / sizeof(kAcpiHidNames[0]) == 6);
-
-// The 7-character text of a compressed EISA identifier: three 5-bit letters
-// (code 0 gives '@') and the product number in four hexadecimal digits.
+// The 7-character text of a compressed EISA identifier: three letters and
+// the product number in four hexadecimal digits.
 typedef CHAR16 EisaIdBuffer[11];
 VOID EisaIdText(UINT32 Value, EisaIdBuffer &Text) {
-  PrintToText(Text, sizeof(Text), u"%c%c%c%04X", ((Value >> 10) & 0x1F) + 0x40,
-              ((Value >> 5) & 0x1F) + 0x40, (Value & 0x1F) + 0x40, Value >> 16);
+  PrintToText(Text, sizeof(Text), u"%c%c%c%04X", EisaLetter(Value, 0), EisaLetter(Value, 1),
+              EisaLetter(Value, 2), EisaProduct(Value));
 }
 
-// The ASCII texts of an expanded ACPI node follow each other from offset 16,
+// The ASCII texts of an expanded ACPI node follow each other after its fixed fields,
 // each closed by a zero byte; one that runs to the node's end leaves the
 // texts after it empty.
 struct NodeText {
@@ -46,14 +35,14 @@ NodeText TakeNodeText(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN *Offset) {
 extern "C" NODE_FORMATTER(FormatAcpiHid) {
   UINT32 Hid = ReadUnaligned32(NodeField(Node, 4));
   UINT32 Uid = ReadUnaligned32(NodeField(Node, 8));
-  if ((Hid & 0xFFFF) != kPnpVendor) {
+  if (EisaVendor(Hid) != PnpVendor) {
     AppendFormatted(Buffer, u"Acpi(0x%08x,0x%x)", Hid, Uid);
     return;
   }
-  UINT32 Product = Hid >> 16;
-  for (const AcpiHidName &Name : kAcpiHidNames) {
-    if (Name.Product == Product) {
-      AppendFormatted(Buffer, Name.Format, Uid);
+  UINT32 Product = EisaProduct(Hid);
+  for (const AcpiShortcut &Shortcut : AcpiShortcuts) {
+    if (Shortcut.Product == Product) {
+      AppendFormatted(Buffer, u"%s(0x%x)", Shortcut.Keyword, Uid);
       return;
     }
   }
@@ -64,20 +53,20 @@ extern "C" NODE_FORMATTER(FormatAcpiEx) {
   UINT32 Hid = ReadUnaligned32(NodeField(Node, 4));
   UINT32 Uid = ReadUnaligned32(NodeField(Node, 8));
   UINT32 Cid = ReadUnaligned32(NodeField(Node, 12));
-  UINTN Offset = 16;
+  UINTN Offset = NodeKinds[NodeAcpiEx].MinimumLength;
   NodeText HidText = TakeNodeText(Node, &Offset);
   NodeText UidText = TakeNodeText(Node, &Offset);
   NodeText CidText = TakeNodeText(Node, &Offset);
 
   if (DisplayOnly) {
-    UINT32 HidProduct = Hid >> 16;
-    UINT32 CidProduct = Cid >> 16;
+    UINT32 HidProduct = EisaProduct(Hid);
+    UINT32 CidProduct = EisaProduct(Cid);
     const CHAR16 *Root = nullptr;
     if (HidProduct == kPciRootProduct ||
         (CidProduct == kPciRootProduct && HidProduct != kPcieRootProduct)) {
-      Root = u"PciRoot";
+      Root = AcpiShortcuts[AcpiPciRoot].Keyword;
     } else if (HidProduct == kPcieRootProduct || CidProduct == kPcieRootProduct) {
-      Root = u"PcieRoot";
+      Root = AcpiShortcuts[AcpiPcieRoot].Keyword;
     }
     if (Root != nullptr) {
       if (Uid != 0) {
@@ -130,9 +119,10 @@ extern "C" NODE_FORMATTER(FormatAcpiEx) {
 extern "C" NODE_FORMATTER(FormatAcpiAdr) {
   AppendFormatted(Buffer, u"AcpiAdr(0x%x", ReadUnaligned32(NodeField(Node, 4)));
   // Trailing bytes that make no whole address are not shown.
-  UINTN Further = (NodeLength(Node) - 8u) / 4;
+  constexpr UINTN First = NodeKinds[NodeAcpiAdr].MinimumLength;
+  UINTN Further = (NodeLength(Node) - First) / 4;
   for (UINTN Index = 0; Index < Further; Index++) {
-    AppendFormatted(Buffer, u",0x%x", ReadUnaligned32(NodeField(Node, 8 + 4 * Index)));
+    AppendFormatted(Buffer, u",0x%x", ReadUnaligned32(NodeField(Node, First + 4 * Index)));
   }
   AppendFormatted(Buffer, u")");
 }

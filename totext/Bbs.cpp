@@ -1,8 +1,8 @@
-#include "devpath/Vocabulary.h"
+#include "devpath/NodeKinds.h"
 #include "totext/Formatters.h"
 
 namespace {
-constexpr UINTN kBbsDescription = 8;
+constexpr UINTN kBbsDescription = NodeKinds[NodeBbs].MinimumLength;
 }  // namespace
 
 extern "C" NODE_FORMATTER(FormatBbs) {

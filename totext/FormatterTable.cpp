@@ -1,12 +1,13 @@
 #include "totext/FormatterTable.h"
 
+#include "devpath/NodeKinds.h"
 #include "totext/Formatters.h"
 
 namespace {
 // Each row calls its formatter only when the node holds the fixed fields that
 // formatter reads; a shorter node gets the raw form, so nothing is read past it.
 template <NodeFormatter Formatter, UINT16 MinimumLength>
-VOID Checked(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
+VOID Guarded(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN DisplayOnly,
              BOOLEAN AllowShortcuts) {
   if (NodeLength(Node) < MinimumLength) {
     FormatRawNode(Buffer, Node);
@@ -14,57 +15,87 @@ VOID Checked(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN D
   }
   Formatter(Buffer, Node, DisplayOnly, AllowShortcuts);
 }
+
+// The row of a kind: its type and subtype, and its formatter behind the kind's minimum length.
+template <NodeKind Kind, NodeFormatter Formatter>
+constexpr FormatterRow Checked() {
+  constexpr const NodeKindRow &Row = NodeKindOf(Kind);
+  return {Row.Type, Row.SubType, Guarded<Formatter, Row.MinimumLength>};
+}
 }  // namespace
 
-const FormatterRow FormatterTable[FORMATTER_COUNT + 1] = {
-    {0x01, 0x01, Checked<FormatPci, 6>},
-    {0x01, 0x02, Checked<FormatPcCard, 5>},
-    {0x01, 0x03, Checked<FormatMemoryMapped, 24>},
-    {0x01, 0x04, Checked<FormatVendor, 20>},
-    {0x01, 0x05, Checked<FormatCtrl, 8>},
-    {0x01, 0x06, Checked<FormatBmc, 13>},
-    {0x02, 0x01, Checked<FormatAcpiHid, 12>},
-    {0x02, 0x02, Checked<FormatAcpiEx, 16>},
-    {0x02, 0x03, Checked<FormatAcpiAdr, 8>},
-    {0x03, 0x01, Checked<FormatAta, 8>},
-    {0x03, 0x02, Checked<FormatScsi, 8>},
-    {0x03, 0x03, Checked<FormatFibre, 24>},
-    {0x03, 0x15, Checked<FormatFibreEx, 24>},
-    {0x03, 0x16, Checked<FormatSasEx, 24>},
-    {0x03, 0x17, Checked<FormatNvme, 16>},
-    {0x03, 0x19, Checked<FormatUfs, 6>},
-    {0x03, 0x1A, Checked<FormatSd, 5>},
-    {0x03, 0x1D, Checked<FormatEmmc, 5>},
-    {0x03, 0x04, Checked<FormatI1394, 16>},
-    {0x03, 0x05, Checked<FormatUsb, 6>},
-    {0x03, 0x10, Checked<FormatUsbWwid, 10>},
-    {0x03, 0x11, Checked<FormatUnit, 5>},
-    {0x03, 0x0F, Checked<FormatUsbClass, 11>},
-    {0x03, 0x12, Checked<FormatSata, 10>},
-    {0x03, 0x06, Checked<FormatI2o, 8>},
-    {0x03, 0x0B, Checked<FormatMac, 37>},
-    {0x03, 0x0C, Checked<FormatIpv4, 19>},
-    {0x03, 0x0D, Checked<FormatIpv6, 43>},
-    {0x03, 0x09, Checked<FormatInfiniband, 48>},
-    {0x03, 0x0E, Checked<FormatUart, 19>},
-    {0x03, 0x0A, Checked<FormatVendor, 20>},
-    {0x03, 0x13, Checked<FormatIscsi, 18>},
-    {0x03, 0x14, Checked<FormatVlan, 6>},
-    {0x03, 0x1F, Checked<FormatDns, 5>},
-    {0x03, 0x18, Checked<FormatUri, 4>},
-    {0x03, 0x1B, Checked<FormatBluetooth, 10>},
-    {0x03, 0x1C, Checked<FormatWiFi, 36>},
-    {0x03, 0x1E, Checked<FormatBluetoothLe, 11>},
-    {0x04, 0x01, Checked<FormatHd, 42>},
-    {0x04, 0x02, Checked<FormatCdrom, 24>},
-    {0x04, 0x03, Checked<FormatVendor, 20>},
-    {0x04, 0x05, Checked<FormatMediaProtocol, 20>},
-    {0x04, 0x04, Checked<FormatFilePath, 4>},
-    {0x04, 0x07, Checked<FormatFv, 20>},
-    {0x04, 0x06, Checked<FormatFvFile, 20>},
-    {0x04, 0x08, Checked<FormatOffset, 24>},
-    {0x04, 0x09, Checked<FormatRamDisk, 38>},
-    {0x05, 0x01, Checked<FormatBbs, 8>},
-    {0x7F, 0x01, FormatEndInstance},
+constexpr FormatterRow FormatterTable[FORMATTER_COUNT + 1] = {
+    Checked<NodePci, FormatPci>(),
+    Checked<NodePcCard, FormatPcCard>(),
+    Checked<NodeMemoryMapped, FormatMemoryMapped>(),
+    Checked<NodeHardwareVendor, FormatVendor>(),
+    Checked<NodeController, FormatCtrl>(),
+    Checked<NodeBmc, FormatBmc>(),
+    Checked<NodeAcpiHid, FormatAcpiHid>(),
+    Checked<NodeAcpiEx, FormatAcpiEx>(),
+    Checked<NodeAcpiAdr, FormatAcpiAdr>(),
+    Checked<NodeAta, FormatAta>(),
+    Checked<NodeScsi, FormatScsi>(),
+    Checked<NodeFibre, FormatFibre>(),
+    Checked<NodeFibreEx, FormatFibreEx>(),
+    Checked<NodeSasEx, FormatSasEx>(),
+    Checked<NodeNvme, FormatNvme>(),
+    Checked<NodeUfs, FormatUfs>(),
+    Checked<NodeSd, FormatSd>(),
+    Checked<NodeEmmc, FormatEmmc>(),
+    Checked<NodeI1394, FormatI1394>(),
+    Checked<NodeUsb, FormatUsb>(),
+    Checked<NodeUsbWwid, FormatUsbWwid>(),
+    Checked<NodeUnit, FormatUnit>(),
+    Checked<NodeUsbClass, FormatUsbClass>(),
+    Checked<NodeSata, FormatSata>(),
+    Checked<NodeI2o, FormatI2o>(),
+    Checked<NodeMac, FormatMac>(),
+    Checked<NodeIpv4, FormatIpv4>(),
+    Checked<NodeIpv6, FormatIpv6>(),
+    Checked<NodeInfiniband, FormatInfiniband>(),
+    Checked<NodeUart, FormatUart>(),
+    Checked<NodeMessagingVendor, FormatVendor>(),
+    Checked<NodeIscsi, FormatIscsi>(),
+    Checked<NodeVlan, FormatVlan>(),
+    Checked<NodeDns, FormatDns>(),
+    Checked<NodeUri, FormatUri>(),
+    Checked<NodeBluetooth, FormatBluetooth>(),
+    Checked<NodeWiFi, FormatWiFi>(),
+    Checked<NodeBluetoothLe, FormatBluetoothLe>(),
+    Checked<NodeHardDrive, FormatHd>(),
+    Checked<NodeCdrom, FormatCdrom>(),
+    Checked<NodeMediaVendor, FormatVendor>(),
+    Checked<NodeMediaProtocol, FormatMediaProtocol>(),
+    Checked<NodeFilePath, FormatFilePath>(),
+    Checked<NodeFirmwareVolume, FormatFv>(),
+    Checked<NodeFirmwareFile, FormatFvFile>(),
+    Checked<NodeRelativeOffset, FormatOffset>(),
+    Checked<NodeRamDisk, FormatRamDisk>(),
+    Checked<NodeBbs, FormatBbs>(),
+    // The end of an instance prints its ',' and reads nothing of the node.
+    {NodeKindOf(NodeEndInstance).Type, NodeKindOf(NodeEndInstance).SubType, FormatEndInstance},
     {0, 0, nullptr},
 };
+
+namespace {
+// Every kind with a formatter has exactly one row, and no row names a kind without one.
+constexpr bool RowsCoverTheKinds() {
+  UINTN Rows[NODE_KIND_COUNT] = {};
+  for (UINTN Index = 0; Index < FORMATTER_COUNT; Index++) {
+    NodeKind Kind = FindNodeKind(FormatterTable[Index].Type, FormatterTable[Index].SubType);
+    if (Kind == NODE_KIND_COUNT || (NodeKinds[Kind].Sides & KindHasFormatter) == 0) {
+      return false;
+    }
+    Rows[Kind]++;
+  }
+  for (UINTN Kind = 0; Kind < NODE_KIND_COUNT; Kind++) {
+    if (Rows[Kind] != ((NodeKinds[Kind].Sides & KindHasFormatter) != 0 ? 1 : 0)) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(CountKinds(KindHasFormatter) == FORMATTER_COUNT, "one row per kind with a formatter");
+static_assert(RowsCoverTheKinds(), "each kind with a formatter has exactly one row");
+}  // namespace

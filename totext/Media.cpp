@@ -1,12 +1,9 @@
-#include "devpath/Vocabulary.h"
+#include "devpath/NodeKinds.h"
 #include "totext/Formatters.h"
 
 namespace {
 
-constexpr UINT8 kMbrSignature = 1;
-constexpr UINT8 kGptSignature = 2;
-
-constexpr UINTN kFilePathName = 4;
+constexpr UINTN kFilePathName = NodeKinds[NodeFilePath].Length;
 
 }  // namespace
 
@@ -15,10 +12,10 @@ extern "C" NODE_FORMATTER(FormatHd) {
   UINT32 Number = ReadUnaligned32(NodeField(Node, 4));
   const UINT8 *Signature = NodeField(Node, 24);
   UINT8 SignatureType = *NodeField(Node, 41);
-  if (SignatureType == kMbrSignature) {
-    AppendFormatted(Buffer, u"HD(%u,%s,0x%08x,", Number, u"MBR", ReadUnaligned32(Signature));
-  } else if (SignatureType == kGptSignature) {
-    AppendFormatted(Buffer, u"HD(%u,%s,%g,", Number, u"GPT", Signature);
+  if (SignatureType == HdSignatureMbr) {
+    AppendFormatted(Buffer, u"HD(%u,%s,0x%08x,", Number, MbrWord, ReadUnaligned32(Signature));
+  } else if (SignatureType == HdSignatureGpt) {
+    AppendFormatted(Buffer, u"HD(%u,%s,%g,", Number, GptWord, Signature);
   } else {
     AppendFormatted(Buffer, u"HD(%u,%d,0,", Number, SignatureType);
   }

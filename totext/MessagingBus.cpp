@@ -1,22 +1,24 @@
+#include "devpath/Vocabulary.h"
 #include "totext/Formatters.h"
 
 extern "C" VOID AppendSasTopology(TextBuffer *Buffer, UINT16 Topology, const CHAR16 *After) {
-  UINT32 Kind = Topology & 0xF;
-  if ((Topology & 0x8F) == 0) {
-    AppendFormatted(Buffer, u"NoTopology,0,0,0%s", After);
+  UINT32 Kind = Topology & SasKindMask;
+  if ((Topology & (SasKindMask | SasConnectionHighBit)) == 0) {
+    AppendFormatted(Buffer, u"%s,0,0,0%s", SasDeviceTypeWords[SasNoTopology], After);
     return;
   }
-  if (Kind > 2 || (Topology & 0x80) != 0) {
+  if (Kind > SasDriveBay || (Topology & SasConnectionHighBit) != 0) {
     AppendFormatted(Buffer, u"0x%x,0,0,0%s", Topology, After);
     return;
   }
-  AppendFormatted(Buffer, u"%s,%s,%s,", (Topology & 0x10) ? u"SATA" : u"SAS",
-                  (Topology & 0x20) ? u"External" : u"Internal",
-                  (Topology & 0x40) ? u"Expanded" : u"Direct");
-  if (Kind == 1) {
+  AppendFormatted(Buffer, u"%s,%s,%s,",
+                  SasDeviceTypeWords[(Topology & SasSataBit) != 0 ? SasSata : SasSas],
+                  SasLocationWords[(Topology & SasExternalBit) != 0],
+                  SasConnectionWords[(Topology & SasExpandedBit) != 0]);
+  if (Kind == SasNoDriveBay) {
     AppendFormatted(Buffer, u"0%s", After);
   } else {
-    AppendFormatted(Buffer, u"0x%x%s", (Topology >> 8) + 1, After);  // the drive bay
+    AppendFormatted(Buffer, u"0x%x%s", (Topology >> SasDriveBayShift) + 1, After);  // the drive bay
   }
 }
 
@@ -26,8 +28,8 @@ extern "C" NODE_FORMATTER(FormatAta) {
     AppendFormatted(Buffer, u"Ata(0x%x)", Unit);
     return;
   }
-  AppendFormatted(Buffer, u"Ata(%s,%s,0x%x)", *NodeField(Node, 4) == 1 ? u"Secondary" : u"Primary",
-                  *NodeField(Node, 5) == 1 ? u"Slave" : u"Master", Unit);
+  AppendFormatted(Buffer, u"Ata(%s,%s,0x%x)", AtaChannelWords[*NodeField(Node, 4) == 1],
+                  AtaDriveWords[*NodeField(Node, 5) == 1], Unit);
 }
 
 extern "C" NODE_FORMATTER(FormatScsi) {
@@ -108,13 +110,6 @@ extern "C" NODE_FORMATTER(FormatInfiniband) {
                   ReadUnaligned64(NodeField(Node, 40)));
 }
 
-namespace {
-constexpr CHAR16 kParityLetters[] = u"DNEOMS";
-constexpr const CHAR16 *kStopBitsTexts[] = {u"D)", u"1)", u"1.5)", u"2)"};
-static_assert(sizeof(kParityLetters) / sizeof(CHAR16) == 6 + 1);
-static_assert(sizeof(kStopBitsTexts) / sizeof(kStopBitsTexts[0]) == 4);
-}  // namespace
-
 extern "C" NODE_FORMATTER(FormatUart) {
   // Unsigned: the parser stores any 64-bit number, and a signed rate of 2^63
   // or more would print negative.
@@ -123,15 +118,16 @@ extern "C" NODE_FORMATTER(FormatUart) {
   UINT8 Parity = *NodeField(Node, 17);
   UINT8 StopBits = *NodeField(Node, 18);
   if (BaudRate == 0) {
-    AppendFormatted(Buffer, u"Uart(DEFAULT,");
+    AppendFormatted(Buffer, u"Uart(%s,", UartDefaultWord);
   } else {
     AppendFormatted(Buffer, u"Uart(%lu,", BaudRate);
   }
   if (DataBits == 0) {
-    AppendFormatted(Buffer, u"DEFAULT,");
+    AppendFormatted(Buffer, u"%s,", UartDefaultWord);
   } else {
     AppendFormatted(Buffer, u"%d,", DataBits);
   }
-  AppendFormatted(Buffer, u"%c,", Parity < 6 ? kParityLetters[Parity] : u'x');
-  AppendFormatted(Buffer, StopBits < 4 ? kStopBitsTexts[StopBits] : u"x)");
+  AppendFormatted(Buffer, u"%c,", Parity < UART_PARITY_COUNT ? UartParityLetters[Parity] : u'x');
+  AppendFormatted(Buffer, u"%s)",
+                  StopBits < WordCount(UartStopBitsWords) ? UartStopBitsWords[StopBits] : u"x");
 }

@@ -1,9 +1,9 @@
-#include "devpath/Vocabulary.h"
+#include "devpath/NodeKinds.h"
 #include "totext/Formatters.h"
 
 namespace {
 
-constexpr UINTN kUsbWwidSerial = 10;
+constexpr UINTN kUsbWwidSerial = NodeKinds[NodeUsbWwid].Length;
 
 }  // namespace
 

@@ -1,38 +1,32 @@
+#include "devpath/NodeKinds.h"
 #include "totext/Formatters.h"
 
 namespace {
 
-constexpr UINTN kIscsiTargetName = 18;
-constexpr UINTN kDnsServers = 5;
-constexpr UINTN kUriText = 4;
-constexpr UINTN kSsidSize = 32;
-constexpr UINTN kIpv6AddressSize = 16;
+constexpr UINTN kIscsiTargetName = NodeKinds[NodeIscsi].MinimumLength;
+constexpr UINTN kDnsServers = NodeKinds[NodeDns].Length;
+constexpr UINTN kUriText = NodeKinds[NodeUri].Length;
 
 // The lengths at which the optional trailing fields are present.
-constexpr UINT16 kIpv4WithGateway = 27;
-constexpr UINT16 kIpv6WithGateway = 60;
+constexpr UINT16 kIpv4WithGateway = NodeKinds[NodeIpv4].Length;
+constexpr UINT16 kIpv6WithGateway = NodeKinds[NodeIpv6].Length;
 
 VOID AppendIpv4Address(TextBuffer *Buffer, const UINT8 *Address) {
   AppendFormatted(Buffer, u"%d.%d.%d.%d", Address[0], Address[1], Address[2], Address[3]);
 }
 
 VOID AppendIpProtocol(TextBuffer *Buffer, UINT16 Protocol) {
-  if (Protocol == 6) {
-    AppendFormatted(Buffer, u"TCP");
-  } else if (Protocol == 17) {
-    AppendFormatted(Buffer, u"UDP");
+  if (Protocol == IpProtocolTcp) {
+    AppendFormatted(Buffer, u"%s", TcpWord);
+  } else if (Protocol == IpProtocolUdp) {
+    AppendFormatted(Buffer, u"%s", UdpWord);
   } else {
     AppendFormatted(Buffer, u"0x%x", Protocol);
   }
 }
 
-// Indexed by the IPv6 address origin; every value above 1 reads as stateful.
-constexpr const CHAR16 *kIpv6Origins[] = {u",Static,", u",StatelessAutoConfigure,",
-                                          u",StatefulAutoConfigure,"};
-static_assert(sizeof(kIpv6Origins) / sizeof(kIpv6Origins[0]) == 3);
-
 const CHAR16 *Crc32cOrNone(UINT16 Options, UINT16 Bit) {
-  return (Options & Bit) != 0 ? u"CRC32C" : u"None";
+  return (Options & Bit) != 0 ? IscsiCrc32cWord : IscsiNoneWord;
 }
 
 }  // namespace
@@ -48,7 +42,8 @@ extern "C" VOID AppendIpv6Address(TextBuffer *Buffer, const UINT8 *Address) {
 extern "C" NODE_FORMATTER(FormatMac) {
   UINT8 InterfaceType = *NodeField(Node, 36);
   AppendFormatted(Buffer, u"MAC(");
-  AppendHexBytes(Buffer, NodeField(Node, 4), InterfaceType <= 1 ? 6 : 32);
+  AppendHexBytes(Buffer, NodeField(Node, 4),
+                 InterfaceType <= LastShortMacInterface ? ShortMacAddressSize : MacAddressSize);
   AppendFormatted(Buffer, u",0x%x)", InterfaceType);
 }
 
@@ -61,7 +56,7 @@ extern "C" NODE_FORMATTER(FormatIpv4) {
   }
   AppendFormatted(Buffer, u",");
   AppendIpProtocol(Buffer, ReadUnaligned16(NodeField(Node, 16)));
-  AppendFormatted(Buffer, u",%s,", *NodeField(Node, 18) != 0 ? u"Static" : u"DHCP");
+  AppendFormatted(Buffer, u",%s,", Ipv4OriginWords[*NodeField(Node, 18) != 0]);
   AppendIpv4Address(Buffer, NodeField(Node, 4));
   if (NodeLength(Node) == kIpv4WithGateway) {
     AppendFormatted(Buffer, u",");
@@ -82,7 +77,8 @@ extern "C" NODE_FORMATTER(FormatIpv6) {
   AppendFormatted(Buffer, u",");
   AppendIpProtocol(Buffer, ReadUnaligned16(NodeField(Node, 40)));
   UINT8 Origin = *NodeField(Node, 42);
-  AppendFormatted(Buffer, kIpv6Origins[Origin < 2 ? Origin : 2]);
+  constexpr UINT8 Stateful = WordCount(Ipv6OriginWords) - 1;
+  AppendFormatted(Buffer, u",%s,", Ipv6OriginWords[Origin < Stateful ? Origin : Stateful]);
   AppendIpv6Address(Buffer, NodeField(Node, 4));
   if (NodeLength(Node) == kIpv6WithGateway) {
     AppendFormatted(Buffer, u",0x%x,", *NodeField(Node, 43));
@@ -99,13 +95,14 @@ extern "C" NODE_FORMATTER(FormatIscsi) {
                   ReadUnaligned16(NodeField(Node, 16)));
   // Stored most significant byte first, so the bytes in order read as the number.
   AppendHexBytes(Buffer, NodeField(Node, 8), 8);
-  AppendFormatted(Buffer, u",%s,", Crc32cOrNone(Options, 0x0002));
-  AppendFormatted(Buffer, u"%s,", Crc32cOrNone(Options, 0x0008));
-  const CHAR16 *Authentication = (Options & 0x0800) != 0   ? u"None"
-                                 : (Options & 0x1000) != 0 ? u"CHAP_UNI"
-                                                           : u"CHAP_BI";
+  AppendFormatted(Buffer, u",%s,", Crc32cOrNone(Options, IscsiHeaderDigestCrc32c));
+  AppendFormatted(Buffer, u"%s,", Crc32cOrNone(Options, IscsiDataDigestCrc32c));
+  const CHAR16 *Authentication = (Options & IscsiAuthenticationNone) != 0      ? IscsiNoneWord
+                                 : (Options & IscsiAuthenticationChapUni) != 0 ? IscsiChapUniWord
+                                                                               : IscsiChapBiWord;
   AppendFormatted(Buffer, u"%s,", Authentication);
-  AppendFormatted(Buffer, u"%s)", ReadUnaligned16(NodeField(Node, 4)) == 0 ? u"TCP" : u"reserved");
+  AppendFormatted(Buffer, u"%s)",
+                  ReadUnaligned16(NodeField(Node, 4)) == 0 ? TcpWord : IscsiReservedProtocolWord);
 }
 
 extern "C" NODE_FORMATTER(FormatVlan) {
@@ -114,13 +111,13 @@ extern "C" NODE_FORMATTER(FormatVlan) {
 
 extern "C" NODE_FORMATTER(FormatDns) {
   BOOLEAN IsIpv6 = *NodeField(Node, 4);
-  UINTN Count = (NodeLength(Node) - kDnsServers) / kIpv6AddressSize;
+  UINTN Count = (NodeLength(Node) - kDnsServers) / Ipv6AddressSize;
   AppendFormatted(Buffer, u"Dns(");
   for (UINTN Index = 0; Index < Count; Index++) {
     if (Index != 0) {
       AppendFormatted(Buffer, u",");
     }
-    const UINT8 *Address = NodeField(Node, kDnsServers + kIpv6AddressSize * Index);
+    const UINT8 *Address = NodeField(Node, kDnsServers + Ipv6AddressSize * Index);
     if (IsIpv6) {
       AppendIpv6Address(Buffer, Address);
     } else {
@@ -155,9 +152,9 @@ extern "C" NODE_FORMATTER(FormatBluetooth) {
 
 extern "C" NODE_FORMATTER(FormatWiFi) {
   // An SSID of all 32 bytes has no terminator of its own.
-  CHAR8 Ssid[kSsidSize + 1];
-  CopyBytes(Ssid, NodeField(Node, 4), kSsidSize);
-  Ssid[kSsidSize] = 0;
+  CHAR8 Ssid[SsidSize + 1];
+  CopyBytes(Ssid, NodeField(Node, 4), SsidSize);
+  Ssid[SsidSize] = 0;
   AppendFormatted(Buffer, u"Wi-Fi(%a)", Ssid);
 }
 

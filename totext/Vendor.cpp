@@ -1,16 +1,16 @@
-#include "devpath/Vocabulary.h"
+#include "devpath/NodeKinds.h"
 #include "totext/Formatters.h"
 
 namespace {
 
-constexpr UINTN kVendorDataOffset = 20;  // header and vendor GUID
-
-constexpr const CHAR16 *kFlowControlWords[] = {u"None", u"Hardware", u"XonXoff"};
+// Header and vendor GUID; the same for the vendor node of every type.
+constexpr UINTN kVendorDataOffset = NodeKinds[NodeHardwareVendor].Length;
 
 VOID AppendUartFlowControl(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *Node) {
-  UINT32 Map = ReadUnaligned32(NodeField(Node, 20)) & 3;
-  if (Map < 3) {  // both bits set has no word, and the node no text
-    AppendFormatted(Buffer, u"UartFlowCtrl(%s)", kFlowControlWords[Map]);
+  UINT32 Map = ReadUnaligned32(NodeField(Node, kVendorDataOffset)) & UartFlowControlMask;
+  if (Map < WordCount(UartFlowControlWords)) {  // both bits set has no word, and the node no text
+    AppendFormatted(Buffer, u"%s(%s)", VendorShortcuts[VendorUartFlowControl].Keyword,
+                    UartFlowControlWords[Map]);
   }
 }
 
@@ -21,40 +21,31 @@ VOID AppendSasDevice(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *Node) {
   AppendFormatted(Buffer, u"0x%x)", ReadUnaligned32(NodeField(Node, 20)));
 }
 
-// Messaging vendor GUIDs with a text of their own. A node too short for the
-// fields its text shows keeps the generic form, which holds all its bytes.
-struct VendorShortcut {
-  const EFI_GUID *Guid;
-  UINT16 MinimumLength;
-  const CHAR16 *Text;                                              // a fixed text, or
-  VOID (*Append)(TextBuffer *, const EFI_DEVICE_PATH_PROTOCOL *);  // one made from the fields
+// A vendor GUID whose text is made from the node's fields; the others print
+// their keyword and "()". A node shorter than the shortcut's length keeps the
+// generic form, which holds all its bytes.
+VOID (*const kShortcutAppenders[VENDOR_SHORTCUT_COUNT])
+(TextBuffer *, const EFI_DEVICE_PATH_PROTOCOL *) = {
+    nullptr, nullptr, nullptr, nullptr, AppendUartFlowControl, AppendSasDevice, nullptr,
 };
-constexpr VendorShortcut kVendorShortcuts[] = {
-    {&VenPcAnsiGuid, 20, u"VenPcAnsi()", nullptr},
-    {&VenVt100Guid, 20, u"VenVt100()", nullptr},
-    {&VenVt100PlusGuid, 20, u"VenVt100Plus()", nullptr},
-    {&VenUtf8Guid, 20, u"VenUtf8()", nullptr},
-    {&UartFlowControlGuid, 24, nullptr, AppendUartFlowControl},
-    {&SasDeviceGuid, 44, nullptr, AppendSasDevice},
-    {&DebugPortGuid, 20, u"DebugPort()", nullptr},
-};
-static_assert(sizeof(kVendorShortcuts) / sizeof(kVendorShortcuts[0]) == 7);
+static_assert(VendorUartFlowControl == 4 && VendorSasDevice == 5, "appenders in shortcut order");
 
 }  // namespace
 
 extern "C" NODE_FORMATTER(FormatVendor) {
   // The GUID is copied so the engine reads an aligned EFI_GUID.
   EFI_GUID Guid;
-  CopyBytes(&Guid, NodeField(Node, 4), sizeof(Guid));
+  CopyBytes(&Guid, NodeField(Node, sizeof(EFI_DEVICE_PATH_PROTOCOL)), sizeof(Guid));
   UINT16 Length = NodeLength(Node);
 
   if (Node->Type == MESSAGING_DEVICE_PATH && AllowShortcuts) {
-    for (const VendorShortcut &Shortcut : kVendorShortcuts) {
-      if (GuidEqual(&Guid, Shortcut.Guid) && Length >= Shortcut.MinimumLength) {
-        if (Shortcut.Append != nullptr) {
-          Shortcut.Append(Buffer, Node);
+    for (UINTN Index = 0; Index < VENDOR_SHORTCUT_COUNT; Index++) {
+      const VendorShortcut &Shortcut = VendorShortcuts[Index];
+      if (GuidEqual(&Guid, Shortcut.Guid) && Length >= Shortcut.Length) {
+        if (kShortcutAppenders[Index] != nullptr) {
+          kShortcutAppenders[Index](Buffer, Node);
         } else {
-          AppendFormatted(Buffer, Shortcut.Text);
+          AppendFormatted(Buffer, u"%s()", Shortcut.Keyword);
         }
         return;
       }
