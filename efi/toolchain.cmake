@@ -13,7 +13,7 @@ find_program(CMAKE_LINKER NAMES lld-link lld-link-14 REQUIRED)
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
 # -mno-stack-arg-probe: no __chkstk on a target without a runtime to give it.
-set(DEVPATH_EFI_COMPILE_FLAGS "--target=${DEVPATH_EFI_TRIPLE} -ffreestanding -fno-exceptions -fno-rtti -mno-red-zone -fshort-wchar -nostdlib -nostdlibinc -mno-stack-arg-probe")
+set(DEVPATH_EFI_COMPILE_FLAGS "--target=${DEVPATH_EFI_TRIPLE} -ffreestanding -fno-exceptions -fno-rtti -mno-red-zone -fshort-wchar -nostdlib -nostdlibinc -mno-stack-arg-probe -mgeneral-regs-only -fno-jump-tables")
 set(CMAKE_C_FLAGS_INIT "${DEVPATH_EFI_COMPILE_FLAGS}")
 set(CMAKE_CXX_FLAGS_INIT "${DEVPATH_EFI_COMPILE_FLAGS}")
 
