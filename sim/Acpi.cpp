@@ -17,69 +17,30 @@ std::string OemTableId(const TableBytes &Table) {
 }
 
 std::uint32_t TableLengthField(const TableBytes &Table) {
-  if (Table.size() < AcpiLengthOffset + 4) {
-    return 0;
-  }
-  const std::uint8_t *Field = Table.data() + AcpiLengthOffset;
-  return Field[0] | Field[1] << 8 | Field[2] << 16 | static_cast<std::uint32_t>(Field[3]) << 24;
+  return AcpiLengthField(Table.data(), Table.size());
 }
 
 std::string SsdtProblem(const TableBytes &Table) {
-  if (Table.size() < AcpiHeaderLength) {
-    return "shorter than the 36-byte ACPI header";
+  switch (CheckSsdt(Table.data(), Table.size())) {
+    case SsdtUsable:
+      return "";
+    case SsdtShorterThanHeader:
+      return "shorter than the 36-byte ACPI header";
+    case SsdtWrongSignature:
+      return "signature \"" + TableSignature(Table) + "\" is not \"SSDT\"";
+    case SsdtLengthMismatch:
+      break;
   }
-  if (TableSignature(Table) != "SSDT") {
-    return "signature \"" + TableSignature(Table) + "\" is not \"SSDT\"";
-  }
-  std::uint32_t Length = TableLengthField(Table);
-  if (Length < AcpiHeaderLength || Length != Table.size()) {
-    return "length field " + std::to_string(Length) + " disagrees with the table's " +
-           std::to_string(Table.size()) + " bytes";
-  }
-  return "";
+  return "length field " + std::to_string(TableLengthField(Table)) +
+         " disagrees with the table's " + std::to_string(Table.size()) + " bytes";
 }
 
 std::uint8_t ByteSum(const TableBytes &Table) {
-  std::uint8_t Sum = 0;
-  for (std::uint8_t Byte : Table) {
-    Sum = static_cast<std::uint8_t>(Sum + Byte);
-  }
-  return Sum;
+  return AcpiByteSum(Table.data(), Table.size());
 }
 
 std::uint8_t ChecksumFor(const TableBytes &Table) {
-  if (Table.size() <= AcpiChecksumOffset) {
-    return 0;
-  }
-  std::uint8_t Others = static_cast<std::uint8_t>(ByteSum(Table) - Table[AcpiChecksumOffset]);
-  return static_cast<std::uint8_t>(0x100 - Others);
-}
-
-namespace {
-bool IsLeadChar(std::uint8_t Byte) {
-  return (Byte >= 'A' && Byte <= 'Z') || Byte == '_';
-}
-bool IsNameChar(std::uint8_t Byte) {
-  return IsLeadChar(Byte) || (Byte >= '0' && Byte <= '9');
-}
-}  // namespace
-
-bool IsAmlNameSeg(const std::uint8_t *Bytes) {
-  return IsLeadChar(Bytes[0]) && IsNameChar(Bytes[1]) && IsNameChar(Bytes[2]) &&
-         IsNameChar(Bytes[3]);
-}
-
-void WalkAmlNames(const TableBytes &Table, const std::function<bool(std::size_t)> &Visit) {
-  for (std::size_t Offset = AcpiHeaderLength; Offset + 5 <= Table.size();) {
-    if (!IsAmlNameSeg(Table.data() + Offset)) {
-      Offset++;
-      continue;
-    }
-    if (Visit(Offset)) {
-      return;
-    }
-    Offset += 4;
-  }
+  return AcpiChecksumFor(Table.data(), Table.size());
 }
 
 std::string PrintableBytes(const std::uint8_t *Bytes, std::size_t Count) {

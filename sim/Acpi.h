@@ -6,19 +6,20 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
+
+#include "acpi/SsdtPatch.h"
 
 namespace sim {
 
 using TableBytes = std::vector<std::uint8_t>;
 
-constexpr std::size_t AcpiHeaderLength = 36;
-constexpr std::size_t AcpiLengthOffset = 4;
-constexpr std::size_t AcpiChecksumOffset = 9;
-constexpr std::size_t AcpiOemTableIdOffset = 16;
-constexpr std::size_t AcpiOemTableIdLength = 8;
+constexpr std::size_t AcpiHeaderLength = ACPI_HEADER_LENGTH;
+constexpr std::size_t AcpiLengthOffset = ACPI_LENGTH_OFFSET;
+constexpr std::size_t AcpiChecksumOffset = ACPI_CHECKSUM_OFFSET;
+constexpr std::size_t AcpiOemTableIdOffset = ACPI_OEM_TABLE_ID_OFFSET;
+constexpr std::size_t AcpiOemTableIdLength = ACPI_OEM_TABLE_ID_LENGTH;
 
 // The four signature bytes, or what there is of them.
 std::string TableSignature(const TableBytes &Table);
@@ -34,15 +35,6 @@ std::string SsdtProblem(const TableBytes &Table);
 std::uint8_t ChecksumFor(const TableBytes &Table);
 // The sum of all bytes modulo 256; 0 for a table with a correct checksum.
 std::uint8_t ByteSum(const TableBytes &Table);
-
-// First byte 'A'-'Z' or '_', the other three 'A'-'Z', '0'-'9' or '_'.
-bool IsAmlNameSeg(const std::uint8_t *Bytes);
-
-// Calls Visit(offset) for each name segment at offsets i >= 36 with
-// i + 5 <= size, so that the byte before and the byte after the name lie
-// inside the table. Resumes after the name (i + 4), or at i + 1 where no name
-// starts; Visit returning true ends the walk.
-void WalkAmlNames(const TableBytes &Table, const std::function<bool(std::size_t)> &Visit);
 
 // Printable text for table bytes: non-printing bytes as \xNN.
 std::string PrintableBytes(const std::uint8_t *Bytes, std::size_t Count);

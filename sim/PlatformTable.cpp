@@ -107,41 +107,47 @@ EFI_STATUS EFIAPI PlatformTable::PatchAcpiTable(PLATFORM_TABLE_PROTOCOL *This,
 
 EFI_STATUS PlatformTable::Patch(const EFI_GUID &TableGuid, const UINT8 *TableId,
                                 AML_NAME_CALLBACK Callback, VOID *Context) {
-  const std::string WantedId(reinterpret_cast<const char *>(TableId), AcpiOemTableIdLength);
-  std::size_t Source = 0;
-  while (Source < Tables_.size() && !(SameGuid(Tables_[Source].Guid, TableGuid) &&
-                                      OemTableId(Tables_[Source].Bytes) == WantedId)) {
-    Source++;
+  std::vector<HELD_TABLE> Held;
+  for (const HeldTable &Table : Tables_) {
+    Held.push_back({Table.Guid, Table.Bytes.data(), Table.Bytes.size()});
   }
-  if (Source == Tables_.size()) {
-    return EFI_NOT_FOUND;
-  }
-  const TableBytes &Held = Tables_[Source].Bytes;
-  if (TableSignature(Held) != "SSDT") {
-    return EFI_UNSUPPORTED;
-  }
-  if (!SsdtProblem(Held).empty()) {
-    return EFI_BAD_BUFFER_SIZE;
+  UINTN Source = 0;
+  EFI_STATUS Status = ChooseHeldTable(Held.data(), Held.size(), &TableGuid, TableId, &Source);
+  if (EFI_ERROR(Status)) {
+    return Status;
   }
 
-  InstalledTable Result{Source, Held, {}, Held[AcpiChecksumOffset]};
-  TableBytes &Copy = Result.Bytes;
-  WalkAmlNames(Copy, [&](std::size_t Offset) {
-    NameChange Change{Offset, PrintableBytes(&Copy[Offset], 4), {}, {}};
-    std::memcpy(Change.Before, &Copy[Offset], 5);
-    std::size_t Line =
-        Owner_.Record("PatchAmlName(" + HexNumber(Offset, 4) + " \"" + Change.Name + "\")");
-    BOOLEAN Stop = Callback(Copy.data(), Copy.data() + Offset, Context);
-    std::memcpy(Change.After, &Copy[Offset], 5);
-    std::string Outcome = std::string(" -> ") + (Stop ? "TRUE" : "FALSE");
-    if (std::memcmp(Change.Before, Change.After, 5) != 0) {
-      Outcome += ", " + ChangeText(Change);
-      Result.Changes.push_back(Change);
-    }
-    Owner_.CompleteCall(Line, Outcome);
-    return Stop != FALSE;
-  });
-  Copy[AcpiChecksumOffset] = ChecksumFor(Copy);
+  // Each name's call is logged before the callback runs, so calls it makes
+  // come after it, and completed with its outcome when it returns.
+  struct Observer {
+    Firmware &Owner;
+    InstalledTable &Result;
+    std::size_t Line = 0;
+  };
+  InstalledTable Result{Source, Tables_[Source].Bytes, {}, 0};
+  Observer Watch{Owner_, Result};
+  const NAME_OBSERVER Hooks = {
+      [](VOID *State, const UINT8 *Copy, UINTN Offset) {
+        Observer &Self = *static_cast<Observer *>(State);
+        Self.Line = Self.Owner.Record("PatchAmlName(" + HexNumber(Offset, 4) + " \"" +
+                                      PrintableBytes(Copy + Offset, 4) + "\")");
+      },
+      [](VOID *State, const UINT8 *Copy, UINTN Offset, const UINT8 Before[AML_NAME_SPAN],
+         BOOLEAN Stop) {
+        Observer &Self = *static_cast<Observer *>(State);
+        NameChange Change{Offset, PrintableBytes(Before, 4), {}, {}};
+        std::memcpy(Change.Before, Before, AML_NAME_SPAN);
+        std::memcpy(Change.After, Copy + Offset, AML_NAME_SPAN);
+        std::string Outcome = std::string(" -> ") + (Stop ? "TRUE" : "FALSE");
+        if (std::memcmp(Change.Before, Change.After, AML_NAME_SPAN) != 0) {
+          Outcome += ", " + ChangeText(Change);
+          Self.Result.Changes.push_back(Change);
+        }
+        Self.Owner.CompleteCall(Self.Line, Outcome);
+      },
+      &Watch};
+  Result.ChecksumBefore =
+      PatchTableCopy(Result.Bytes.data(), Result.Bytes.size(), Callback, Context, &Hooks);
   Installed_.push_back(std::move(Result));
   return EFI_SUCCESS;
 }
