@@ -137,6 +137,17 @@ typedef EFI_STATUS(EFIAPI *EFI_CREATE_EVENT_EX)(UINT32 Type, EFI_TPL NotifyTpl,
                                                 EFI_EVENT_NOTIFY NotifyFunction,
                                                 const VOID *NotifyContext,
                                                 const EFI_GUID *EventGroup, EFI_EVENT *Event);
+typedef EFI_STATUS(EFIAPI *EFI_SIGNAL_EVENT)(EFI_EVENT Event);
+typedef EFI_STATUS(EFIAPI *EFI_CLOSE_EVENT)(EFI_EVENT Event);
+typedef enum { EFI_NATIVE_INTERFACE } EFI_INTERFACE_TYPE;
+typedef EFI_STATUS(EFIAPI *EFI_INSTALL_PROTOCOL_INTERFACE)(EFI_HANDLE *Handle,
+                                                           const EFI_GUID *Protocol,
+                                                           EFI_INTERFACE_TYPE InterfaceType,
+                                                           VOID *Interface);
+typedef EFI_STATUS(EFIAPI *EFI_HANDLE_PROTOCOL)(EFI_HANDLE Handle, const EFI_GUID *Protocol,
+                                                VOID **Interface);
+typedef EFI_STATUS(EFIAPI *EFI_INSTALL_CONFIGURATION_TABLE)(const EFI_GUID *Guid, VOID *Table);
+typedef EFI_STATUS(EFIAPI *EFI_CALCULATE_CRC32)(const VOID *Data, UINTN DataSize, UINT32 *Crc32);
 
 /* Slots in the order of the UEFI boot services table. */
 typedef struct {
@@ -151,18 +162,18 @@ typedef struct {
   VOID *CreateEvent;
   VOID *SetTimer;
   VOID *WaitForEvent;
-  VOID *SignalEvent;
-  VOID *CloseEvent;
+  EFI_SIGNAL_EVENT SignalEvent;
+  EFI_CLOSE_EVENT CloseEvent;
   VOID *CheckEvent;
-  VOID *InstallProtocolInterface;
+  EFI_INSTALL_PROTOCOL_INTERFACE InstallProtocolInterface;
   VOID *ReinstallProtocolInterface;
   VOID *UninstallProtocolInterface;
-  VOID *HandleProtocol;
+  EFI_HANDLE_PROTOCOL HandleProtocol;
   VOID *Reserved;
   VOID *RegisterProtocolNotify;
   VOID *LocateHandle;
   VOID *LocateDevicePath;
-  VOID *InstallConfigurationTable;
+  EFI_INSTALL_CONFIGURATION_TABLE InstallConfigurationTable;
   VOID *LoadImage;
   VOID *StartImage;
   VOID *Exit;
@@ -181,7 +192,7 @@ typedef struct {
   EFI_LOCATE_PROTOCOL LocateProtocol;
   VOID *InstallMultipleProtocolInterfaces;
   VOID *UninstallMultipleProtocolInterfaces;
-  VOID *CalculateCrc32;
+  EFI_CALCULATE_CRC32 CalculateCrc32;
   VOID *CopyMem;
   VOID *SetMem;
   EFI_CREATE_EVENT_EX CreateEventEx;
@@ -253,7 +264,15 @@ static_assert(sizeof(EFI_TABLE_HEADER) == 24, "table header is 24 bytes");
 static_assert(offsetof(EFI_SYSTEM_TABLE, BootServices) == 0x60, "BootServices at 0x60");
 static_assert(offsetof(EFI_BOOT_SERVICES, AllocatePool) == 0x40, "AllocatePool at 0x40");
 static_assert(offsetof(EFI_BOOT_SERVICES, FreePool) == 0x48, "FreePool at 0x48");
+static_assert(offsetof(EFI_BOOT_SERVICES, SignalEvent) == 0x68, "SignalEvent at 0x68");
+static_assert(offsetof(EFI_BOOT_SERVICES, CloseEvent) == 0x70, "CloseEvent at 0x70");
+static_assert(offsetof(EFI_BOOT_SERVICES, InstallProtocolInterface) == 0x80,
+              "InstallProtocolInterface at 0x80");
+static_assert(offsetof(EFI_BOOT_SERVICES, HandleProtocol) == 0x98, "HandleProtocol at 0x98");
+static_assert(offsetof(EFI_BOOT_SERVICES, InstallConfigurationTable) == 0xC0,
+              "InstallConfigurationTable at 0xC0");
 static_assert(offsetof(EFI_BOOT_SERVICES, LocateProtocol) == 0x140, "LocateProtocol at 0x140");
+static_assert(offsetof(EFI_BOOT_SERVICES, CalculateCrc32) == 0x158, "CalculateCrc32 at 0x158");
 static_assert(offsetof(EFI_BOOT_SERVICES, CreateEventEx) == 0x170, "CreateEventEx at 0x170");
 static_assert(sizeof(EFI_BOOT_SERVICES) == 0x178, "boot services end after CreateEventEx");
 static_assert(offsetof(PCD_PROTOCOL, GetBool) == 0x30, "GetBool is the seventh pointer");
