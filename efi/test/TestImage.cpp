@@ -49,7 +49,7 @@ VOID MarkedLine(const CHAR8 *Tag, const CHAR8 *Format, ...) {
   UINTN Length = PrintToBuffer(Line, sizeof Line, 0, "@@%a ", Tag);
   va_list Arguments;
   va_start(Arguments, Format);
-  Length += FormatEngine(Line + Length, sizeof Line - Length, 0, Format, Arguments);
+  FormatEngine(Line + Length, sizeof Line - Length, 0, Format, Arguments);
   va_end(Arguments);
   Output(Line);
   Output("\r\n");

@@ -1,0 +1,259 @@
+"""Boots EFI images in U-Boot under QEMU and collects what they print.
+
+A Session makes a FAT disk image of the given files (mtools: no mounting, no
+root), starts qemu-system-x86_64 with Debian's U-Boot ROM, the disk as a
+virtio block device and the serial console on a pipe, stops autoboot, and
+runs each step at the U-Boot prompt: load the image from the disk, set
+bootargs (which U-Boot hands to the image as its load options), bootefi.
+Every console line that starts with "@@" is a marked line: "@@TAG TEXT".
+
+Everything is bounded in time: a step that does not bring the prompt back
+in time, QEMU ending, or an image that U-Boot reports as failed, stops the
+session with a BootFailure that carries the last console lines. Temporary
+files and QEMU go when the session closes; QEMU also dies with this process.
+
+U-Boot is a black box here: only its console is used.
+"""
+import ctypes
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+UBOOT_ROM = "/usr/lib/u-boot/qemu-x86_64/u-boot.rom"
+QEMU = "qemu-system-x86_64"
+PROMPT = b"\n=> "
+MARK = re.compile(r"^@@(\S+) ?(.*)$")
+# U-Boot's own words when an image it started did not return EFI_SUCCESS,
+# and when the CPU took an exception.
+IMAGE_FAILED = re.compile(r"Application failed, r = (\d+)")
+CPU_FAULT = re.compile(r"(?i)\b(exception|unhandled|panic|resetting)\b")
+# The names of the error codes an image may return, by their low bits.
+ERROR_NAMES = ["EFI_SUCCESS", "EFI_LOAD_ERROR", "EFI_INVALID_PARAMETER", "EFI_UNSUPPORTED",
+               "EFI_BAD_BUFFER_SIZE", "EFI_BUFFER_TOO_SMALL", "EFI_NOT_READY", "EFI_DEVICE_ERROR",
+               "EFI_WRITE_PROTECTED", "EFI_OUT_OF_RESOURCES", "EFI_VOLUME_CORRUPTED",
+               "EFI_VOLUME_FULL", "EFI_NO_MEDIA", "EFI_MEDIA_CHANGED", "EFI_NOT_FOUND"]
+
+
+class BootFailure(Exception):
+    """The firmware or an image did not do its part; console holds the last lines."""
+
+    def __init__(self, message, console=""):
+        super().__init__(message)
+        self.console = console
+
+    def report(self, lines=25):
+        tail = self.console.splitlines()[-lines:]
+        return "\n".join([str(self), "last console lines:"] + ["  | " + line for line in tail])
+
+
+def missing_tools():
+    """What this machine lacks to boot anything; empty when all is there."""
+    missing = [tool for tool in (QEMU, "mcopy", "mkfs.fat") if shutil.which(tool) is None]
+    if not os.path.isfile(UBOOT_ROM):
+        missing.append(UBOOT_ROM)
+    return missing
+
+
+def kvm_usable():
+    try:
+        os.close(os.open("/dev/kvm", os.O_RDWR))
+        return True
+    except OSError:
+        return False
+
+
+def _die_with_parent():
+    # Linux: QEMU gets SIGKILL when the runner dies, so a killed test leaves nothing.
+    try:
+        ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+    except (OSError, AttributeError):
+        pass
+
+
+def make_fat(path, files):
+    """A FAT image at path holding files, a list of (name on the disk, host path)."""
+    total = sum(os.path.getsize(host) for _, host in files)
+    kilobytes = max(2048, 2 * total // 1024 + 1024)
+    env = dict(os.environ, MTOOLS_SKIP_CHECK="1")
+    subprocess.run(["mkfs.fat", "-C", path, str(kilobytes)], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    for name, host in files:
+        subprocess.run(["mcopy", "-i", path, host, "::" + name], check=True, env=env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+
+
+class Session:
+    """One QEMU run. Use as a context manager; run steps with boot_image()."""
+
+    def __init__(self, files, accel="auto", deadline=120.0, step_timeout=30.0, qemu_args=()):
+        self.files = files
+        self.accel = accel
+        self.deadline = time.monotonic() + deadline
+        self.step_timeout = step_timeout
+        self.qemu_args = list(qemu_args)
+        self.console = b""
+        self.accelerator = None
+        self._process = None
+        self._workdir = None
+
+    # ---- lifetime
+
+    def __enter__(self):
+        self._workdir = tempfile.TemporaryDirectory(prefix="firmware-boot.")
+        self.disk = os.path.join(self._workdir.name, "disk.img")
+        try:
+            make_fat(self.disk, self.files)
+        except subprocess.CalledProcessError as error:
+            self.close()
+            raise BootFailure("making the FAT image failed: " +
+                              error.stderr.decode(errors="replace").strip())
+        choices = {"auto": ["kvm", "tcg"] if kvm_usable() else ["tcg"],
+                   "kvm": ["kvm"], "tcg": ["tcg"]}[self.accel]
+        for index, accelerator in enumerate(choices):
+            try:
+                self._start(accelerator)
+                return self
+            except BootFailure:
+                self._stop()
+                if index + 1 == len(choices):
+                    self.close()
+                    raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def close(self):
+        self._stop()
+        if self._workdir is not None:
+            self._workdir.cleanup()
+            self._workdir = None
+
+    def _stop(self):
+        if self._process is not None:
+            if self._process.poll() is None:
+                self._process.kill()
+            self._process.wait()
+            for stream in (self._process.stdin, self._process.stdout, self._process.stderr):
+                stream.close()
+            self._process = None
+
+    def _start(self, accelerator):
+        self.console = b""
+        self.accelerator = accelerator
+        command = [QEMU, "-bios", UBOOT_ROM, "-machine", "pc,accel=" + accelerator,
+                   "-m", "512", "-nodefaults", "-display", "none", "-serial", "stdio",
+                   "-monitor", "none", "-no-reboot",
+                   "-drive", "file=%s,format=raw,if=virtio" % self.disk] + self.qemu_args
+        self._process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                         stderr=subprocess.PIPE, preexec_fn=_die_with_parent)
+        # Any key stops autoboot; keep pressing until the prompt shows.
+        self._wait_for(b"autoboot", "U-Boot did not come up (" + accelerator + ")")
+        self._send(b"\n")
+        self._wait_for(PROMPT, "no U-Boot prompt after stopping autoboot")
+        self.command("virtio scan")
+
+    # ---- console
+
+    def _send(self, data):
+        try:
+            self._process.stdin.write(data)
+            self._process.stdin.flush()
+        except OSError:
+            raise BootFailure("QEMU stopped reading the console", self.text())
+
+    def _wait_for(self, pattern, what, start=0, timeout=None):
+        """Reads until pattern appears in console[start:]; returns its end offset."""
+        limit = min(self.deadline, time.monotonic() + (timeout or self.step_timeout))
+        errors = b""
+        while True:
+            found = self.console.find(pattern, start)
+            if found >= 0:
+                return found + len(pattern)
+            remaining = limit - time.monotonic()
+            if remaining <= 0:
+                raise BootFailure("timed out: " + what, self.text())
+            streams = [self._process.stdout, self._process.stderr]
+            ready, _, _ = select.select(streams, [], [], min(remaining, 0.5))
+            for stream in ready:
+                data = os.read(stream.fileno(), 65536)
+                if not data:
+                    self._process.wait()
+                    raise BootFailure("QEMU ended (status %s; the machine reset or stopped): %s"
+                                      % (self._process.returncode, what),
+                                      self.text() + errors.decode(errors="replace"))
+                if stream is self._process.stdout:
+                    self.console += data
+                else:
+                    errors += data
+                    if b"KVM internal error" in errors or b"emulation failure" in errors:
+                        raise BootFailure("QEMU could not run U-Boot under " + self.accelerator,
+                                          self.text() + errors.decode(errors="replace"))
+
+    def text(self, start=0):
+        return self.console[start:].decode(errors="replace").replace("\r", "")
+
+    def command(self, line, timeout=None):
+        """Runs one prompt command; returns what it printed (without echo and prompt)."""
+        start = len(self.console)
+        self._send(line.encode() + b"\n")
+        end = self._wait_for(PROMPT, "no prompt after \"%s\"" % line, start, timeout)
+        output = self.text(start)[: -len("\n=> ")]
+        return output.split("\n", 1)[1] if "\n" in output else ""
+
+    # ---- steps
+
+    # The prompt takes lines up to about 500 characters and 16 words; bootargs
+    # is built from single-quoted pieces, in which U-Boot's shell still reads
+    # a backslash as an escape.
+    PIECE = 200
+
+    def set_load_options(self, options):
+        """Sets bootargs, which bootefi hands to the image as its load options."""
+        if any(c == "'" or not " " <= c <= "~" for c in options):
+            raise BootFailure("load options must be printable ASCII without \"'\": " + options)
+        if not options:
+            # A setenv without a value deletes the variable: no load options.
+            self.command("setenv bootargs")
+            return
+        for start in range(0, len(options), self.PIECE):
+            piece = "'" + options[start:start + self.PIECE].replace("\\", "\\\\") + "'"
+            self.command("setenv bootargs " + ('"${bootargs}"' + piece if start else piece))
+        echoed = self.command("printenv bootargs")
+        if echoed != "bootargs=" + options:
+            raise BootFailure("U-Boot changed the load options: wanted %r, has %r"
+                              % (options, echoed), self.text())
+
+    def boot_image(self, name, options="", needs=None):
+        """Loads NAME from the disk, starts it with OPTIONS as its load options,
+        and returns its marked lines as (tag, text) pairs. needs is a marked tag
+        the image must print, or None."""
+        loaded = self.command("load virtio 0 ${kernel_addr_r} " + name)
+        if "bytes read" not in loaded:
+            raise BootFailure("U-Boot could not load %s" % name, self.text())
+        self.set_load_options(options)
+        output = self.command("bootefi ${kernel_addr_r}")
+        failed = IMAGE_FAILED.search(output)
+        if failed:
+            code = int(failed.group(1))
+            status = ERROR_NAMES[code] if code < len(ERROR_NAMES) else "error %d" % code
+            raise BootFailure("%s returned %s" % (name, status), self.text())
+        if CPU_FAULT.search(output):
+            raise BootFailure("%s crashed" % name, self.text())
+        marked = []
+        for line in output.split("\n"):
+            match = MARK.match(line)
+            if match:
+                marked.append((match.group(1), match.group(2)))
+        errors = [text for tag, text in marked if tag.endswith("-error")]
+        if errors:
+            raise BootFailure("%s: %s" % (name, "; ".join(errors)), self.text())
+        if needs is not None and not any(tag == needs for tag, _ in marked):
+            raise BootFailure("%s did not finish (no @@%s line)" % (name, needs), self.text())
+        return marked
