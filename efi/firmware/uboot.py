@@ -76,7 +76,17 @@ def _die_with_parent():
 
 
 def make_fat(path, files):
-    """A FAT image at path holding files, a list of (name on the disk, host path)."""
+    """A FAT image at path holding files, a list of (name on the disk, host
+    path or the bytes themselves)."""
+    staged = []
+    for name, content in files:
+        if isinstance(content, bytes):
+            host = os.path.join(os.path.dirname(path), "content." + name)
+            with open(host, "wb") as stream:
+                stream.write(content)
+            content = host
+        staged.append((name, content))
+    files = staged
     total = sum(os.path.getsize(host) for _, host in files)
     kilobytes = max(2048, 2 * total // 1024 + 1024)
     env = dict(os.environ, MTOOLS_SKIP_CHECK="1")

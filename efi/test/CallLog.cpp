@@ -2,9 +2,9 @@
 
 #include <stdarg.h>
 
-#include "devpath/DevicePath.h"
-#include "driver/ReadyToBoot.h"
+#include "devpath/Memory.h"
 #include "print/FormatEngine.h"
+#include "uefi/Guids.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 //   @@checksum 0xBEFORE -> 0xAFTER
 //   @@check done CALLS LOST        at the end, the number of calls and lost lines
 #include "acpi/SsdtPatch.h"
-#include "devpath/DevicePath.h"
-#include "driver/ReadyToBoot.h"
+#include "devpath/Memory.h"
 #include "efi/test/FirmwareTest.h"
 #include "efi/test/TestImage.h"
 #include "print/FormatEngine.h"
+#include "uefi/Guids.h"
 
 namespace {
 

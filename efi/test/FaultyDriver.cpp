@@ -4,9 +4,9 @@
 //   hang, crash             DriverEntry never returns, or takes an exception
 //   hang-at-ready-to-boot   registers like the driver; its notification hangs
 //   crash-at-ready-to-boot  ... or takes an exception
-#include "devpath/DevicePath.h"
-#include "driver/ReadyToBoot.h"
+#include "devpath/Memory.h"
 #include "efi/test/TestImage.h"
+#include "uefi/Guids.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 // two services, and leaves the record in the configuration table for the
 // check application. It stays resident.
 #include "acpi/SsdtPatch.h"
-#include "devpath/DevicePath.h"
-#include "driver/ReadyToBoot.h"
+#include "devpath/Memory.h"
 #include "efi/test/CallLog.h"
 #include "efi/test/FirmwareTest.h"
 #include "efi/test/TestImage.h"
+#include "uefi/Guids.h"
 
 namespace {
 
