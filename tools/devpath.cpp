@@ -22,9 +22,15 @@ constexpr int ExitUsage = 2;
 
 using devpath::Command;
 
-// One input turned into its output, or false with the reason.
-using Conversion =
-    std::function<bool(const std::string &Input, std::string &Output, std::string &Error)>;
+// One input converted and its output printed, the last line ended; or false
+// with the reason. Only show may have printed rows before it fails.
+using Conversion = std::function<bool(const std::string &Input, std::string &Error)>;
+
+// The line on its own: appending the '\n' could copy a text of megabytes.
+void PrintLine(const std::string &Text) {
+  tools::PrintOut(Text);
+  tools::PrintOut("\n");
+}
 
 void Complain(const std::string &Message) {
   tools::Complain("devpath", Message);
@@ -69,28 +75,22 @@ int EachLine(const Conversion &Convert, std::size_t Cap) {
     if (!Line.empty() && Line.back() == '\r') {
       Line.pop_back();
     }
-    std::string Output;
     std::string Error;
-    if (!Convert(Line, Output, Error)) {
+    if (!Convert(Line, Error)) {
       Complain("line " + std::to_string(Number) + ": " + Error);
-      Output.clear();
+      tools::PrintOut("\n");
       Status = ExitBadInput;
     }
-    Output += '\n';
-    tools::PrintOut(Output);
   }
   return Status;
 }
 
 int Once(const Conversion &Convert, const std::string &Input) {
-  std::string Output;
   std::string Error;
-  if (!Convert(Input, Output, Error)) {
+  if (!Convert(Input, Error)) {
     Complain(Error);
     return ExitBadInput;
   }
-  Output += '\n';
-  tools::PrintOut(Output);
   return ExitDone;
 }
 
@@ -105,12 +105,12 @@ int FromText(const devpath::Options &Options) {
     }
     return ExitDone;
   }
-  Conversion Convert = [](const std::string &Input, std::string &Output, std::string &Error) {
+  Conversion Convert = [](const std::string &Input, std::string &Error) {
     std::vector<std::uint8_t> Path;
     if (!devpath::PathOfText(Input, Path, Error)) {
       return false;
     }
-    Output = devpath::HexText(Path.data(), Path.size());
+    PrintLine(devpath::HexText(Path.data(), Path.size()));
     return true;
   };
   return Text == "-" ? EachLine(Convert, devpath::TextLineCap) : Once(Convert, Text);
@@ -120,18 +120,18 @@ int FromText(const devpath::Options &Options) {
 int FromBinary(const devpath::Options &Options) {
   devpath::TextFlags Flags{Options.DisplayOnly, Options.Shortcuts};
   bool Table = Options.Name == Command::Show;
-  auto OfBytes = [Flags, Table](const std::vector<std::uint8_t> &Path, std::string &Output,
-                                std::string &Error) {
+  auto OfBytes = [Flags, Table](const std::vector<std::uint8_t> &Path, std::string &Error) {
     if (Table) {
-      if (!devpath::ShowPath(Path.data(), Path.size(), Flags, Output, Error)) {
-        return false;
-      }
-      Output.pop_back();  // the caller ends the output's last line
-      return true;
+      return devpath::ShowPath(Path.data(), Path.size(), Flags, tools::PrintOut, Error);
     }
-    return devpath::TextOfPath(Path.data(), Path.size(), Flags, Output, Error);
+    std::string Text;
+    if (!devpath::TextOfPath(Path.data(), Path.size(), Flags, Text, Error)) {
+      return false;
+    }
+    PrintLine(Text);
+    return true;
   };
-  Conversion Convert = [&OfBytes](const std::string &Hex, std::string &Output, std::string &Error) {
+  Conversion Convert = [&OfBytes](const std::string &Hex, std::string &Error) {
     std::vector<std::uint8_t> Path;
     if (!devpath::ParseHex(Hex, Path, Error)) {
       return false;
@@ -140,18 +140,15 @@ int FromBinary(const devpath::Options &Options) {
       Error = "no bytes";
       return false;
     }
-    return OfBytes(Path, Output, Error);
+    return OfBytes(Path, Error);
   };
   if (!Options.Input.empty()) {
     std::vector<std::uint8_t> Path;
-    std::string Output;
     std::string Error;
-    if (!ReadFile(Options.Input, Path, Error) || !OfBytes(Path, Output, Error)) {
+    if (!ReadFile(Options.Input, Path, Error) || !OfBytes(Path, Error)) {
       Complain(Error);
       return ExitBadInput;
     }
-    Output += '\n';
-    tools::PrintOut(Output);
     return ExitDone;
   }
   if (Options.Operands.size() == 1 && Options.Operands[0] == "-") {

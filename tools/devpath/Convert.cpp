@@ -61,14 +61,14 @@ bool TextOfPath(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, std
   return true;
 }
 
-std::string TextOfNode(const EFI_DEVICE_PATH_PROTOCOL *Node, TextFlags Flags) {
+bool TextOfNode(const EFI_DEVICE_PATH_PROTOCOL *Node, TextFlags Flags, std::string &Utf8) {
   TextBuffer Buffer = {};
   if (AppendNodeText(&Buffer, Node, Flags.DisplayOnly, Flags.Shortcuts) == nullptr) {
-    return "(out of memory)";
+    return false;
   }
-  std::string Text = Utf8Of(Buffer.Text, Buffer.Count);
+  Utf8 = Utf8Of(Buffer.Text, Buffer.Count);
   PoolFree(Buffer.Text);
-  return Text;
+  return true;
 }
 
 }  // namespace devpath

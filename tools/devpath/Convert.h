@@ -28,7 +28,8 @@ bool TextOfPath(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, std
                 std::string &Error);
 
 // One node's text as it stands in its path's text; the node is valid.
-std::string TextOfNode(const EFI_DEVICE_PATH_PROTOCOL *Node, TextFlags Flags);
+// False when there is no memory for it.
+bool TextOfNode(const EFI_DEVICE_PATH_PROTOCOL *Node, TextFlags Flags, std::string &Utf8);
 
 // A UCS-2 text as UTF-8, for messages and output.
 std::string Utf8Of(const CHAR16 *Text, std::size_t Length);

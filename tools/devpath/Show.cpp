@@ -36,7 +36,7 @@ std::string NodeKindName(std::uint8_t Type, std::uint8_t SubType) {
   return std::string(TypeNames[Type <= BBS_DEVICE_PATH ? Type : 0]) + ", unknown subtype";
 }
 
-bool ShowPath(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, std::string &Table,
+bool ShowPath(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, const RowSink &Emit,
               std::string &Error) {
   UINTN Bytes;
   UINTN BadOffset;
@@ -45,13 +45,18 @@ bool ShowPath(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, std::
     Error = "byte " + std::to_string(BadOffset) + ": " + NodeHeaderCheckText(Check);
     return false;
   }
-  Table = "offset  type  subtype  length  kind                        text\n";
+  Emit("offset  type  subtype  length  kind                        text\n");
   PathCursor Cursor;
   const EFI_DEVICE_PATH_PROTOCOL *Node;
   StartPathWalk(&Cursor, Path, Bytes);
+  std::string Text;
   for (std::size_t Offset = 0; NextPathNode(&Cursor, &Node, &Check); Offset = Cursor.Offset) {
-    Table += Row(Offset, Node, NodeKindName(Node->Type, Node->SubType),
-                 IsEndEntireNode(Node) ? "" : TextOfNode(Node, Flags));
+    Text.clear();
+    if (!IsEndEntireNode(Node) && !TextOfNode(Node, Flags, Text)) {
+      Error = "byte " + std::to_string(Offset) + ": out of memory for the node's text";
+      return false;
+    }
+    Emit(Row(Offset, Node, NodeKindName(Node->Type, Node->SubType), Text));
   }
   return true;
 }

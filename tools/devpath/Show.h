@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "Convert.h"
@@ -13,9 +14,14 @@ namespace devpath {
 // The node kind of a type and subtype in words ("ACPI _HID").
 std::string NodeKindName(std::uint8_t Type, std::uint8_t SubType);
 
-// The table of the path's nodes, a heading first; false with the reason in
-// Error when a header is bad (then nothing is returned).
-bool ShowPath(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, std::string &Table,
+// Receives the table one line at a time, each ending in '\n'.
+using RowSink = std::function<void(const std::string &Row)>;
+
+// The table of the path's nodes, a heading first, a row at a time, so that
+// a long path's table is never held whole; false with the reason in Error
+// when a header is bad (then before any row) or a node's text finds no
+// memory (then after the rows before it).
+bool ShowPath(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, const RowSink &Emit,
               std::string &Error);
 
 }  // namespace devpath
