@@ -254,13 +254,13 @@ class Session:
             code = int(failed.group(1))
             status = ERROR_NAMES[code] if code < len(ERROR_NAMES) else "error %d" % code
             raise BootFailure("%s returned %s" % (name, status), self.text())
-        if CPU_FAULT.search(output):
-            raise BootFailure("%s crashed" % name, self.text())
         marked = []
         for line in output.split("\n"):
             match = MARK.match(line)
             if match:
                 marked.append((match.group(1), match.group(2)))
+            elif CPU_FAULT.search(line):
+                raise BootFailure("%s crashed" % name, self.text())
         errors = [text for tag, text in marked if tag.endswith("-error")]
         if errors:
             raise BootFailure("%s: %s" % (name, "; ".join(errors)), self.text())
