@@ -1,6 +1,6 @@
 #include "sim/Acpi.h"
 
-#include <cstdio>
+#include "platform/CallText.h"
 
 namespace sim {
 
@@ -44,16 +44,11 @@ std::uint8_t ChecksumFor(const TableBytes &Table) {
 }
 
 std::string PrintableBytes(const std::uint8_t *Bytes, std::size_t Count) {
+  // Each byte takes at most four characters of a call text.
+  constexpr std::size_t Piece = (CALL_TEXT_CAPACITY - 1) / 4;
   std::string Text;
-  for (std::size_t Index = 0; Index < Count; Index++) {
-    if (Bytes[Index] >= 0x20 && Bytes[Index] < 0x7F && Bytes[Index] != '\\' &&
-        Bytes[Index] != '"') {
-      Text += static_cast<char>(Bytes[Index]);
-    } else {
-      char Escape[8];
-      std::snprintf(Escape, sizeof Escape, "\\x%02X", Bytes[Index]);
-      Text += Escape;
-    }
+  for (std::size_t Start = 0; Start < Count; Start += Piece) {
+    Text += PrintableCallText(Bytes + Start, Count - Start < Piece ? Count - Start : Piece).Text;
   }
   return Text;
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "acpi/SsdtPatch.h"
+#include "platform/SsdtPatch.h"
 
 namespace sim {
 

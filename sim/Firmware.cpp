@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/CallText.h"
 #include "uefi/Guids.h"
 
 namespace sim {
@@ -12,42 +13,11 @@ Firmware *gCurrent = nullptr;
 }
 
 std::string GuidText(const EFI_GUID &Guid) {
-  char Text[40];
-  std::snprintf(Text, sizeof Text, "%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X", Guid.Data1,
-                Guid.Data2, Guid.Data3, Guid.Data4[0], Guid.Data4[1], Guid.Data4[2], Guid.Data4[3],
-                Guid.Data4[4], Guid.Data4[5], Guid.Data4[6], Guid.Data4[7]);
-  return Text;
-}
-
-std::string GuidLabel(const EFI_GUID &Guid) {
-  static const struct {
-    const EFI_GUID *Guid;
-    const char *Name;
-  } Known[] = {{&gReadyToBootEventGroupGuid, "ready-to-boot group"},
-               {&gPcdProtocolGuid, "PCD protocol"},
-               {&gPlatformTableProtocolGuid, "platform table protocol"},
-               {&gPatchTableGuid, "table GUID"}};
-  for (const auto &Entry : Known) {
-    if (SameGuid(*Entry.Guid, Guid)) {
-      return GuidText(Guid) + " " + Entry.Name;
-    }
-  }
-  return GuidText(Guid);
+  return GuidCallText(&Guid).Text;
 }
 
 std::string StatusText(EFI_STATUS Status) {
-  static const char *const Errors[] = {
-      "EFI_SUCCESS",         "EFI_LOAD_ERROR",       "EFI_INVALID_PARAMETER", "EFI_UNSUPPORTED",
-      "EFI_BAD_BUFFER_SIZE", "EFI_BUFFER_TOO_SMALL", "EFI_NOT_READY",         "EFI_DEVICE_ERROR",
-      "EFI_WRITE_PROTECTED", "EFI_OUT_OF_RESOURCES", "EFI_VOLUME_CORRUPTED",  "EFI_VOLUME_FULL",
-      "EFI_NO_MEDIA",        "EFI_MEDIA_CHANGED",    "EFI_NOT_FOUND"};
-  UINT64 Code = Status & ~EFI_ERROR_BIT;
-  if ((Status == EFI_SUCCESS || EFI_ERROR(Status)) && Code < sizeof Errors / sizeof *Errors) {
-    return Errors[Code];
-  }
-  char Text[24];
-  std::snprintf(Text, sizeof Text, "0x%llX", static_cast<unsigned long long>(Status));
-  return Text;
+  return StatusCallText(Status).Text;
 }
 
 bool SameGuid(const EFI_GUID &Left, const EFI_GUID &Right) {
@@ -158,8 +128,7 @@ EFI_STATUS EFIAPI Firmware::LocateProtocol(const EFI_GUID *Guid, VOID *Registrat
       *Interface = nullptr;
     }
   }
-  F->Record("LocateProtocol(" + (Guid ? GuidLabel(*Guid) : std::string("null")) +
-            (Registration ? ", registration" : "") + ") -> " + StatusText(Status));
+  F->Record(LocateProtocolCallText(Guid, Registration != nullptr, Status).Text);
   return Status;
 }
 
@@ -177,12 +146,8 @@ EFI_STATUS EFIAPI Firmware::CreateEventEx(UINT32 Type, EFI_TPL Tpl, EFI_EVENT_NO
       *EventOut = E;
     }
   }
-  char Line[200];
-  std::snprintf(Line, sizeof Line,
-                "CreateEventEx(type=0x%X, tpl=%llu, notify=%s, context=%s, group=%s) -> ", Type,
-                static_cast<unsigned long long>(Tpl), Notify ? "set" : "null",
-                Context ? "set" : "null", Group ? GuidLabel(*Group).c_str() : "null");
-  F->Record(Line + StatusText(Status));
+  F->Record(
+      CreateEventExCallText(Type, Tpl, Notify != nullptr, Context != nullptr, Group, Status).Text);
   return Status;
 }
 

@@ -16,9 +16,9 @@
 
 namespace sim {
 
+// The call record's words (platform/CallText.h): a GUID followed by its name
+// when the driver uses it, and a status.
 std::string GuidText(const EFI_GUID &Guid);
-// GuidText followed by the name of a GUID the driver uses, when it is one.
-std::string GuidLabel(const EFI_GUID &Guid);
 std::string StatusText(EFI_STATUS Status);
 bool SameGuid(const EFI_GUID &Left, const EFI_GUID &Right);
 

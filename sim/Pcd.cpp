@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/CallText.h"
 #include "sim/Firmware.h"
 #include "uefi/Guids.h"
 
@@ -23,8 +24,8 @@ BOOLEAN EFIAPI PcdDatabase::GetBool(UINTN Token) {
   PcdDatabase &Self = Firmware::Current()->Pcd();
   auto Found = Self.Bools_.find(Token);
   bool Value = Found != Self.Bools_.end() && Found->second;
-  Self.Owner_.Record("GetBool(" + std::to_string(Token) + ") -> " + (Value ? "TRUE" : "FALSE") +
-                     (Found == Self.Bools_.end() ? " (token absent)" : ""));
+  Self.Owner_.Record(
+      GetBoolCallText(Token, Value ? TRUE : FALSE, Found != Self.Bools_.end() ? TRUE : FALSE).Text);
   return Value ? TRUE : FALSE;
 }
 

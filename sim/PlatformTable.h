@@ -76,7 +76,7 @@ class PlatformTable {
                                           VOID *Context);
   EFI_STATUS Patch(const EFI_GUID &TableGuid, const UINT8 *TableId, AML_NAME_CALLBACK Callback,
                    VOID *Context);
-  std::string ThisText(const PLATFORM_TABLE_PROTOCOL *This) const;
+  BOOLEAN OwnThis(const PLATFORM_TABLE_PROTOCOL *This) const;
 
   Firmware &Owner_;
   PLATFORM_TABLE_PROTOCOL Protocol_{};

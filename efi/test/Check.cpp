@@ -7,10 +7,10 @@
 //   @@table-hex HEX                the installed bytes, 32 a line
 //   @@checksum 0xBEFORE -> 0xAFTER
 //   @@check done CALLS LOST        at the end, the number of calls and lost lines
-#include "acpi/SsdtPatch.h"
 #include "devpath/Memory.h"
 #include "efi/test/FirmwareTest.h"
 #include "efi/test/TestImage.h"
+#include "platform/SsdtPatch.h"
 #include "print/FormatEngine.h"
 #include "uefi/Guids.h"
 

@@ -6,11 +6,12 @@
 // the boot services table, records every call into either protocol or those
 // two services, and leaves the record in the configuration table for the
 // check application. It stays resident.
-#include "acpi/SsdtPatch.h"
 #include "devpath/Memory.h"
 #include "efi/test/CallLog.h"
 #include "efi/test/FirmwareTest.h"
 #include "efi/test/TestImage.h"
+#include "platform/CallText.h"
+#include "platform/SsdtPatch.h"
 #include "uefi/Guids.h"
 
 namespace {
@@ -189,7 +190,7 @@ BOOLEAN LoadTables(EFI_HANDLE ImageHandle) {
   }
   if (EFI_ERROR(Status)) {
     MarkedLine("platform-error", "no file system on the image's device: %a",
-               StatusName(Status).Text);
+               StatusCallText(Status).Text);
     return FALSE;
   }
   for (UINTN Index = 0; Index < gSettings.FileCount; Index++) {
@@ -198,7 +199,7 @@ BOOLEAN LoadTables(EFI_HANDLE ImageHandle) {
     Status = ReadFile(Root, gSettings.Files[Index], &Bytes, &Size);
     if (EFI_ERROR(Status)) {
       MarkedLine("platform-error", "%a: cannot read: %a", gSettings.Files[Index],
-                 StatusName(Status).Text);
+                 StatusCallText(Status).Text);
       return FALSE;
     }
     if (CheckSsdt(Bytes, Size) != SsdtUsable) {
@@ -214,22 +215,22 @@ BOOLEAN LoadTables(EFI_HANDLE ImageHandle) {
 
 // ---- the protocols, each call recorded as the simulator words it
 
-const CHAR8 *ThisText(const PLATFORM_TABLE_PROTOCOL *This) {
-  return This == &gPlatform ? "This" : "foreign This";
+BOOLEAN OwnThis(const PLATFORM_TABLE_PROTOCOL *This) {
+  return This == &gPlatform ? TRUE : FALSE;
 }
 
 EFI_STATUS EFIAPI ReportCode(UINTN Code) {
-  LogCall("ReportCode(0x%02lX) -> EFI_SUCCESS", (UINT64)Code);
+  LogCall(ReportCodeCallText(Code, EFI_SUCCESS));
   return EFI_SUCCESS;
 }
 
 UINT8 EFIAPI GetSelector(PLATFORM_TABLE_PROTOCOL *This) {
-  LogCall("GetSelector(%a) -> 0x%02X", ThisText(This), gSettings.Selector);
+  LogCall(GetSelectorCallText(OwnThis(This), gSettings.Selector));
   return gSettings.Selector;
 }
 
 UINT32 EFIAPI QueryValue(PLATFORM_TABLE_PROTOCOL *This, UINT8 Group, UINT8 Item) {
-  LogCall("QueryValue(%a, %u, %u) -> 0x%08X", ThisText(This), Group, Item, gSettings.QueryValue);
+  LogCall(QueryValueCallText(OwnThis(This), Group, Item, gSettings.QueryValue));
   return gSettings.QueryValue;
 }
 
@@ -238,51 +239,12 @@ struct NameWatch {
 };
 
 VOID BeforeName(VOID *State, const UINT8 *Copy, UINTN Offset) {
-  const UINT8 *Name = Copy + Offset;
-  ((NameWatch *)State)->Line = LogCall("PatchAmlName(0x%04lX \"%c%c%c%c\")", (UINT64)Offset,
-                                       Name[0], Name[1], Name[2], Name[3]);
+  ((NameWatch *)State)->Line = LogCall(PatchAmlNameCallText(Offset, Copy + Offset));
 }
 
 VOID AfterName(VOID *State, const UINT8 *Copy, UINTN Offset, const UINT8 Before[AML_NAME_SPAN],
                BOOLEAN Stop) {
-  UINTN Line = ((NameWatch *)State)->Line;
-  const UINT8 *After = Copy + Offset;
-  CompleteCall(Line, " -> %a", Stop ? "TRUE" : "FALSE");
-  BOOLEAN ValueChanged = FALSE;
-  for (UINTN Index = 0; Index < 4; Index++) {
-    ValueChanged |= Before[Index] != After[Index];
-  }
-  if (ValueChanged) {
-    CompleteCall(Line, ", value %02X %02X %02X %02X -> %02X %02X %02X %02X", Before[0], Before[1],
-                 Before[2], Before[3], After[0], After[1], After[2], After[3]);
-  }
-  if (Before[4] != After[4]) {
-    CompleteCall(Line, ", byte after %02X -> %02X", Before[4], After[4]);
-  }
-}
-
-// The OEM Table ID as the simulator prints it: non-printing bytes, '\' and
-// '"' as \xNN.
-struct IdText {
-  CHAR8 Text[ACPI_OEM_TABLE_ID_LENGTH * 4 + 1];
-};
-IdText PrintableId(const UINT8 *Id) {
-  IdText Out;
-  CHAR8 *To = Out.Text;
-  for (UINTN Index = 0; Index < ACPI_OEM_TABLE_ID_LENGTH; Index++) {
-    UINT8 Byte = Id[Index];
-    if (Byte >= 0x20 && Byte < 0x7F && Byte != '\\' && Byte != '"') {
-      *To++ = (CHAR8)Byte;
-    } else {
-      static const CHAR8 Digits[] = "0123456789ABCDEF";
-      *To++ = '\\';
-      *To++ = 'x';
-      *To++ = Digits[Byte >> 4];
-      *To++ = Digits[Byte & 0xF];
-    }
-  }
-  *To = 0;
-  return Out;
+  CompleteCall(((NameWatch *)State)->Line, NameOutcomeText(Before, Copy + Offset, Stop));
 }
 
 EFI_STATUS Patch(const EFI_GUID *TableGuid, const UINT8 *TableId, AML_NAME_CALLBACK Callback,
@@ -311,23 +273,20 @@ EFI_STATUS Patch(const EFI_GUID *TableGuid, const UINT8 *TableId, AML_NAME_CALLB
 
 EFI_STATUS EFIAPI PatchAcpiTable(PLATFORM_TABLE_PROTOCOL *This, const EFI_GUID *TableGuid,
                                  const UINT8 *TableId, AML_NAME_CALLBACK Callback, VOID *Context) {
-  UINTN Line = LogCall("PatchAcpiTable(%a, %a, %a%a%a, %a, %a)", ThisText(This),
-                       TableGuid ? GuidLabel(TableGuid).Text : "null", TableId ? "\"" : "",
-                       TableId ? PrintableId(TableId).Text : "null", TableId ? "\"" : "",
-                       Callback ? "callback" : "null", Context ? "context" : "null");
+  UINTN Line = LogCall(PatchAcpiTableCallText(OwnThis(This), TableGuid, TableId,
+                                              Callback != nullptr, Context != nullptr));
   EFI_STATUS Status = EFI_INVALID_PARAMETER;
   if (This == &gPlatform && TableGuid != nullptr && TableId != nullptr && Callback != nullptr) {
     Status = Patch(TableGuid, TableId, Callback, Context);
   }
-  CompleteCall(Line, " -> %a", StatusName(Status).Text);
+  CompleteCall(Line, StatusOutcomeText(Status));
   return Status;
 }
 
 BOOLEAN EFIAPI GetBool(UINTN Token) {
   BOOLEAN Known = Token == M27aPcdToken;
   BOOLEAN Value = Known && gSettings.Pcd92;
-  LogCall("GetBool(%lu) -> %a%a", (UINT64)Token, Value ? "TRUE" : "FALSE",
-          Known ? "" : " (token absent)");
+  LogCall(GetBoolCallText(Token, Value, Known));
   return Value;
 }
 
@@ -337,8 +296,7 @@ EFI_STATUS EFIAPI RecordedLocateProtocol(const EFI_GUID *Guid, VOID *Registratio
                                          VOID **Interface) {
   EFI_STATUS Status = gFirmwareLocateProtocol(Guid, Registration, Interface);
   if (gRecord.Recording) {
-    LogCall("LocateProtocol(%a%a) -> %a", Guid ? GuidLabel(Guid).Text : "null",
-            Registration ? ", registration" : "", StatusName(Status).Text);
+    LogCall(LocateProtocolCallText(Guid, Registration != nullptr, Status));
   }
   return Status;
 }
@@ -348,9 +306,7 @@ EFI_STATUS EFIAPI RecordedCreateEventEx(UINT32 Type, EFI_TPL Tpl, EFI_EVENT_NOTI
                                         EFI_EVENT *Event) {
   EFI_STATUS Status = gFirmwareCreateEventEx(Type, Tpl, Notify, Context, Group, Event);
   if (gRecord.Recording) {
-    LogCall("CreateEventEx(type=0x%X, tpl=%lu, notify=%a, context=%a, group=%a) -> %a", Type,
-            (UINT64)Tpl, Notify ? "set" : "null", Context ? "set" : "null",
-            Group ? GuidLabel(Group).Text : "null", StatusName(Status).Text);
+    LogCall(CreateEventExCallText(Type, Tpl, Notify != nullptr, Context != nullptr, Group, Status));
   }
   return Status;
 }
@@ -369,7 +325,7 @@ EFI_STATUS InstallOn(EFI_HANDLE *Handle, const EFI_GUID *Guid, VOID *Interface, 
   EFI_STATUS Status =
       gBootServices->InstallProtocolInterface(Handle, Guid, EFI_NATIVE_INTERFACE, Interface);
   if (EFI_ERROR(Status)) {
-    MarkedLine("platform-error", "installing the %a failed: %a", What, StatusName(Status).Text);
+    MarkedLine("platform-error", "installing the %a failed: %a", What, StatusCallText(Status).Text);
   }
   return Status;
 }
@@ -381,7 +337,7 @@ extern "C" EFI_STATUS EFIAPI PlatformEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM_TA
   OptionWords Words;
   EFI_STATUS Status = ReadOptionWords(ImageHandle, &Words);
   if (EFI_ERROR(Status)) {
-    MarkedLine("platform-error", "no load options: %a", StatusName(Status).Text);
+    MarkedLine("platform-error", "no load options: %a", StatusCallText(Status).Text);
     return Status;
   }
   if (!ReadSettings(Words) || !LoadTables(ImageHandle)) {
@@ -415,7 +371,7 @@ extern "C" EFI_STATUS EFIAPI PlatformEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM_TA
   StartCallLog(&gRecord);
   Status = gBootServices->InstallConfigurationTable(&gFirmwareTestRecordGuid, &gRecord);
   if (EFI_ERROR(Status)) {
-    MarkedLine("platform-error", "installing the record failed: %a", StatusName(Status).Text);
+    MarkedLine("platform-error", "installing the record failed: %a", StatusCallText(Status).Text);
     return Status;
   }
   WrapBootServices();

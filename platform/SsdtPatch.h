@@ -3,8 +3,8 @@
    refused, the walk over its AML name segments with the caller's callback,
    and the checksum of the patched copy. Freestanding: the callers own the
    memory and the record of what happened. */
-#ifndef ACPI_SSDTPATCH_H
-#define ACPI_SSDTPATCH_H
+#ifndef PLATFORM_SSDTPATCH_H
+#define PLATFORM_SSDTPATCH_H
 
 #include "uefi/Uefi.h"
 
@@ -61,7 +61,7 @@ EFI_STATUS ChooseHeldTable(const HELD_TABLE *Tables, UINTN Count, const EFI_GUID
    name's five bytes as they were and what the callback returned. */
 typedef struct {
   VOID (*BeforeName)(VOID *Observer, const UINT8 *Copy, UINTN Offset);
-  VOID (*AfterName)
+  VOID(*AfterName)
   (VOID *Observer, const UINT8 *Copy, UINTN Offset, const UINT8 Before[AML_NAME_SPAN],
    BOOLEAN Stop);
   VOID *Observer;

@@ -1,4 +1,4 @@
-#include "acpi/SsdtPatch.h"
+#include "platform/SsdtPatch.h"
 
 namespace {
 
