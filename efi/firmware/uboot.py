@@ -51,9 +51,14 @@ class BootFailure(Exception):
         return "\n".join([str(self), "last console lines:"] + ["  | " + line for line in tail])
 
 
+def find_tool(name):
+    # mkfs.fat lives in /usr/sbin, which a user's PATH may leave out.
+    return shutil.which(name, path=os.environ.get("PATH", os.defpath) + ":/usr/sbin:/sbin")
+
+
 def missing_tools():
     """What this machine lacks to boot anything; empty when all is there."""
-    missing = [tool for tool in (QEMU, "mcopy", "mkfs.fat") if shutil.which(tool) is None]
+    missing = [tool for tool in (QEMU, "mcopy", "mkfs.fat") if find_tool(tool) is None]
     if not os.path.isfile(UBOOT_ROM):
         missing.append(UBOOT_ROM)
     return missing
@@ -90,7 +95,7 @@ def make_fat(path, files):
     total = sum(os.path.getsize(host) for _, host in files)
     kilobytes = max(2048, 2 * total // 1024 + 1024)
     env = dict(os.environ, MTOOLS_SKIP_CHECK="1")
-    subprocess.run(["mkfs.fat", "-C", path, str(kilobytes)], check=True,
+    subprocess.run([find_tool("mkfs.fat"), "-C", path, str(kilobytes)], check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     for name, host in files:
         subprocess.run(["mcopy", "-i", path, host, "::" + name], check=True, env=env,

@@ -57,8 +57,11 @@ for index in "${!rows[@]}"; do
   # Four steps at most may each take the limit; a hang must not take longer.
   ((seconds <= 4 * limit + 5)) || fail "$label: took $seconds s, limit $limit s a step"
 done
+# A boot that goes well cleans up too.
+"$runner" --efi-dir "$efi" >/dev/null 2>"$work/good.err" || fail "a good boot failed: $(cat "$work/good.err")"
 [[ -z $(ls -A "$TMPDIR") ]] || fail "temporary files left: $(ls -A "$TMPDIR")"
-pgrep -f "$TMPDIR" >/dev/null && fail "QEMU left running: $(pgrep -af "$TMPDIR")"
+left=$(grep -l -F -- "$TMPDIR" /proc/[0-9]*/cmdline 2>/dev/null)
+[[ -z $left ]] || fail "processes left running: $left"
 
 # Bad options and inputs: bootsim's exit status and message, no boot.
 printf 'DefinitionBlock ("", "SSDT", 2, "", "", 0) {}\n' >"$work/text.asl"

@@ -8,7 +8,8 @@ skip() {
 needs_firmware() {
   local tool image
   for tool in qemu-system-x86_64 mcopy mkfs.fat python3; do
-    command -v "$tool" >/dev/null || skip "$tool not found (Debian: qemu-system-x86 mtools dosfstools)"
+    # mkfs.fat lives in /usr/sbin, which a user's PATH may leave out.
+    PATH=$PATH:/usr/sbin:/sbin command -v "$tool" >/dev/null || skip "$tool not found (Debian: qemu-system-x86 mtools dosfstools)"
   done
   [[ -f /usr/lib/u-boot/qemu-x86_64/u-boot.rom ]] || skip "U-Boot for QEMU not found (Debian: u-boot-qemu)"
   for image in driver test-platform test-check; do
