@@ -72,17 +72,24 @@ inline std::string TextOfNode(const std::vector<std::uint8_t> &Node, BOOLEAN Dis
   return Text;
 }
 
-// One row of a formatter table test: a node, the flag, the text it must give.
+// One row of a formatter test: what it shows, a node, the flags, the text it must give.
 struct FormatCase {
   const char *What;
   std::vector<std::uint8_t> Node;
   BOOLEAN DisplayOnly;
-  const char *Expected;
+  std::string Expected;
+  BOOLEAN AllowShortcuts = FALSE;
 };
+
+// The case's text, with what it shows and the node's bytes when it differs.
+inline void ExpectText(const FormatCase &Case) {
+  EXPECT_EQ(TextOfNode(Case.Node, Case.DisplayOnly, Case.AllowShortcuts), Case.Expected)
+      << Case.What << ": " << HexBytes(Case.Node.data(), Case.Node.size());
+}
 
 inline void ExpectTexts(const std::vector<FormatCase> &Cases) {
   for (const FormatCase &Case : Cases) {
-    EXPECT_EQ(TextOfNode(Case.Node, Case.DisplayOnly), Case.Expected) << Case.What;
+    ExpectText(Case);
   }
 }
 

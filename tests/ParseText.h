@@ -41,8 +41,9 @@ inline NodeParser FindParser(const std::u16string &Keyword) {
   return nullptr;
 }
 
-// "Keyword(parameters)" through the table; "no keyword" when the table lacks it.
-inline std::string ParseNodeText(const std::u16string &NodeText) {
+// "Keyword(parameters)" through the table, as the node's hex; "no keyword"
+// when the table lacks it.
+inline std::string NodeTextHex(const std::u16string &NodeText) {
   std::size_t Open = NodeText.find(u'(');
   NodeParser Parser = FindParser(NodeText.substr(0, Open));
   if (Open == std::u16string::npos || NodeText.back() != u')' || Parser == nullptr) {
@@ -51,14 +52,16 @@ inline std::string ParseNodeText(const std::u16string &NodeText) {
   return ParseHex(Parser, NodeText.substr(Open + 1, NodeText.size() - Open - 2));
 }
 
+// One row of a parser test: a text and the whole node it must give as hex, or "null".
 struct ParseCase {
-  const char16_t *NodeText;
-  const char *Hex;  // the whole node, or "null"
+  const char16_t *Text;
+  std::string Hex;
 };
 
+// Rows whose texts are whole node texts, "Keyword(parameters)".
 inline void ExpectParses(const std::vector<ParseCase> &Cases) {
   for (const ParseCase &Case : Cases) {
-    EXPECT_EQ(ParseNodeText(Case.NodeText), Case.Hex) << Narrow(Case.NodeText);
+    EXPECT_EQ(NodeTextHex(Case.Text), Case.Hex) << Narrow(Case.Text);
   }
 }
 
@@ -98,19 +101,14 @@ inline std::u16string Repeat(const std::u16string &Piece, std::size_t Count) {
   return Text;
 }
 
-// Rows of one parser: (parameter text, expected node hex).
-struct ParseRow {
-  const char16_t *Text;
-  std::string Hex;
-};
-
 inline std::string Parse(NodeParser Parser, const std::u16string &Text) {
   return ParseHex(Parser, Text);
 }
 
-inline void ExpectRows(NodeParser Parser, const std::vector<ParseRow> &Rows) {
-  for (const ParseRow &Row : Rows) {
-    EXPECT_EQ(Parse(Parser, Row.Text), Row.Hex) << "text: " << Narrow(Row.Text);
+// Rows whose texts are the parameters of one parser.
+inline void ExpectRows(NodeParser Parser, const std::vector<ParseCase> &Cases) {
+  for (const ParseCase &Case : Cases) {
+    EXPECT_EQ(Parse(Parser, Case.Text), Case.Hex) << "text: " << Narrow(Case.Text);
   }
 }
 

@@ -36,131 +36,127 @@ const std::string kZero = "00 00 00 00";
 
 }  // namespace
 
-struct NodeCase {
-  std::vector<std::uint8_t> Node;
-  BOOLEAN DisplayOnly;
-  BOOLEAN AllowShortcuts;
-  std::string Text;
-};
-
-class HardwareAcpiFormatterTest : public SimTestWithParam<NodeCase> {};
+class HardwareAcpiFormatterTest : public SimTestWithParam<FormatCase> {};
 
 TEST_P(HardwareAcpiFormatterTest, PrintsTheNode) {
-  const NodeCase &Case = GetParam();
-  EXPECT_EQ(TextOfNode(Case.Node, Case.DisplayOnly, Case.AllowShortcuts), Case.Text)
-      << HexBytes(Case.Node.data(), Case.Node.size());
+  ExpectText(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Hardware, HardwareAcpiFormatterTest,
-    ::testing::Values(
-        NodeCase{NodeOf(1, 1, "02 1F"), FALSE, FALSE, "Pci(0x1F,0x2)"},  // device first
-        NodeCase{NodeOf(1, 2, "0A"), FALSE, FALSE, "PcCard(0xA)"},
-        NodeCase{NodeOf(1, 3, "0B000000 0010000000000000 FFFFFFFFFFFFFFFF"), FALSE, FALSE,
-                 "MemoryMapped(0xB,0x1000,0xFFFFFFFFFFFFFFFF)"},
-        NodeCase{NodeOf(1, 5, "FFFFFFFF"), FALSE, FALSE, "Ctrl(0xFFFFFFFF)"},
-        // The base address starts at an odd offset.
-        NodeCase{NodeOf(1, 6, "01 EFCDAB8967452301"), FALSE, FALSE, "BMC(0x1,0x123456789ABCDEF)"}));
+    ::testing::Values(FormatCase{"device first", NodeOf(1, 1, "02 1F"), FALSE, "Pci(0x1F,0x2)"},
+                      FormatCase{"", NodeOf(1, 2, "0A"), FALSE, "PcCard(0xA)"},
+                      FormatCase{"", NodeOf(1, 3, "0B000000 0010000000000000 FFFFFFFFFFFFFFFF"),
+                                 FALSE, "MemoryMapped(0xB,0x1000,0xFFFFFFFFFFFFFFFF)"},
+                      FormatCase{"", NodeOf(1, 5, "FFFFFFFF"), FALSE, "Ctrl(0xFFFFFFFF)"},
+                      // The base address starts at an odd offset.
+                      FormatCase{"", NodeOf(1, 6, "01 EFCDAB8967452301"), FALSE,
+                                 "BMC(0x1,0x123456789ABCDEF)"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Vendor, HardwareAcpiFormatterTest,
     ::testing::Values(
-        NodeCase{NodeOf(1, 4, GuidHex(VenVt100Guid)), TRUE, TRUE, "VenHw(" + kVt100 + ")"},
-        NodeCase{NodeOf(1, 4, GuidHex(VenVt100Guid) + "0A FF"), FALSE, FALSE,
-                 "VenHw(" + kVt100 + ",0AFF)"},
-        NodeCase{NodeOf(4, 3, GuidHex(VenVt100Guid) + "00"), FALSE, TRUE,
-                 "VenMedia(" + kVt100 + ",00)"},
-        NodeCase{VenMsg(VenVt100Guid), FALSE, TRUE, "VenVt100()"},
-        NodeCase{VenMsg(VenVt100Guid), TRUE, FALSE, "VenMsg(" + kVt100 + ")"},
-        NodeCase{VenMsg(VenPcAnsiGuid), FALSE, 0x80, "VenPcAnsi()"},
-        NodeCase{VenMsg(VenVt100PlusGuid), FALSE, TRUE, "VenVt100Plus()"},
-        NodeCase{VenMsg(VenUtf8Guid), FALSE, TRUE, "VenUtf8()"},
-        NodeCase{VenMsg(DebugPortGuid), FALSE, TRUE, "DebugPort()"},
+        FormatCase{"", NodeOf(1, 4, GuidHex(VenVt100Guid)), TRUE, "VenHw(" + kVt100 + ")", TRUE},
+        FormatCase{"", NodeOf(1, 4, GuidHex(VenVt100Guid) + "0A FF"), FALSE,
+                   "VenHw(" + kVt100 + ",0AFF)"},
+        FormatCase{"", NodeOf(4, 3, GuidHex(VenVt100Guid) + "00"), FALSE,
+                   "VenMedia(" + kVt100 + ",00)", TRUE},
+        FormatCase{"", VenMsg(VenVt100Guid), FALSE, "VenVt100()", TRUE},
+        FormatCase{"", VenMsg(VenVt100Guid), TRUE, "VenMsg(" + kVt100 + ")"},
+        FormatCase{"", VenMsg(VenPcAnsiGuid), FALSE, "VenPcAnsi()", 0x80},
+        FormatCase{"", VenMsg(VenVt100PlusGuid), FALSE, "VenVt100Plus()", TRUE},
+        FormatCase{"", VenMsg(VenUtf8Guid), FALSE, "VenUtf8()", TRUE},
+        FormatCase{"", VenMsg(DebugPortGuid), FALSE, "DebugPort()", TRUE},
         // Flow control: only the low two bits choose, and both set give no text.
-        NodeCase{VenMsg(UartFlowControlGuid, "00000000"), FALSE, TRUE, "UartFlowCtrl(None)"},
-        NodeCase{VenMsg(UartFlowControlGuid, "01000000"), FALSE, TRUE, "UartFlowCtrl(Hardware)"},
-        NodeCase{VenMsg(UartFlowControlGuid, "02000000"), FALSE, TRUE, "UartFlowCtrl(XonXoff)"},
-        NodeCase{VenMsg(UartFlowControlGuid, "03000000"), FALSE, TRUE, ""},
-        NodeCase{VenMsg(UartFlowControlGuid, "05000000"), FALSE, TRUE, "UartFlowCtrl(Hardware)"},
-        NodeCase{VenMsg(UartFlowControlGuid, "FCFFFFFF"), FALSE, TRUE, "UartFlowCtrl(None)"},
-        NodeCase{VenMsg(UartFlowControlGuid, "01000000"), FALSE, FALSE,
-                 "VenMsg(" + kFlow + ",01000000)"},
+        FormatCase{"", VenMsg(UartFlowControlGuid, "00000000"), FALSE, "UartFlowCtrl(None)", TRUE},
+        FormatCase{"", VenMsg(UartFlowControlGuid, "01000000"), FALSE, "UartFlowCtrl(Hardware)",
+                   TRUE},
+        FormatCase{"", VenMsg(UartFlowControlGuid, "02000000"), FALSE, "UartFlowCtrl(XonXoff)",
+                   TRUE},
+        FormatCase{"", VenMsg(UartFlowControlGuid, "03000000"), FALSE, "", TRUE},
+        FormatCase{"", VenMsg(UartFlowControlGuid, "05000000"), FALSE, "UartFlowCtrl(Hardware)",
+                   TRUE},
+        FormatCase{"", VenMsg(UartFlowControlGuid, "FCFFFFFF"), FALSE, "UartFlowCtrl(None)", TRUE},
+        FormatCase{"", VenMsg(UartFlowControlGuid, "01000000"), FALSE,
+                   "VenMsg(" + kFlow + ",01000000)"},
         // Too short for its map: the generic form keeps every byte.
-        NodeCase{VenMsg(UartFlowControlGuid, "0100"), FALSE, TRUE, "VenMsg(" + kFlow + ",0100)"},
-        NodeCase{SasNode("7203"), FALSE, TRUE,
-                 "SAS(0x1122334455667788,0x99,0x1234,SATA,External,Expanded,0x4,0xDEADBEEF)"},
-        NodeCase{SasNode("1000"), FALSE, TRUE,
-                 "SAS(0x1122334455667788,0x99,0x1234,NoTopology,0,0,0,0xDEADBEEF)"},
-        NodeCase{SasNode("8000"), FALSE, TRUE,
-                 "SAS(0x1122334455667788,0x99,0x1234,0x80,0,0,0,0xDEADBEEF)"},
-        NodeCase{SasNode("0300"), FALSE, TRUE,
-                 "SAS(0x1122334455667788,0x99,0x1234,0x3,0,0,0,0xDEADBEEF)"},
-        NodeCase{SasNode("0101"), FALSE, TRUE,
-                 "SAS(0x1122334455667788,0x99,0x1234,SAS,Internal,Direct,0,0xDEADBEEF)"},
-        NodeCase{SasNode("02FF"), FALSE, TRUE,
-                 "SAS(0x1122334455667788,0x99,0x1234,SAS,Internal,Direct,0x100,0xDEADBEEF)"},
-        NodeCase{VenMsg(SasDeviceGuid, std::string(23 * 2, '0')), FALSE, TRUE,
-                 "VenMsg(" + kSas + "," + std::string(23 * 2, '0') + ")"}));
+        FormatCase{"", VenMsg(UartFlowControlGuid, "0100"), FALSE, "VenMsg(" + kFlow + ",0100)",
+                   TRUE},
+        FormatCase{"", SasNode("7203"), FALSE,
+                   "SAS(0x1122334455667788,0x99,0x1234,SATA,External,Expanded,0x4,0xDEADBEEF)",
+                   TRUE},
+        FormatCase{"", SasNode("1000"), FALSE,
+                   "SAS(0x1122334455667788,0x99,0x1234,NoTopology,0,0,0,0xDEADBEEF)", TRUE},
+        FormatCase{"", SasNode("8000"), FALSE,
+                   "SAS(0x1122334455667788,0x99,0x1234,0x80,0,0,0,0xDEADBEEF)", TRUE},
+        FormatCase{"", SasNode("0300"), FALSE,
+                   "SAS(0x1122334455667788,0x99,0x1234,0x3,0,0,0,0xDEADBEEF)", TRUE},
+        FormatCase{"", SasNode("0101"), FALSE,
+                   "SAS(0x1122334455667788,0x99,0x1234,SAS,Internal,Direct,0,0xDEADBEEF)", TRUE},
+        FormatCase{"", SasNode("02FF"), FALSE,
+                   "SAS(0x1122334455667788,0x99,0x1234,SAS,Internal,Direct,0x100,0xDEADBEEF)",
+                   TRUE},
+        FormatCase{"", VenMsg(SasDeviceGuid, std::string(23 * 2, '0')), FALSE,
+                   "VenMsg(" + kSas + "," + std::string(23 * 2, '0') + ")", TRUE}));
 
 INSTANTIATE_TEST_SUITE_P(
     AcpiHid, HardwareAcpiFormatterTest,
     ::testing::Values(
-        NodeCase{NodeOf(2, 1, kPnp0A03 + kZero), FALSE, FALSE, "PciRoot(0x0)"},
-        NodeCase{NodeOf(2, 1, "D0 41 08 0A 01000000"), FALSE, FALSE, "PcieRoot(0x1)"},
-        NodeCase{NodeOf(2, 1, "D0 41 04 06 02000000"), FALSE, FALSE, "Floppy(0x2)"},
-        NodeCase{NodeOf(2, 1, "D0 41 01 03 03000000"), FALSE, FALSE, "Keyboard(0x3)"},
-        NodeCase{NodeOf(2, 1, "D0 41 01 05 04000000"), FALSE, FALSE, "Serial(0x4)"},
-        NodeCase{NodeOf(2, 1, "D0 41 01 04 05000000"), FALSE, FALSE, "ParallelPort(0x5)"},
-        NodeCase{NodeOf(2, 1, "D0 41 03 00" + kZero), FALSE, FALSE, "Acpi(PNP0003,0x0)"},
-        NodeCase{NodeOf(2, 1, "D1 41 03 0A FFFFFFFF"), FALSE, FALSE, "Acpi(0x0A0341D1,0xFFFFFFFF)"},
-        NodeCase{NodeOf(2, 1, "01 00 00 00" + kZero), TRUE, TRUE, "Acpi(0x00000001,0x0)"}));
+        FormatCase{"", NodeOf(2, 1, kPnp0A03 + kZero), FALSE, "PciRoot(0x0)"},
+        FormatCase{"", NodeOf(2, 1, "D0 41 08 0A 01000000"), FALSE, "PcieRoot(0x1)"},
+        FormatCase{"", NodeOf(2, 1, "D0 41 04 06 02000000"), FALSE, "Floppy(0x2)"},
+        FormatCase{"", NodeOf(2, 1, "D0 41 01 03 03000000"), FALSE, "Keyboard(0x3)"},
+        FormatCase{"", NodeOf(2, 1, "D0 41 01 05 04000000"), FALSE, "Serial(0x4)"},
+        FormatCase{"", NodeOf(2, 1, "D0 41 01 04 05000000"), FALSE, "ParallelPort(0x5)"},
+        FormatCase{"", NodeOf(2, 1, "D0 41 03 00" + kZero), FALSE, "Acpi(PNP0003,0x0)"},
+        FormatCase{"", NodeOf(2, 1, "D1 41 03 0A FFFFFFFF"), FALSE, "Acpi(0x0A0341D1,0xFFFFFFFF)"},
+        FormatCase{"", NodeOf(2, 1, "01 00 00 00" + kZero), TRUE, "Acpi(0x00000001,0x0)", TRUE}));
 
 INSTANTIATE_TEST_SUITE_P(
     AcpiEx, HardwareAcpiFormatterTest,
     ::testing::Values(
         // UID 0 takes the UID string, here empty.
-        NodeCase{AcpiEx(kPnp0A03, kZero, kZero, "00 00 00"), TRUE, FALSE, "PciRoot()"},
-        NodeCase{AcpiEx(kPnp0A03, kZero, kZero, "00 00 00"), FALSE, FALSE,
-                 "AcpiEx(PNP0A03,@@@0000,0x0,,,)"},
-        NodeCase{AcpiEx(kPnp0A03, kZero, kZero, "00 414243 00 00"), FALSE, FALSE,
-                 "AcpiExp(PNP0A03,0,ABC)"},
-        NodeCase{AcpiEx(kPnp0A03, kZero, kZero, "00 414243 00 00"), 2, FALSE, "PciRoot(ABC)"},
-        NodeCase{AcpiEx(kPnp0C02, kZero, "D0 41 03 0C", "00 58 00 00"), TRUE, FALSE,
-                 "AcpiExp(PNP0C02,PNP0C03,X)"},
+        FormatCase{"", AcpiEx(kPnp0A03, kZero, kZero, "00 00 00"), TRUE, "PciRoot()"},
+        FormatCase{"", AcpiEx(kPnp0A03, kZero, kZero, "00 00 00"), FALSE,
+                   "AcpiEx(PNP0A03,@@@0000,0x0,,,)"},
+        FormatCase{"", AcpiEx(kPnp0A03, kZero, kZero, "00 414243 00 00"), FALSE,
+                   "AcpiExp(PNP0A03,0,ABC)"},
+        FormatCase{"", AcpiEx(kPnp0A03, kZero, kZero, "00 414243 00 00"), 2, "PciRoot(ABC)"},
+        FormatCase{"", AcpiEx(kPnp0C02, kZero, "D0 41 03 0C", "00 58 00 00"), TRUE,
+                   "AcpiExp(PNP0C02,PNP0C03,X)"},
         // HID 0x0A08 keeps a CID of 0x0A03 from making it a PCI root.
-        NodeCase{AcpiEx(kPnp0A08, "05000000", kPnp0A03, "00 00 00"), TRUE, FALSE, "PcieRoot(0x5)"},
-        NodeCase{AcpiEx(kPnp0C02, kZero, kPnp0A03, "00 31 00 00"), TRUE, FALSE, "PciRoot(1)"},
-        NodeCase{AcpiEx("34 12 00 00", "09000000", kPnp0A08, "00 00 00"), TRUE, FALSE,
-                 "PcieRoot(0x9)"},
+        FormatCase{"", AcpiEx(kPnp0A08, "05000000", kPnp0A03, "00 00 00"), TRUE, "PcieRoot(0x5)"},
+        FormatCase{"", AcpiEx(kPnp0C02, kZero, kPnp0A03, "00 31 00 00"), TRUE, "PciRoot(1)"},
+        FormatCase{"", AcpiEx("34 12 00 00", "09000000", kPnp0A08, "00 00 00"), TRUE,
+                   "PcieRoot(0x9)"},
         // Only the product numbers are compared: ABC0A03 is a PCI root too.
-        NodeCase{AcpiEx("43 04 03 0A", "01000000", kZero, "00 00 00"), TRUE, FALSE, "PciRoot(0x1)"},
-        NodeCase{AcpiEx(kPnp0A03, "07000000", kPnp0A08, "4142 00 58595A 00 00"), FALSE, FALSE,
-                 "AcpiEx(PNP0A03,PNP0A08,0x7,AB,,XYZ)"},
-        NodeCase{AcpiEx(kPnp0C02, kZero, kZero, "48 00 55 00 43 00"), TRUE, FALSE,
-                 "AcpiEx(PNP0C02,C,U)"},
-        NodeCase{AcpiEx(kPnp0C02, kZero, kZero, "48 00 55 00 43 00"), FALSE, FALSE,
-                 "AcpiEx(PNP0C02,@@@0000,0x0,H,C,U)"},
-        NodeCase{AcpiEx(kZero, "09000000", kPnp0C02, "48 00 00 00"), TRUE, FALSE,
-                 "AcpiEx(H,PNP0C02,0x9)"},
+        FormatCase{"", AcpiEx("43 04 03 0A", "01000000", kZero, "00 00 00"), TRUE, "PciRoot(0x1)"},
+        FormatCase{"", AcpiEx(kPnp0A03, "07000000", kPnp0A08, "4142 00 58595A 00 00"), FALSE,
+                   "AcpiEx(PNP0A03,PNP0A08,0x7,AB,,XYZ)"},
+        FormatCase{"", AcpiEx(kPnp0C02, kZero, kZero, "48 00 55 00 43 00"), TRUE,
+                   "AcpiEx(PNP0C02,C,U)"},
+        FormatCase{"", AcpiEx(kPnp0C02, kZero, kZero, "48 00 55 00 43 00"), FALSE,
+                   "AcpiEx(PNP0C02,@@@0000,0x0,H,C,U)"},
+        FormatCase{"", AcpiEx(kZero, "09000000", kPnp0C02, "48 00 00 00"), TRUE,
+                   "AcpiEx(H,PNP0C02,0x9)"},
         // Bit 15 plays no part in the letters, but keeps the HID from being PNP.
-        NodeCase{AcpiEx("D0 C1 02 0C", kZero, kZero, "00 00 00"), FALSE, FALSE,
-                 "AcpiEx(PNP0C02,@@@0000,0x0,,,)"},
+        FormatCase{"", AcpiEx("D0 C1 02 0C", kZero, kZero, "00 00 00"), FALSE,
+                   "AcpiEx(PNP0C02,@@@0000,0x0,,,)"},
         // Strings end at the node's end: the UID string runs to it, the CID string is past it.
-        NodeCase{AcpiEx(kPnp0C02, kZero, kZero, "41 00 42 43"), FALSE, FALSE,
-                 "AcpiEx(PNP0C02,@@@0000,0x0,A,,BC)"},
-        NodeCase{AcpiEx(kPnp0C02, kZero, kZero, ""), FALSE, FALSE,
-                 "AcpiEx(PNP0C02,@@@0000,0x0,,,)"},
-        NodeCase{AcpiEx(kPnp0C02, kZero, kZero, "00 55 4944"), FALSE, FALSE,
-                 "AcpiExp(PNP0C02,0,UID)"}));
+        FormatCase{"", AcpiEx(kPnp0C02, kZero, kZero, "41 00 42 43"), FALSE,
+                   "AcpiEx(PNP0C02,@@@0000,0x0,A,,BC)"},
+        FormatCase{"", AcpiEx(kPnp0C02, kZero, kZero, ""), FALSE, "AcpiEx(PNP0C02,@@@0000,0x0,,,)"},
+        FormatCase{"", AcpiEx(kPnp0C02, kZero, kZero, "00 55 4944"), FALSE,
+                   "AcpiExp(PNP0C02,0,UID)"}));
 
 INSTANTIATE_TEST_SUITE_P(
     AcpiAdr, HardwareAcpiFormatterTest,
-    ::testing::Values(NodeCase{NodeOf(2, 3, "01000000"), FALSE, FALSE, "AcpiAdr(0x1)"},
-                      NodeCase{NodeOf(2, 3, "01000000 02000000 FFFFFFFF"), FALSE, FALSE,
-                               "AcpiAdr(0x1,0x2,0xFFFFFFFF)"},
+    ::testing::Values(FormatCase{"", NodeOf(2, 3, "01000000"), FALSE, "AcpiAdr(0x1)"},
+                      FormatCase{"", NodeOf(2, 3, "01000000 02000000 FFFFFFFF"), FALSE,
+                                 "AcpiAdr(0x1,0x2,0xFFFFFFFF)"},
                       // Three trailing bytes make no address.
-                      NodeCase{NodeOf(2, 3, "01000000 02000000 03000000 AABBCC"), FALSE, FALSE,
-                               "AcpiAdr(0x1,0x2,0x3)"}));
+                      FormatCase{"", NodeOf(2, 3, "01000000 02000000 03000000 AABBCC"), FALSE,
+                                 "AcpiAdr(0x1,0x2,0x3)"}));
 
 struct TextCase {
   const char *Text;

@@ -17,53 +17,48 @@ std::vector<std::uint8_t> UartNode(const std::string &Baud, const std::string &R
 const std::string k115200 = "00C2010000000000";
 }  // namespace
 
-struct NodeCase {
-  std::vector<std::uint8_t> Node;
-  BOOLEAN DisplayOnly;
-  std::string Text;
-};
-
-class MessagingBusFormatterTest : public SimTestWithParam<NodeCase> {};
+class MessagingBusFormatterTest : public SimTestWithParam<FormatCase> {};
 
 TEST_P(MessagingBusFormatterTest, PrintsTheNode) {
-  const NodeCase &Case = GetParam();
-  EXPECT_EQ(TextOfNode(Case.Node, Case.DisplayOnly, TRUE), Case.Text)
-      << HexBytes(Case.Node.data(), Case.Node.size());
+  ExpectText(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Storage, MessagingBusFormatterTest,
     ::testing::Values(
-        NodeCase{NodeOf(3, 1, "01 00 0000"), FALSE, "Ata(Secondary,Master,0x0)"},
-        NodeCase{NodeOf(3, 1, "01 00 0000"), TRUE, "Ata(0x0)"},
-        NodeCase{NodeOf(3, 1, "00 01 3412"), 0x40, "Ata(0x1234)"},
-        NodeCase{NodeOf(3, 1, "02 02 0100"), FALSE, "Ata(Primary,Master,0x1)"},
-        NodeCase{NodeOf(3, 1, "00 01 0000"), FALSE, "Ata(Primary,Slave,0x0)"},
-        NodeCase{NodeOf(3, 2, "0100 FFFF"), FALSE, "Scsi(0x1,0xFFFF)"},
-        NodeCase{NodeOf(3, 3, "00000000 0201000000000000 FFFFFFFFFFFFFFFF"), FALSE,
-                 "Fibre(0x102,0xFFFFFFFFFFFFFFFF)"},
+        FormatCase{"", NodeOf(3, 1, "01 00 0000"), FALSE, "Ata(Secondary,Master,0x0)"},
+        FormatCase{"", NodeOf(3, 1, "01 00 0000"), TRUE, "Ata(0x0)"},
+        FormatCase{"", NodeOf(3, 1, "00 01 3412"), 0x40, "Ata(0x1234)"},
+        FormatCase{"", NodeOf(3, 1, "02 02 0100"), FALSE, "Ata(Primary,Master,0x1)"},
+        FormatCase{"", NodeOf(3, 1, "00 01 0000"), FALSE, "Ata(Primary,Slave,0x0)"},
+        FormatCase{"", NodeOf(3, 2, "0100 FFFF"), FALSE, "Scsi(0x1,0xFFFF)"},
+        FormatCase{"", NodeOf(3, 3, "00000000 0201000000000000 FFFFFFFFFFFFFFFF"), FALSE,
+                   "Fibre(0x102,0xFFFFFFFFFFFFFFFF)"},
         // Stored most significant byte first, printed in stored order.
-        NodeCase{NodeOf(3, 0x15, "00000000 0123456789ABCDEF 0000000000000102"), FALSE,
-                 "FibreEx(0x0123456789ABCDEF,0x0000000000000102)"},
-        NodeCase{SasExNode("0000"), FALSE, kSasExHead + "NoTopology,0,0,0)"},
-        NodeCase{SasExNode("7000"), FALSE, kSasExHead + "NoTopology,0,0,0)"},
-        NodeCase{SasExNode("9000"), FALSE, kSasExHead + "0x90,0,0,0)"},
-        NodeCase{SasExNode("0300"), FALSE, kSasExHead + "0x3,0,0,0)"},
-        NodeCase{SasExNode("0205"), FALSE, kSasExHead + "SAS,Internal,Direct,0x6)"},
-        NodeCase{SasExNode("1100"), FALSE, kSasExHead + "SATA,Internal,Direct,0)"},
-        NodeCase{SasExNode("7109"), FALSE, kSasExHead + "SATA,External,Expanded,0)"},
+        FormatCase{"", NodeOf(3, 0x15, "00000000 0123456789ABCDEF 0000000000000102"), FALSE,
+                   "FibreEx(0x0123456789ABCDEF,0x0000000000000102)"},
+        FormatCase{"", SasExNode("0000"), FALSE, kSasExHead + "NoTopology,0,0,0)"},
+        FormatCase{"", SasExNode("7000"), FALSE, kSasExHead + "NoTopology,0,0,0)"},
+        FormatCase{"", SasExNode("9000"), FALSE, kSasExHead + "0x90,0,0,0)"},
+        FormatCase{"", SasExNode("0300"), FALSE, kSasExHead + "0x3,0,0,0)"},
+        FormatCase{"", SasExNode("0205"), FALSE, kSasExHead + "SAS,Internal,Direct,0x6)"},
+        FormatCase{"", SasExNode("1100"), FALSE, kSasExHead + "SATA,Internal,Direct,0)"},
+        FormatCase{"", SasExNode("7109"), FALSE, kSasExHead + "SATA,External,Expanded,0)"},
         // The EUI-64 is printed from its last stored byte to its first.
-        NodeCase{NodeOf(3, 0x17, "FFFFFFFF 0011223344556677"), FALSE,
-                 "NVMe(0xFFFFFFFF,77-66-55-44-33-22-11-00)"},
-        NodeCase{NodeOf(3, 0x19, "FF 01"), FALSE, "UFS(0xFF,0x1)"},
-        NodeCase{NodeOf(3, 0x1A, "07"), FALSE, "SD(0x7)"},
-        NodeCase{NodeOf(3, 0x1D, "FF"), FALSE, "eMMC(0xFF)"},
-        NodeCase{NodeOf(3, 0x04, "00000000 1A00000000000000"), FALSE, "I1394(000000000000001A)"},
-        NodeCase{NodeOf(3, 0x04, "00000000 FFFFFFFFFFFFFFFF"), FALSE, "I1394(FFFFFFFFFFFFFFFF)"},
-        NodeCase{NodeOf(3, 0x11, "80"), FALSE, "Unit(0x80)"},
-        NodeCase{NodeOf(3, 0x12, "0100 FFFF 0200"), FALSE, "Sata(0x1,0xFFFF,0x2)"},
-        NodeCase{NodeOf(3, 0x06, "FFFFFFFF"), FALSE, "I2O(0xFFFFFFFF)"},
-        NodeCase{
+        FormatCase{"", NodeOf(3, 0x17, "FFFFFFFF 0011223344556677"), FALSE,
+                   "NVMe(0xFFFFFFFF,77-66-55-44-33-22-11-00)"},
+        FormatCase{"", NodeOf(3, 0x19, "FF 01"), FALSE, "UFS(0xFF,0x1)"},
+        FormatCase{"", NodeOf(3, 0x1A, "07"), FALSE, "SD(0x7)"},
+        FormatCase{"", NodeOf(3, 0x1D, "FF"), FALSE, "eMMC(0xFF)"},
+        FormatCase{"", NodeOf(3, 0x04, "00000000 1A00000000000000"), FALSE,
+                   "I1394(000000000000001A)"},
+        FormatCase{"", NodeOf(3, 0x04, "00000000 FFFFFFFFFFFFFFFF"), FALSE,
+                   "I1394(FFFFFFFFFFFFFFFF)"},
+        FormatCase{"", NodeOf(3, 0x11, "80"), FALSE, "Unit(0x80)"},
+        FormatCase{"", NodeOf(3, 0x12, "0100 FFFF 0200"), FALSE, "Sata(0x1,0xFFFF,0x2)"},
+        FormatCase{"", NodeOf(3, 0x06, "FFFFFFFF"), FALSE, "I2O(0xFFFFFFFF)"},
+        FormatCase{
+            "",
             NodeOf(3, 0x09,
                    "01000000 6560A6DF19B4D3119A2D0090273FC14D 0200000000000000 "
                    "0300000000000000 FFFFFFFFFFFFFFFF"),
@@ -72,19 +67,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Uart, MessagingBusFormatterTest,
-    ::testing::Values(NodeCase{UartNode("0000000000000000", "00 00 00"), FALSE,
-                               "Uart(DEFAULT,DEFAULT,D,D)"},
-                      NodeCase{UartNode(k115200, "08 01 01"), FALSE, "Uart(115200,8,N,1)"},
-                      NodeCase{UartNode(k115200, "07 02 02"), FALSE, "Uart(115200,7,E,1.5)"},
-                      NodeCase{UartNode(k115200, "FF 03 03"), FALSE, "Uart(115200,255,O,2)"},
-                      NodeCase{UartNode(k115200, "08 04 00"), FALSE, "Uart(115200,8,M,D)"},
-                      NodeCase{UartNode(k115200, "08 05 04"), FALSE, "Uart(115200,8,S,x)"},
-                      NodeCase{UartNode(k115200, "08 09 07"), FALSE, "Uart(115200,8,x,x)"},
+    ::testing::Values(FormatCase{"", UartNode("0000000000000000", "00 00 00"), FALSE,
+                                 "Uart(DEFAULT,DEFAULT,D,D)"},
+                      FormatCase{"", UartNode(k115200, "08 01 01"), FALSE, "Uart(115200,8,N,1)"},
+                      FormatCase{"", UartNode(k115200, "07 02 02"), FALSE, "Uart(115200,7,E,1.5)"},
+                      FormatCase{"", UartNode(k115200, "FF 03 03"), FALSE, "Uart(115200,255,O,2)"},
+                      FormatCase{"", UartNode(k115200, "08 04 00"), FALSE, "Uart(115200,8,M,D)"},
+                      FormatCase{"", UartNode(k115200, "08 05 04"), FALSE, "Uart(115200,8,S,x)"},
+                      FormatCase{"", UartNode(k115200, "08 09 07"), FALSE, "Uart(115200,8,x,x)"},
                       // A rate of 2^63 or more stays unsigned.
-                      NodeCase{UartNode("0000000000000080", "08 01 01"), FALSE,
-                               "Uart(9223372036854775808,8,N,1)"},
-                      NodeCase{UartNode("FFFFFFFFFFFFFFFF", "08 01 01"), FALSE,
-                               "Uart(18446744073709551615,8,N,1)"}));
+                      FormatCase{"", UartNode("0000000000000080", "08 01 01"), FALSE,
+                                 "Uart(9223372036854775808,8,N,1)"},
+                      FormatCase{"", UartNode("FFFFFFFFFFFFFFFF", "08 01 01"), FALSE,
+                                 "Uart(18446744073709551615,8,N,1)"}));
 
 struct TextCase {
   const char *Text;
