@@ -21,12 +21,12 @@ struct Decoded {
   std::string Text;  // the description, or the error
 };
 
-Decoded Decode(std::vector<std::uint8_t> File, bool Efivarfs, devpath::TextFlags Flags) {
+Decoded Decode(std::vector<std::uint8_t> File, bool Efivarfs, devpath_tool::TextFlags Flags) {
   // Copied to a block of exactly its size, so that ASan sees any read past it.
   File.shrink_to_fit();
   Decoded Result;
   std::string Error;
-  Result.Ok = devpath::DescribeLoadOption(File, Efivarfs, Flags, Result.Text, Error);
+  Result.Ok = devpath_tool::DescribeLoadOption(File, Efivarfs, Flags, Result.Text, Error);
   if (!Result.Ok) {
     Result.Text = Error;
   }
@@ -46,7 +46,8 @@ unsigned long ErrorOffset(const std::string &Error) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   sim::Firmware &Firmware = sim::ProcessFirmware();
   std::size_t LiveBefore = Firmware.LiveAllocations();
-  devpath::TextFlags Flags{Size > 0 && (Data[0] & 0x10) != 0, Size > 0 && (Data[0] & 0x20) != 0};
+  devpath_tool::TextFlags Flags{Size > 0 && (Data[0] & 0x10) != 0,
+                                Size > 0 && (Data[0] & 0x20) != 0};
   std::vector<std::uint8_t> File(Data, Data + Size);
 
   Decoded Plain = Decode(File, false, Flags);

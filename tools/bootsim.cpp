@@ -9,11 +9,11 @@
 
 #include <sys/stat.h>
 
-#include "bootsim/Options.h"
 #include "bootsim/SampleTables.h"
 #include "driver/ReadyToBoot.h"
 #include "sim/Acpi.h"
 #include "sim/Firmware.h"
+#include "tools/bootsim/Options.h"
 #include "tools/common/Files.h"
 #include "tools/common/Streams.h"
 

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "devpath/Convert.h"
-#include "devpath/Hex.h"
-#include "devpath/LoadOption.h"
-#include "devpath/Options.h"
-#include "devpath/Show.h"
 #include "sim/ProcessFirmware.h"
 #include "tools/common/Files.h"
 #include "tools/common/Streams.h"
+#include "tools/devpath/Convert.h"
+#include "tools/devpath/Hex.h"
+#include "tools/devpath/LoadOption.h"
+#include "tools/devpath/Options.h"
+#include "tools/devpath/Show.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr int ExitDone = 0;
 constexpr int ExitBadInput = 1;
 constexpr int ExitUsage = 2;
 
-using devpath::Command;
+using devpath_tool::Command;
 
 // One input converted and its output printed, the last line ended; or false
 // with the reason. Only show may have printed rows before it fails.
@@ -38,7 +38,7 @@ void Complain(const std::string &Message) {
 
 // A file's bytes (stdin's for "-"), of which there must be some.
 bool ReadFile(const std::string &Path, std::vector<std::uint8_t> &Bytes, std::string &Error) {
-  Error = tools::ReadWholeFile(Path, devpath::FileCap, Bytes);
+  Error = tools::ReadWholeFile(Path, devpath_tool::FileCap, Bytes);
   if (Error.empty() && Bytes.empty()) {
     Error = tools::InputName(Path) + ": no bytes";
   }
@@ -94,12 +94,12 @@ int Once(const Conversion &Convert, const std::string &Input) {
   return ExitDone;
 }
 
-int FromText(const devpath::Options &Options) {
+int FromText(const devpath_tool::Options &Options) {
   const std::string &Text = Options.Operands[0];
   if (!Options.Output.empty()) {
     std::vector<std::uint8_t> Path;
     std::string Error;
-    if (!devpath::PathOfText(Text, Path, Error) || !WriteFile(Options.Output, Path, Error)) {
+    if (!devpath_tool::PathOfText(Text, Path, Error) || !WriteFile(Options.Output, Path, Error)) {
       Complain(Error);
       return ExitBadInput;
     }
@@ -107,25 +107,25 @@ int FromText(const devpath::Options &Options) {
   }
   Conversion Convert = [](const std::string &Input, std::string &Error) {
     std::vector<std::uint8_t> Path;
-    if (!devpath::PathOfText(Input, Path, Error)) {
+    if (!devpath_tool::PathOfText(Input, Path, Error)) {
       return false;
     }
-    PrintLine(devpath::HexText(Path.data(), Path.size()));
+    PrintLine(devpath_tool::HexText(Path.data(), Path.size()));
     return true;
   };
-  return Text == "-" ? EachLine(Convert, devpath::TextLineCap) : Once(Convert, Text);
+  return Text == "-" ? EachLine(Convert, devpath_tool::TextLineCap) : Once(Convert, Text);
 }
 
 // to-text and show: a path from hexadecimal operands, stdin lines or -i FILE.
-int FromBinary(const devpath::Options &Options) {
-  devpath::TextFlags Flags{Options.DisplayOnly, Options.Shortcuts};
+int FromBinary(const devpath_tool::Options &Options) {
+  devpath_tool::TextFlags Flags{Options.DisplayOnly, Options.Shortcuts};
   bool Table = Options.Name == Command::Show;
   auto OfBytes = [Flags, Table](const std::vector<std::uint8_t> &Path, std::string &Error) {
     if (Table) {
-      return devpath::ShowPath(Path.data(), Path.size(), Flags, tools::PrintOut, Error);
+      return devpath_tool::ShowPath(Path.data(), Path.size(), Flags, tools::PrintOut, Error);
     }
     std::string Text;
-    if (!devpath::TextOfPath(Path.data(), Path.size(), Flags, Text, Error)) {
+    if (!devpath_tool::TextOfPath(Path.data(), Path.size(), Flags, Text, Error)) {
       return false;
     }
     PrintLine(Text);
@@ -133,7 +133,7 @@ int FromBinary(const devpath::Options &Options) {
   };
   Conversion Convert = [&OfBytes](const std::string &Hex, std::string &Error) {
     std::vector<std::uint8_t> Path;
-    if (!devpath::ParseHex(Hex, Path, Error)) {
+    if (!devpath_tool::ParseHex(Hex, Path, Error)) {
       return false;
     }
     if (Path.empty()) {
@@ -152,7 +152,7 @@ int FromBinary(const devpath::Options &Options) {
     return ExitDone;
   }
   if (Options.Operands.size() == 1 && Options.Operands[0] == "-") {
-    return EachLine(Convert, devpath::HexLineCap);
+    return EachLine(Convert, devpath_tool::HexLineCap);
   }
   std::string Hex;
   for (const std::string &Operand : Options.Operands) {
@@ -161,7 +161,7 @@ int FromBinary(const devpath::Options &Options) {
   return Once(Convert, Hex);
 }
 
-int LoadOption(const devpath::Options &Options) {
+int LoadOption(const devpath_tool::Options &Options) {
   const std::string &Path = Options.Operands[0];
   std::vector<std::uint8_t> File;
   std::string Text;
@@ -170,10 +170,10 @@ int LoadOption(const devpath::Options &Options) {
     Complain(Error);
     return ExitBadInput;
   }
-  bool Efivarfs = Options.Efivarfs || devpath::IsEfivarfsName(Path);
-  if (!devpath::DescribeLoadOption(File, Efivarfs,
-                                   devpath::TextFlags{Options.DisplayOnly, Options.Shortcuts}, Text,
-                                   Error)) {
+  bool Efivarfs = Options.Efivarfs || devpath_tool::IsEfivarfsName(Path);
+  if (!devpath_tool::DescribeLoadOption(
+          File, Efivarfs, devpath_tool::TextFlags{Options.DisplayOnly, Options.Shortcuts}, Text,
+          Error)) {
     Complain(tools::InputName(Path) + ": " + Error);
     return ExitBadInput;
   }
@@ -182,15 +182,15 @@ int LoadOption(const devpath::Options &Options) {
 }
 
 int Run(int Argc, char **Argv) {
-  devpath::Options Options;
-  std::string Error = devpath::ParseOptions(Argc, Argv, Options);
+  devpath_tool::Options Options;
+  std::string Error = devpath_tool::ParseOptions(Argc, Argv, Options);
   if (!Error.empty()) {
-    const char *Name = devpath::CommandName(Options.Name);
+    const char *Name = devpath_tool::CommandName(Options.Name);
     Complain(Error + " (see devpath " + (*Name != 0 ? std::string(Name) + " " : "") + "--help)");
     return ExitUsage;
   }
   if (Options.Help) {
-    tools::PrintOut(devpath::HelpText(Options.Name));
+    tools::PrintOut(devpath_tool::HelpText(Options.Name));
     return ExitDone;
   }
   if (Options.Version) {

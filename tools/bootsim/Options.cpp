@@ -1,4 +1,4 @@
-#include "Options.h"
+#include "tools/bootsim/Options.h"
 
 #include <cstdio>
 

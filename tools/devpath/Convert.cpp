@@ -1,10 +1,10 @@
-#include "Convert.h"
+#include "tools/devpath/Convert.h"
 
-#include "Utf.h"
 #include "path/PathFromText.h"
 #include "path/PathToText.h"
+#include "tools/devpath/Utf.h"
 
-namespace devpath {
+namespace devpath_tool {
 namespace {
 
 // Node texts in messages are cut here: a file path may be 32000 characters.
@@ -71,4 +71,4 @@ bool TextOfNode(const EFI_DEVICE_PATH_PROTOCOL *Node, TextFlags Flags, std::stri
   return true;
 }
 
-}  // namespace devpath
+}  // namespace devpath_tool

@@ -11,7 +11,7 @@
 
 #include "devpath/DevicePath.h"
 
-namespace devpath {
+namespace devpath_tool {
 
 struct TextFlags {
   bool DisplayOnly = false;
@@ -34,6 +34,6 @@ bool TextOfNode(const EFI_DEVICE_PATH_PROTOCOL *Node, TextFlags Flags, std::stri
 // A UCS-2 text as UTF-8, for messages and output.
 std::string Utf8Of(const CHAR16 *Text, std::size_t Length);
 
-}  // namespace devpath
+}  // namespace devpath_tool
 
 #endif

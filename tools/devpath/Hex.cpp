@@ -1,6 +1,6 @@
-#include "Hex.h"
+#include "tools/devpath/Hex.h"
 
-namespace devpath {
+namespace devpath_tool {
 namespace {
 
 int DigitValue(char Character) {
@@ -63,4 +63,4 @@ std::string HexText(const std::uint8_t *Bytes, std::size_t Size) {
   return Text;
 }
 
-}  // namespace devpath
+}  // namespace devpath_tool

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace devpath {
+namespace devpath_tool {
 
 // Two digits per byte, either case; blanks may stand between bytes but not
 // inside one. Fails with the character offset and the reason in Error.
@@ -16,6 +16,6 @@ bool ParseHex(std::string_view Text, std::vector<std::uint8_t> &Bytes, std::stri
 // Upper-case digits, no separators.
 std::string HexText(const std::uint8_t *Bytes, std::size_t Size);
 
-}  // namespace devpath
+}  // namespace devpath_tool
 
 #endif

@@ -1,13 +1,13 @@
-#include "LoadOption.h"
+#include "tools/devpath/LoadOption.h"
 
 #include <cstdio>
 #include <utility>
 
-#include "Hex.h"
-#include "Utf.h"
 #include "devpath/PathWalk.h"
+#include "tools/devpath/Hex.h"
+#include "tools/devpath/Utf.h"
 
-namespace devpath {
+namespace devpath_tool {
 namespace {
 
 struct BitName {
@@ -242,4 +242,4 @@ bool DescribeLoadOption(const std::vector<std::uint8_t> &File, bool Efivarfs, Te
   return true;
 }
 
-}  // namespace devpath
+}  // namespace devpath_tool

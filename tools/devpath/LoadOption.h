@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Convert.h"
+#include "tools/devpath/Convert.h"
 
-namespace devpath {
+namespace devpath_tool {
 
 // Whether the file is named as Linux efivarfs names variables, NAME-GUID
 // ("Boot0001-8be4df61-93ca-11d2-aa0d-00e098032b8c"); such files start with
@@ -21,6 +21,6 @@ bool IsEfivarfsName(const std::string &Path);
 bool DescribeLoadOption(const std::vector<std::uint8_t> &File, bool Efivarfs, TextFlags Flags,
                         std::string &Text, std::string &Error);
 
-}  // namespace devpath
+}  // namespace devpath_tool
 
 #endif

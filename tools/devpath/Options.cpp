@@ -1,8 +1,8 @@
-#include "Options.h"
+#include "tools/devpath/Options.h"
 
 #include <cstring>
 
-namespace devpath {
+namespace devpath_tool {
 namespace {
 
 // Which options a command takes.
@@ -244,4 +244,4 @@ std::string ParseOptions(int Argc, char **Argv, Options &Out) {
   return CheckOperands(*Row, Out);
 }
 
-}  // namespace devpath
+}  // namespace devpath_tool

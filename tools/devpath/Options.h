@@ -9,7 +9,7 @@
 #include "devpath/DevicePath.h"
 #include "tools/common/Files.h"
 
-namespace devpath {
+namespace devpath_tool {
 
 // Input caps, in bytes. A path or load option file far beyond any real one;
 // a text line as long as the longest text the library converts (its
@@ -42,6 +42,6 @@ const char *HelpText(Command Name);
 // The command's name as typed, for messages ("" for none).
 const char *CommandName(Command Name);
 
-}  // namespace devpath
+}  // namespace devpath_tool
 
 #endif

@@ -1,11 +1,11 @@
-#include "Show.h"
+#include "tools/devpath/Show.h"
 
 #include <cstdio>
 
 #include "devpath/NodeKinds.h"
 #include "devpath/PathWalk.h"
 
-namespace devpath {
+namespace devpath_tool {
 namespace {
 
 constexpr const char *TypeNames[] = {"unknown type", "hardware", "ACPI",
@@ -61,4 +61,4 @@ bool ShowPath(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, const
   return true;
 }
 
-}  // namespace devpath
+}  // namespace devpath_tool

@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "Convert.h"
+#include "tools/devpath/Convert.h"
 
-namespace devpath {
+namespace devpath_tool {
 
 // The node kind of a type and subtype in words ("ACPI _HID").
 std::string NodeKindName(std::uint8_t Type, std::uint8_t SubType);
@@ -24,6 +24,6 @@ using RowSink = std::function<void(const std::string &Row)>;
 bool ShowPath(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, const RowSink &Emit,
               std::string &Error);
 
-}  // namespace devpath
+}  // namespace devpath_tool
 
 #endif

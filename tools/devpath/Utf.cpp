@@ -1,9 +1,9 @@
-#include "Utf.h"
+#include "tools/devpath/Utf.h"
 
 #include <cstdint>
 #include <cstdio>
 
-namespace devpath {
+namespace devpath_tool {
 namespace {
 
 std::string AtByte(std::size_t Offset, const char *Reason) {
@@ -83,4 +83,4 @@ std::string Ucs2ToUtf8(std::u16string_view Ucs2) {
   return Utf8;
 }
 
-}  // namespace devpath
+}  // namespace devpath_tool

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace devpath {
+namespace devpath_tool {
 
 // Fails, with the byte offset and the reason in Error, on malformed UTF-8,
 // on a NUL, and on a character outside the Basic Multilingual Plane, which
@@ -16,6 +16,6 @@ bool Utf8ToUcs2(std::string_view Utf8, std::u16string &Ucs2, std::string &Error)
 // character on its own, becomes U+FFFD.
 std::string Ucs2ToUtf8(std::u16string_view Ucs2);
 
-}  // namespace devpath
+}  // namespace devpath_tool
 
 #endif
