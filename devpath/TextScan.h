@@ -17,15 +17,19 @@ UINTN TextLength(const CHAR16 *Text, UINTN MaxCount);
 UINTN AsciiTextLength(const CHAR8 *Text);
 /* 0 to 15 for a hex digit of either case; callers test for a digit first. */
 UINTN HexDigitValue(CHAR16 Character);
-/* Skip blanks and zeros, then read digits; all ones and EFI_UNSUPPORTED on
-   overflow, with the end pointer on the digit that did not fit. Null or
-   over-long texts give EFI_INVALID_PARAMETER and write nothing. */
+/* The number readers. Those returning EFI_STATUS take one base and give the
+   end pointer; the others return the value alone. DecimalTextToUint64 and
+   HexTextToUint64 (hexadecimal) skip blanks and zeros, then read digits; all
+   ones and EFI_UNSUPPORTED on overflow, with the end pointer on the digit that
+   did not fit. Null or over-long texts give EFI_INVALID_PARAMETER and write
+   nothing. For HexTextToUint64 an x or X is skipped only after a '0' of this
+   same text. */
 EFI_STATUS DecimalTextToUint64(const CHAR16 *Text, CHAR16 **EndPointer, UINT64 *Value);
-/* As above; an x or X is skipped only after a '0' of this same text. */
 EFI_STATUS HexTextToUint64(const CHAR16 *Text, CHAR16 **EndPointer, UINT64 *Value);
-/* The value alone: 0 for null and over-long texts, all ones on overflow. */
+/* Hexadecimal, the value alone: 0 for null and over-long texts, all ones on overflow. */
 UINTN HexTextToUintn(const CHAR16 *Text);
-/* Decimal, or hexadecimal when spaces and zeros lead to an x. */
+/* Any base: decimal, or hexadecimal when spaces and zeros lead to an x. The
+   value alone, returned or stored; the parsers' reader for every number. */
 UINTN TextToUintn(const CHAR16 *Text);
 VOID TextToUint64(const CHAR16 *Text, UINT64 *Value);
 /* Ends the parameter at the next ',' in place and moves the cursor past it;

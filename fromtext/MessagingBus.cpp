@@ -6,6 +6,9 @@
 
 namespace {
 
+// A SATA device on the HBA port itself has no port multiplier.
+constexpr UINT16 kNoPortMultiplier = 0xFFFF;
+
 constexpr FixedNodeLayout ScsiLayout = {NodeScsi, 2, {{4, 2, FIELD_NUMBER}, {6, 2, FIELD_NUMBER}}};
 constexpr FixedNodeLayout FibreLayout = {
     NodeFibre, 2, {{8, 8, FIELD_NUMBER}, {16, 8, FIELD_NUMBER}}};
@@ -185,7 +188,7 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseSata(CHAR16 *Text) {
   // An empty multiplier port means the device hangs directly off the HBA port.
   UINT8 *Bytes = (UINT8 *)Node;
   WriteUnaligned16(Bytes + 4, (UINT16)TextToUintn(HbaPort));
-  WriteUnaligned16(Bytes + 6, (UINT16)NumberOr(MultiplierPort, 0xFFFF));
+  WriteUnaligned16(Bytes + 6, (UINT16)NumberOr(MultiplierPort, kNoPortMultiplier));
   WriteUnaligned16(Bytes + 8, (UINT16)TextToUintn(Lun));
   return Node;
 }

@@ -14,6 +14,10 @@ constexpr UINTN kWwidSerialMax = (MaxNodeLength - kUsbWwidFixedLength) / 2;
 static_assert(kUsbWwidFixedLength + 2 * kWwidSerialMax <= MaxNodeLength);
 static_assert(kUsbWwidFixedLength + 2 * (kWwidSerialMax + 1) > MaxNodeLength);
 
+// An empty USB class field means "any", which the node spells as all ones.
+constexpr UINT8 kAnyByte = 0xFF;
+constexpr UINT16 kAnyWord = 0xFFFF;
+
 constexpr FixedNodeLayout UsbLayout = {NodeUsb, 2, {{4, 1, FIELD_NUMBER}, {5, 1, FIELD_NUMBER}}};
 static_assert(LayoutIsSound(UsbLayout));
 
@@ -55,18 +59,17 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseUsbClassFamily(CHAR16 *Text, UsbClassP
   if (Node == nullptr) {
     return nullptr;
   }
-  // An empty field means "any", which the node spells as all ones.
   CHAR16 *Cursor = Text;
   CHAR16 *Vendor = NextParameter(&Cursor);
   CHAR16 *Product = NextParameter(&Cursor);
   UINT8 *Bytes = (UINT8 *)Node;
   Bytes[8] =
-      Preset.ClassFromText ? (UINT8)NumberOr(NextParameter(&Cursor), 0xFF) : Preset.FixedClass;
-  Bytes[9] = Preset.SubClassFromText ? (UINT8)NumberOr(NextParameter(&Cursor), 0xFF)
+      Preset.ClassFromText ? (UINT8)NumberOr(NextParameter(&Cursor), kAnyByte) : Preset.FixedClass;
+  Bytes[9] = Preset.SubClassFromText ? (UINT8)NumberOr(NextParameter(&Cursor), kAnyByte)
                                      : Preset.FixedSubClass;
-  Bytes[10] = (UINT8)NumberOr(NextParameter(&Cursor), 0xFF);
-  WriteUnaligned16(Bytes + 4, (UINT16)NumberOr(Vendor, 0xFFFF));
-  WriteUnaligned16(Bytes + 6, (UINT16)NumberOr(Product, 0xFFFF));
+  Bytes[10] = (UINT8)NumberOr(NextParameter(&Cursor), kAnyByte);
+  WriteUnaligned16(Bytes + 4, (UINT16)NumberOr(Vendor, kAnyWord));
+  WriteUnaligned16(Bytes + 6, (UINT16)NumberOr(Product, kAnyWord));
   return Node;
 }
 
