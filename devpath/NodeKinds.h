@@ -198,8 +198,10 @@ constexpr UINTN CountKinds(UINT8 Side) {
 
 /* Every keyword of the text notation, in the order of KeywordTable: its
    spelling, the letters its parser is named by (Parse and the letters), and
-   the node kind it builds. One list, expanded here into KeywordKinds and in
-   fromtext/ into KeywordTable. */
+   the node kind it builds. One list: fromtext/KeywordTable.cpp expands it into
+   KeywordTable and into the check that every kind text reaches has a keyword.
+   A keyword spelt by a vocabulary table (the ACPI, vendor, USB class and RAM
+   disk shortcuts) takes its spelling from there. */
 #define DEVPATH_KEYWORDS(X)                                                            \
   X(u"Path", Path, NodeAnyKind)                                                        \
   X(HardwarePathKeyword, HardwarePath, NodeAnyKind)                                    \
