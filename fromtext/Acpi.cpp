@@ -19,6 +19,10 @@ constexpr FixedNodeLayout AcpiLayout = {
     NodeAcpiHid, 2, {{4, 4, FIELD_EISA_ID}, {8, 4, FIELD_NUMBER}}};
 static_assert(LayoutIsSound(AcpiLayout));
 
+BOOLEAN IsHexPrefixed(const CHAR16 *Text) {
+  return Text[0] == u'0' && (Text[1] == u'x' || Text[1] == u'X');
+}
+
 /* Copies Count characters as bytes after which the zero-filled node already
    holds the closing zero; returns the place of the next string. */
 UINT8 *PlaceString(UINT8 *Field, const CHAR16 *Text, UINTN Count) {
@@ -70,11 +74,16 @@ UINTN CountAddresses(const CHAR16 *Text) {
 
 }  // namespace
 
-/* Text too short for three letters, or too long for the number readers, gives 0. */
+/* Text too short for three letters, or too long for the number readers, gives 0.
+   An id written as 0x and hexadecimal digits is its 32-bit value: the form the
+   formatters print for an id that is not a PNP one, and efivar too. */
 extern "C" UINT32 TextToEisaId(const CHAR16 *Text) {
   UINTN Length = TextLength(Text, MaxTextLength + 1);
   if (Length < 3 || Length > MaxTextLength) {
     return 0;
+  }
+  if (IsHexPrefixed(Text)) {
+    return (UINT32)HexTextToUintn(Text);
   }
   UINT64 Product = 0;
   HexTextToUint64(Text + 3, nullptr, &Product);
@@ -135,7 +144,9 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseAcpiExp(CHAR16 *Text) {
   CHAR16 *Hid = NextParameter(&Text);
   CHAR16 *Cid = NextParameter(&Text);
   CHAR16 *UidText = NextParameter(&Text);
-  UINT32 CidValue = Cid[0] == 0 || Cid[0] == '0' ? 0 : TextToEisaId(Cid);
+  UINT32 CidValue = IsHexPrefixed(Cid)             ? TextToEisaId(Cid)
+                    : Cid[0] == 0 || Cid[0] == '0' ? 0
+                                                   : TextToEisaId(Cid);
   return NewExpandedAcpiNode(TextToEisaId(Hid), 0, CidValue, u"", UidText, u"");
 }
 

@@ -98,8 +98,12 @@ TEST_F(AcpiParserTest, EisaIdentifiers) {
       {u"PNP0x12", 0x001241D0},
       {u"PNPFFFFF", 0xFFFF41D0},  // low 16 bits of the product number
       {u"PNP 0A", 0x000A41D0},
-      // Written as one hexadecimal number, it is still three letters and a product.
-      {u"0x0A0341D0", 0x41D04310},
+      // 0x and hexadecimal digits: the 32-bit value itself, as printed for ids
+      // that are not PNP ones.
+      {u"0x0A0341D0", 0x0A0341D0},
+      {u"0X000222F0", 0x000222F0},
+      {u"0x1FFFFFFFF", 0xFFFFFFFF},  // low 32 bits
+      {u"0y0A0341D0", 0x41D04330},   // not a prefix: three characters and a product
       // Shorter than three characters: nothing past the terminator is read.
       {u"", 0},
       {u"P", 0},
@@ -143,6 +147,9 @@ TEST_F(AcpiParserTest, ExpandedNodes) {
       {u"AcpiExp(PNP0A03,PNP0A08,)", "02 02 13 00 D0 41 03 0A 00 00 00 00 D0 41 08 0A 00 00 00"},
       {u"AcpiExp(PNP0A03,,x)", "02 02 14 00 D0 41 03 0A 00 00 00 00 00 00 00 00 00 78 00 00"},
       {u"AcpiExp(PNP0A03,0PNP,)", "02 02 13 00 D0 41 03 0A 00 00 00 00 00 00 00 00 00 00 00"},
+      // A CID written as 0x and its value is that value, not the 0 of a leading digit 0.
+      {u"AcpiExp(0x000222F0,0x0A0341D0,)",
+       "02 02 13 00 F0 22 02 00 00 00 00 00 D0 41 03 0A 00 00 00"},
       // Characters keep their low 8 bits.
       {u"AcpiExp(,,\u0141)", "02 02 14 00 00 00 00 00 00 00 00 00 00 00 00 00 00 41 00 00"},
   });
