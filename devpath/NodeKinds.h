@@ -50,6 +50,7 @@ enum NodeKind : UINT8 {
   NodeEmmc,
   NodeBluetoothLe,
   NodeDns,
+  NodeNvdimm,
   NodeHardDrive,
   NodeCdrom,
   NodeMediaVendor,
@@ -127,6 +128,8 @@ inline constexpr NodeKindRow NodeKinds[NODE_KIND_COUNT] = {
     {MESSAGING_DEVICE_PATH, 0x1E, 11, 11, KindBothSides, "Bluetooth LE"},
     // An address family byte, then 16-byte server slots.
     {MESSAGING_DEVICE_PATH, 0x1F, 5, 5, KindBothSides, "DNS"},
+    // The namespace UUID, stored as an EFI_GUID.
+    {MESSAGING_DEVICE_PATH, 0x20, 20, 20, KindBothSides, "NVDIMM namespace"},
     {MEDIA_DEVICE_PATH, 0x01, 42, 42, KindBothSides, "hard-drive partition"},
     {MEDIA_DEVICE_PATH, 0x02, 24, 24, KindBothSides, "CD-ROM"},
     {MEDIA_DEVICE_PATH, 0x03, 20, 20, KindBothSides, "media vendor"},
@@ -288,7 +291,8 @@ constexpr UINTN CountKinds(UINT8 Side) {
   X(RamDiskKinds[3].Keyword, PersistentVirtualCD, NodeRamDisk)                         \
   X(BbsPathKeyword, BbsPath, NodeAnyKind)                                              \
   X(u"BBS", BBS, NodeBbs)                                                              \
-  X(u"Sata", Sata, NodeSata)
+  X(u"Sata", Sata, NodeSata)                                                           \
+  X(u"NVDIMM", NVDIMM, NodeNvdimm)
 
 #endif
 

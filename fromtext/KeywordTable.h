@@ -18,9 +18,9 @@ typedef struct {
   NodeParser Parser;
 } KeywordRow;
 
-#define KEYWORD_COUNT 86
+#define KEYWORD_COUNT 87
 
-/* 86 rows, then a row whose keyword and parser are null. */
+/* 87 rows, then a row whose keyword and parser are null. */
 extern const KeywordRow KeywordTable[KEYWORD_COUNT + 1];
 
 #ifdef __cplusplus

@@ -27,11 +27,12 @@ constexpr FixedNodeLayout UfsLayout = {NodeUfs, 2, {{4, 1, FIELD_NUMBER}, {5, 1,
 constexpr FixedNodeLayout SdLayout = {NodeSd, 1, {{4, 1, FIELD_NUMBER}}};
 constexpr FixedNodeLayout EmmcLayout = {NodeEmmc, 1, {{4, 1, FIELD_NUMBER}}};
 constexpr FixedNodeLayout UnitLayout = {NodeUnit, 1, {{4, 1, FIELD_NUMBER}}};
+constexpr FixedNodeLayout NvdimmLayout = {NodeNvdimm, 1, {{4, 16, FIELD_GUID}}};
 static_assert(LayoutIsSound(ScsiLayout) && LayoutIsSound(FibreLayout) &&
               LayoutIsSound(FibreExLayout) && LayoutIsSound(I1394Layout) &&
               LayoutIsSound(I2oLayout) && LayoutIsSound(InfinibandLayout) &&
               LayoutIsSound(UfsLayout) && LayoutIsSound(SdLayout) && LayoutIsSound(EmmcLayout) &&
-              LayoutIsSound(UnitLayout));
+              LayoutIsSound(UnitLayout) && LayoutIsSound(NvdimmLayout));
 
 constexpr UINT16 SasExLength = NodeKinds[NodeSasEx].Length;
 constexpr UINT8 SasExTopologyOffset = 20;
@@ -215,4 +216,8 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseUart(CHAR16 *Text) {
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseUnit(CHAR16 *Text) {
   return ParseFixedNode(Text, &UnitLayout);
+}
+
+extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseNVDIMM(CHAR16 *Text) {
+  return ParseFixedNode(Text, &NvdimmLayout);
 }

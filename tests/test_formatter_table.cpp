@@ -24,7 +24,7 @@ TEST_F(FormatterTableTest, HoldsEachPairOnceAndCloses) {
 }
 
 TEST_F(FormatterTableTest, LeavesOutThePairsWithoutAFormatter) {
-  const std::pair<int, int> Absent[] = {{0x03, 0x07}, {0x03, 0x08}, {0x03, 0x20}, {0x03, 0xFF},
+  const std::pair<int, int> Absent[] = {{0x03, 0x07}, {0x03, 0x08}, {0x03, 0x21}, {0x03, 0xFF},
                                         {0x7F, 0xFF}, {0x00, 0x00}, {0x06, 0x01}, {0x01, 0x07}};
   for (auto [Type, SubType] : Absent) {
     EXPECT_EQ(FindFormatter(Type, SubType), nullptr) << Type << "/" << SubType;

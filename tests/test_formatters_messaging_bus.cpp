@@ -113,6 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"NVMe(1,01-02-03-04-05-06-07-08)", FALSE, "NVMe(0x1,01-02-03-04-05-06-07-08)"},
         TextCase{"UFS(1,2)", FALSE, "UFS(0x1,0x2)"}, TextCase{"SD(3)", FALSE, "SD(0x3)"},
         TextCase{"eMMC(4)", FALSE, "eMMC(0x4)"},
+        TextCase{"NVDIMM(dfa66065-b419-11d3-9a2d-0090273fc14d)", FALSE,
+                 "NVDIMM(DFA66065-B419-11D3-9A2D-0090273FC14D)"},
         TextCase{"Uart(115200,8,N,1)", FALSE, "Uart(115200,8,N,1)"},
         TextCase{"Uart(DEFAULT,DEFAULT,N,1)", FALSE, "Uart(115200,8,N,1)"},
         TextCase{"Uart(19200,7,Even,1.5)", FALSE, "Uart(19200,7,E,1.5)"},

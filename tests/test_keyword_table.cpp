@@ -98,6 +98,7 @@ const KeywordKind Keywords[KEYWORD_COUNT] = {
     {u"BbsPath", 5, 0},
     {u"BBS", 5, 1},
     {u"Sata", 3, 18},
+    {u"NVDIMM", 3, 32},
 };
 }  // namespace
 

@@ -56,6 +56,9 @@ TEST_F(MessagingBusParserTest, FixedLayouts) {
       {u"UFS(1,2)", "03 19 06 00 01 02"},
       {u"SD(3)", "03 1A 05 00 03"},
       {u"eMMC(0x104)", "03 1D 05 00 04"},
+      // The namespace UUID is stored as an EFI_GUID.
+      {u"NVDIMM(" GUID_TEXT u")", "03 20 14 00 " GUID_BYTES},
+      {u"NVDIMM()", "03 20 14 00 " ZERO_GUID},
   });
 }
 

@@ -73,6 +73,7 @@ constexpr FormatterRow FormatterTable[FORMATTER_COUNT + 1] = {
     Checked<NodeRelativeOffset, FormatOffset>(),
     Checked<NodeRamDisk, FormatRamDisk>(),
     Checked<NodeBbs, FormatBbs>(),
+    Checked<NodeNvdimm, FormatNvdimm>(),
     // The end of an instance prints its ',' and reads nothing of the node.
     {NodeKindOf(NodeEndInstance).Type, NodeKindOf(NodeEndInstance).SubType, FormatEndInstance},
     {0, 0, nullptr},

@@ -18,9 +18,9 @@ typedef struct {
   NodeFormatter Formatter;
 } FormatterRow;
 
-#define FORMATTER_COUNT 49
+#define FORMATTER_COUNT 50
 
-/* 49 rows, then a row of type 0, subtype 0 and no formatter. A node shorter
+/* 50 rows, then a row of type 0, subtype 0 and no formatter. A node shorter
    than the fixed fields its formatter reads is printed in the raw form. */
 extern const FormatterRow FormatterTable[FORMATTER_COUNT + 1];
 

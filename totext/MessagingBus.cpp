@@ -97,6 +97,12 @@ extern "C" NODE_FORMATTER(FormatSata) {
                   ReadUnaligned16(NodeField(Node, 6)), ReadUnaligned16(NodeField(Node, 8)));
 }
 
+extern "C" NODE_FORMATTER(FormatNvdimm) {
+  EFI_GUID Uuid;  // copied so the engine reads an aligned EFI_GUID
+  CopyBytes(&Uuid, NodeField(Node, 4), sizeof(Uuid));
+  AppendFormatted(Buffer, u"NVDIMM(%g)", &Uuid);
+}
+
 extern "C" NODE_FORMATTER(FormatI2o) {
   AppendFormatted(Buffer, u"I2O(0x%x)", ReadUnaligned32(NodeField(Node, 4)));
 }
