@@ -28,14 +28,15 @@ void FromText(benchmark::State &State, const std::u16string &Text) {
   State.SetBytesProcessed(State.iterations() * Text.size() * sizeof(char16_t));
 }
 
-// Display forms skip reading each node's text back, so the pair shows that check's cost.
-void ToText(benchmark::State &State, const std::u16string &Text, BOOLEAN DisplayOnly = FALSE) {
+// The lossless mode reads each node's text back, so the pair shows that check's cost.
+void ToText(benchmark::State &State, const std::u16string &Text,
+            PathTextMode Mode = PathTextStandard) {
   sim::ProcessFirmware();
   std::vector<UINT8> Path = bench::PathBytes(Text);
   for (auto _ : State) {
     CHAR16 *Out;
     PathToTextError Error;
-    PathToText(Path.data(), Path.size(), DisplayOnly, FALSE, &Out, &Error);
+    PathToText(Path.data(), Path.size(), FALSE, FALSE, Mode, &Out, &Error, nullptr);
     benchmark::DoNotOptimize(Out);
     PoolFree(Out);
   }
@@ -54,10 +55,10 @@ static void BM_BootPathToText(benchmark::State &State) {
 }
 BENCHMARK(BM_BootPathToText);
 
-static void BM_BootPathToDisplayText(benchmark::State &State) {
-  ToText(State, BootPath, TRUE);
+static void BM_BootPathToLosslessText(benchmark::State &State) {
+  ToText(State, BootPath, PathTextLossless);
 }
-BENCHMARK(BM_BootPathToDisplayText);
+BENCHMARK(BM_BootPathToLosslessText);
 
 static void BM_LongPathFromText(benchmark::State &State) {
   FromText(State, LongPath(static_cast<int>(State.range(0))));
@@ -70,5 +71,11 @@ static void BM_LongPathToText(benchmark::State &State) {
   State.SetComplexityN(State.range(0));
 }
 BENCHMARK(BM_LongPathToText)->RangeMultiplier(4)->Range(16, 16384)->Complexity();
+
+static void BM_LongPathToLosslessText(benchmark::State &State) {
+  ToText(State, LongPath(static_cast<int>(State.range(0))), PathTextLossless);
+  State.SetComplexityN(State.range(0));
+}
+BENCHMARK(BM_LongPathToLosslessText)->RangeMultiplier(4)->Range(16, 16384)->Complexity();
 
 BENCHMARK_MAIN();

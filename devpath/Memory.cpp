@@ -1,6 +1,7 @@
 #include "devpath/Memory.h"
 
 EFI_BOOT_SERVICES *gBootServices;
+UINTN gPoolFailures;
 
 extern "C" VOID *ZeroBytes(VOID *Buffer, UINTN Count) {
   UINT8 *Byte = (UINT8 *)Buffer;
@@ -38,6 +39,7 @@ extern "C" VOID *CopyBytes(VOID *Destination, const VOID *Source, UINTN Count) {
 extern "C" VOID *PoolAllocate(UINTN Count) {
   VOID *Buffer = nullptr;
   if (EFI_ERROR(gBootServices->AllocatePool(EfiBootServicesData, Count, &Buffer))) {
+    gPoolFailures++;
     return nullptr;
   }
   return Buffer;

@@ -16,6 +16,11 @@ extern "C" {
 /* Set by DriverEntry (or by the host simulator); every pool call goes through it. */
 extern EFI_BOOT_SERVICES *gBootServices;
 
+/* How often the pool has refused an allocation. A parser's null means an
+   exhausted pool or a refused text; a caller that must tell them apart
+   compares this count before and after the call. */
+extern UINTN gPoolFailures;
+
 VOID *ZeroBytes(VOID *Buffer, UINTN Count);
 VOID *CopyBytes(VOID *Destination, const VOID *Source, UINTN Count);
 VOID *PoolAllocate(UINTN Count);

@@ -1,8 +1,9 @@
 // Whole paths both ways. The first byte picks the direction and the flags.
 // Text: the rest, one character per byte (or per byte pair), read to bytes;
-// those bytes must print, and the text read back to the same bytes. Bytes: the rest as a path
-// buffer of exactly its size, printed; a bad header may be refused, nothing may crash. Neither
-// direction may leak pool memory.
+// those bytes must print, and the lossless text read back to the same bytes. Bytes: the rest
+// as a path buffer of exactly its size, printed; a bad header may be refused, nothing may
+// crash, and a lossless text must read back to the path. Neither direction may leak pool
+// memory.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,14 +21,16 @@ enum : uint8_t {
   Wide = 2,       // text characters are byte pairs
   DisplayOnly = 4,
   AllowShortcuts = 8,
+  Lossless = 16,
 };
 
 // Prints and frees; aborts on a success whose text is not terminated.
 bool Print(const void *Path, size_t Size, uint8_t Flags, std::vector<CHAR16> &Text) {
   CHAR16 *Out;
   PathToTextError Error;
-  EFI_STATUS Status = PathToText(Path, Size, (Flags & DisplayOnly) != 0,
-                                 (Flags & AllowShortcuts) != 0, &Out, &Error);
+  EFI_STATUS Status = PathToText(
+      Path, Size, (Flags & DisplayOnly) != 0, (Flags & AllowShortcuts) != 0,
+      (Flags & Lossless) != 0 ? PathTextLossless : PathTextStandard, &Out, &Error, nullptr);
   if (Status != EFI_SUCCESS) {
     return false;
   }
@@ -70,12 +73,42 @@ void TextRoundTrip(const uint8_t *Data, size_t Size, uint8_t Flags) {
     return;
   }
   // Display forms are not meant to read back.
-  Flags &= ~DisplayOnly;
+  Flags = (Flags & ~DisplayOnly) | Lossless;
   std::vector<CHAR16> Printed;
   std::vector<uint8_t> Second;
   if (!Print(First.data(), First.size(), Flags, Printed) || !Read(Printed.data(), Second) ||
       Second != First) {
     std::abort();  // bytes the library built must print as a text of the same bytes
+  }
+}
+
+// The lossless text of a path reads back to its bytes, up to and with its end
+// node (which the reader adds when the buffer has none); an end node with
+// data of its own is the one thing the text leaves out.
+void LosslessReadsBack(const uint8_t *Path, size_t Size, const std::vector<CHAR16> &Text) {
+  UINTN Bytes;
+  UINTN BadOffset;
+  NodeHeaderCheck Check;
+  if (PathSize(Path, Size, &Bytes, &BadOffset, &Check) != EFI_SUCCESS) {
+    std::abort();  // a path that printed has sound headers
+  }
+  static const uint8_t EndNode[] = {0x7F, 0xFF, 0x04, 0x00};
+  std::vector<uint8_t> Expected(Path, Path + Bytes);
+  const EFI_DEVICE_PATH_PROTOCOL *Last = nullptr;
+  PathCursor Cursor;
+  const EFI_DEVICE_PATH_PROTOCOL *Node;
+  StartPathWalk(&Cursor, Path, Bytes);
+  while (NextPathNode(&Cursor, &Node, &Check)) {
+    Last = Node;
+  }
+  if (Last == nullptr || !IsEndEntireNode(Last)) {
+    Expected.insert(Expected.end(), EndNode, EndNode + sizeof EndNode);
+  } else if (NodeLength(Last) != sizeof EndNode) {
+    return;
+  }
+  std::vector<uint8_t> Back;
+  if (!Read(Text.data(), Back) || Back != Expected) {
+    std::abort();  // the lossless text of a path must read back to its bytes
   }
 }
 
@@ -94,7 +127,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
     auto *Exact = static_cast<uint8_t *>(std::malloc(Size + 1));
     std::memcpy(Exact, Data, Size);
     std::vector<CHAR16> Text;
-    Print(Exact, Size, Flags, Text);
+    if (Print(Exact, Size, Flags, Text) && (Flags & (Lossless | DisplayOnly)) == Lossless) {
+      LosslessReadsBack(Exact, Size, Text);
+    }
     std::free(Exact);
   } else {
     TextRoundTrip(Data, Size, Flags);

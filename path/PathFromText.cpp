@@ -12,8 +12,8 @@ const CHAR8 *const ProblemTexts[] = {
     "empty node",
     "the keyword's parser built no node (a field too long for the node, or no memory)",
     "the file path is too long for a node's 16-bit length",
-    "end nodes come from ',' and the end of the text, not from a node text",
-    "the text is longer than 1000000 characters",
+    "the end of the entire path comes from the end of the text, not from a node text",
+    "the node's text is longer than 1000000 characters",
     "out of memory",
 };
 static_assert(sizeof(ProblemTexts) / sizeof(ProblemTexts[0]) == PATH_TEXT_PROBLEM_COUNT,
@@ -149,7 +149,10 @@ PathTextProblem AppendNode(PathBuilder *Builder, const CHAR16 *Node, UINTN Lengt
   if (Problem != PathTextConverted) {
     return Problem;
   }
-  if (IsEndEntireNode(Built) || IsEndInstanceNode(Built)) {
+  // An end-of-instance node read from its generic form stands where it is
+  // written: an instance with data in its end, or an empty instance, has no
+  // other text. The end of the entire path would cut the path short.
+  if (IsEndEntireNode(Built)) {
     Problem = PathTextEndNode;
   } else if (!Reserve(Builder, NodeLength(Built))) {
     Problem = PathTextOutOfResources;
@@ -208,29 +211,37 @@ extern "C" const CHAR8 *PathTextProblemText(PathTextProblem Problem) {
   return (UINTN)Problem < PATH_TEXT_PROBLEM_COUNT ? ProblemTexts[Problem] : ProblemTexts[0];
 }
 
-extern "C" BOOLEAN NodeTextReadsAs(const CHAR16 *Text, UINTN Length,
-                                   const EFI_DEVICE_PATH_PROTOCOL *Node) {
-  if (Length == 0 || !IsOneNode(Text, Length)) {
-    return FALSE;
+extern "C" EFI_STATUS NodeTextReadsBack(const CHAR16 *Text, UINTN Length,
+                                        const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN *Same) {
+  *Same = FALSE;
+  if (Length == 0 || Length > MaxTextLength || !IsOneNode(Text, Length)) {
+    return EFI_SUCCESS;
   }
   UINTN Keyword = KeywordLength(Text, Length);
   if (Keyword == 0) {
-    return IsFileNodeOf(Text, Length, Node);
+    *Same = IsFileNodeOf(Text, Length, Node);
+    return EFI_SUCCESS;
   }
+  // A parser's null may be an exhausted pool or a refused text; only the
+  // pool's own count of refusals tells them apart.
+  UINTN FailuresBefore = gPoolFailures;
   // The parameters and their terminator, in a block of exactly that size.
   CHAR16 *Scratch = (CHAR16 *)PoolAllocate((Length - Keyword - 1) * sizeof(CHAR16));
   if (Scratch == nullptr) {
-    return FALSE;
+    return EFI_OUT_OF_RESOURCES;
   }
-  EFI_DEVICE_PATH_PROTOCOL *Built;
+  EFI_DEVICE_PATH_PROTOCOL *Built = nullptr;
   PathTextProblem Problem = ParseKeywordNode(Text, Length, Keyword, Scratch, &Built);
   PoolFree(Scratch);
-  if (Problem != PathTextConverted) {
-    return FALSE;
+  if (Problem == PathTextConverted) {
+    *Same = NodeLength(Built) == NodeLength(Node) && SameBytes(Built, Node, NodeLength(Node));
+    PoolFree(Built);
   }
-  BOOLEAN Same = NodeLength(Built) == NodeLength(Node) && SameBytes(Built, Node, NodeLength(Node));
-  PoolFree(Built);
-  return Same;
+  if (gPoolFailures != FailuresBefore) {
+    *Same = FALSE;
+    return EFI_OUT_OF_RESOURCES;
+  }
+  return EFI_SUCCESS;
 }
 
 extern "C" EFI_STATUS PathFromText(const CHAR16 *Text, EFI_DEVICE_PATH_PROTOCOL **Path, UINTN *Size,
@@ -241,14 +252,12 @@ extern "C" EFI_STATUS PathFromText(const CHAR16 *Text, EFI_DEVICE_PATH_PROTOCOL 
   Error->Length = 0;
   Error->Problem = PathTextConverted;
 
-  UINTN Length = TextLength(Text, MaxTextLength + 1);
-  if (Length > MaxTextLength) {
-    Error->Offset = MaxTextLength;
-    Error->Problem = PathTextTooLong;
-    return EFI_INVALID_PARAMETER;
-  }
-  // One scratch block serves every node's parameters: none is longer than the text.
-  CHAR16 *Scratch = (CHAR16 *)PoolAllocate((Length + 1) * sizeof(CHAR16));
+  // A whole path has no limit of its own (a lossless text of 64 KiB nodes runs
+  // past a million characters); each node's text has the scanners' limit.
+  UINTN Length = TextLength(Text, ~(UINTN)0);
+  // One scratch block serves every node's parameters: none is longer than its node.
+  UINTN LongestNode = Length < MaxTextLength ? Length : MaxTextLength;
+  CHAR16 *Scratch = (CHAR16 *)PoolAllocate((LongestNode + 1) * sizeof(CHAR16));
   PathBuilder Builder = {nullptr, 0, 0};
   // Most nodes take fewer bytes than their text has characters; the block
   // doubles for those that take more.
@@ -272,7 +281,9 @@ extern "C" EFI_STATUS PathFromText(const CHAR16 *Text, EFI_DEVICE_PATH_PROTOCOL 
     } else if (Index == Length && Depth != 0) {
       Problem = PathTextUnbalanced;
     } else if (Index == Length || (Depth == 0 && (Character == u'/' || Character == u','))) {
-      Problem = AppendNode(&Builder, Text + Start, Index - Start, Scratch);
+      Problem = Index - Start > MaxTextLength
+                    ? PathTextTooLong
+                    : AppendNode(&Builder, Text + Start, Index - Start, Scratch);
       if (Problem == PathTextConverted && Character == u',' &&
           !AppendEndNode(&Builder, END_INSTANCE_DEVICE_PATH_SUBTYPE)) {
         Problem = PathTextOutOfResources;

@@ -20,8 +20,8 @@ typedef enum {
   PathTextEmptyNode,      /* nothing between two separators or at either end */
   PathTextNoNode,         /* the keyword's parser returned no node */
   PathTextNodeTooLong,    /* a file path whose node the 16-bit length cannot hold */
-  PathTextEndNode,        /* a node text that builds an end node */
-  PathTextTooLong,        /* the text runs past MaxTextLength characters */
+  PathTextEndNode,        /* a node text that builds the end-of-entire-path node */
+  PathTextTooLong,        /* a node's text runs past MaxTextLength characters */
   PathTextOutOfResources, /* the pool is exhausted */
 } PathTextProblem;
 
@@ -39,14 +39,20 @@ typedef struct {
 const CHAR8 *PathTextProblemText(PathTextProblem Problem);
 
 /* Whether the Length characters at Text, standing as one node of a path
-   text, read back as exactly the bytes of Node. A pool failure on the way
-   gives FALSE. */
-BOOLEAN NodeTextReadsAs(const CHAR16 *Text, UINTN Length, const EFI_DEVICE_PATH_PROTOCOL *Node);
+   text, read back as exactly the bytes of Node: *Same. EFI_OUT_OF_RESOURCES
+   (and *Same unset) when the pool failed on the way, so that an exhausted
+   pool is never taken for a text that reads back otherwise. */
+EFI_STATUS NodeTextReadsBack(const CHAR16 *Text, UINTN Length, const EFI_DEVICE_PATH_PROTOCOL *Node,
+                             BOOLEAN *Same);
 
-/* Converts the terminated text. On success *Path is a pool block of *Size
-   bytes that the caller frees; the empty text gives the end node alone.
-   On failure nothing is returned: EFI_INVALID_PARAMETER with *Error naming
-   the node and the reason, or EFI_OUT_OF_RESOURCES (Problem says so too). */
+/* Converts the terminated text, of any length; each node's text may have
+   MaxTextLength characters. A node text may build an end-of-instance node
+   ("Path(0x7F,0x1)"), which is how an empty instance or an instance end
+   with data is written; the end-of-entire-path node comes only from the end
+   of the text. On success *Path is a pool block of *Size bytes that the
+   caller frees; the empty text gives the end node alone. On failure nothing
+   is returned: EFI_INVALID_PARAMETER with *Error naming the node and the
+   reason, or EFI_OUT_OF_RESOURCES (Problem says so too). */
 EFI_STATUS PathFromText(const CHAR16 *Text, EFI_DEVICE_PATH_PROTOCOL **Path, UINTN *Size,
                         PathFromTextError *Error);
 

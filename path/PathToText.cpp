@@ -1,5 +1,6 @@
 #include "path/PathToText.h"
 
+#include "devpath/Characters.h"
 #include "path/PathFromText.h"
 #include "totext/Formatters.h"
 
@@ -19,77 +20,162 @@ NodeFormatter FindFormatter(UINT8 Type, UINT8 SubType) {
   return nullptr;
 }
 
+// A text with a control character (a file name holding ESC, an SSID holding
+// a line feed) would act on the terminal that shows it.
+BOOLEAN HoldsControls(const CHAR16 *Text, UINTN Length) {
+  for (UINTN Index = 0; Index < Length; Index++) {
+    if (IsControlCode(Text[Index]) || IsSurrogateCode(Text[Index])) {
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+// Puts the buffer back to Count characters.
+VOID CutText(TextBuffer *Buffer, UINTN Count) {
+  if (Buffer->Text != nullptr) {
+    Buffer->Count = Count;
+    Buffer->Text[Count] = 0;
+  }
+}
+
+// Whether an end-of-instance node may print as the ',' between instances:
+// only a bare node between two instances that have nodes reads back so.
+BOOLEAN EndIsComma(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN AfterNode,
+                   const PathCursor &Cursor) {
+  if (NodeLength(Node) != sizeof(EFI_DEVICE_PATH_PROTOCOL) || !AfterNode) {
+    return FALSE;
+  }
+  PathCursor Ahead = Cursor;
+  const EFI_DEVICE_PATH_PROTOCOL *Next;
+  NodeHeaderCheck Check;
+  return NextPathNode(&Ahead, &Next, &Check) && !IsEndEntireNode(Next);
+}
 }  // namespace
 
-extern "C" CHAR16 *AppendNodeText(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *Node,
-                                  BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts) {
+extern "C" EFI_STATUS AppendNodeText(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *Node,
+                                     BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts, PathTextMode Mode,
+                                     BOOLEAN *ReadsBack) {
   UINTN Before = Buffer->Count;
+  BOOLEAN EndsInstance = IsEndInstanceNode(Node);
   NodeFormatter Formatter = FindFormatter(Node->Type, Node->SubType);
+  // A lossless end of instance with data keeps it in the generic form.
+  if (EndsInstance && Mode == PathTextLossless && NodeLength(Node) > sizeof(*Node)) {
+    Formatter = nullptr;
+  }
   if (Formatter != nullptr) {
     Formatter(Buffer, Node, DisplayOnly, AllowShortcuts);
   }
-  // A formatter may print nothing for a node (a flow-control map of 3), or a
-  // text that reads back as other bytes (a file name holding '/', a node
-  // longer than its fields); the generic form keeps the node's bytes all
-  // the same. Display forms are for people and are not read back. A buffer
-  // that is still new has a null Text and takes the generic form too.
   if (TextBufferFailed(Buffer)) {
-    return nullptr;
+    return EFI_OUT_OF_RESOURCES;
   }
+  // A formatter may print nothing for a node (a flow-control map of 3); a
+  // buffer that is still new then has a null Text. Both take the generic form.
   UINTN Printed = Buffer->Count - Before;
-  if (Printed != 0 && (DisplayOnly || IsEndInstanceNode(Node) ||
-                       NodeTextReadsAs(Buffer->Text + Before, Printed, Node))) {
-    return Buffer->Text;
+  BOOLEAN Keep = Printed != 0 && !HoldsControls(Buffer->Text + Before, Printed);
+  BOOLEAN Same = TRUE;
+  if (EndsInstance) {
+    Same = NodeLength(Node) == sizeof(*Node);
+  } else if (Keep && (Mode == PathTextLossless || ReadsBack != nullptr)) {
+    // A text may read back as other bytes (a file name holding '/', an IPv4
+    // node's ports, a node longer than its fields).
+    EFI_STATUS Status = NodeTextReadsBack(Buffer->Text + Before, Printed, Node, &Same);
+    if (EFI_ERROR(Status)) {
+      CutText(Buffer, Before);
+      return Status;
+    }
   }
-  if (Buffer->Text != nullptr) {
-    Buffer->Count = Before;
-    Buffer->Text[Before] = 0;
+  if (Keep && (Mode == PathTextStandard || Same)) {
+    if (ReadsBack != nullptr) {
+      *ReadsBack = Same;
+    }
+    return EFI_SUCCESS;
   }
+  CutText(Buffer, Before);
   FormatRawNode(Buffer, Node);
-  return Buffer->Text;
+  if (TextBufferFailed(Buffer)) {
+    return EFI_OUT_OF_RESOURCES;
+  }
+  if (ReadsBack != nullptr) {
+    *ReadsBack = TRUE;
+  }
+  return EFI_SUCCESS;
 }
 
 extern "C" EFI_STATUS PathToText(const VOID *Path, UINTN Size, BOOLEAN DisplayOnly,
-                                 BOOLEAN AllowShortcuts, CHAR16 **Text, PathToTextError *Error) {
+                                 BOOLEAN AllowShortcuts, PathTextMode Mode, CHAR16 **Text,
+                                 PathToTextError *Error, PathTextLoss *Loss) {
   TextBuffer Buffer = {};
   PathCursor Cursor;
   const EFI_DEVICE_PATH_PROTOCOL *Node;
   NodeHeaderCheck Check;
-  BOOLEAN AfterNode = FALSE;
-  BOOLEAN OutOfResources = FALSE;
+  BOOLEAN AfterNode = FALSE;  // the text so far ends in a node's text
+  EFI_STATUS Status = EFI_SUCCESS;
+  BOOLEAN *ReadsBack = nullptr;
+  BOOLEAN NodeReadsBack = TRUE;
+  if (Loss != nullptr) {
+    Loss->Found = FALSE;
+    Loss->Node = 0;
+    Loss->Offset = 0;
+    ReadsBack = Mode == PathTextStandard ? &NodeReadsBack : nullptr;
+  }
   *Text = nullptr;
   StartPathWalk(&Cursor, Path, Size);
-  while (NextPathNode(&Cursor, &Node, &Check) && !IsEndEntireNode(Node)) {
-    BOOLEAN EndsInstance = IsEndInstanceNode(Node);
+  for (UINTN Number = 1; Status == EFI_SUCCESS; Number++) {
+    UINTN Offset = Cursor.Offset;
+    if (!NextPathNode(&Cursor, &Node, &Check) || IsEndEntireNode(Node)) {
+      break;
+    }
     // AppendFormatted grows a block by the appended text alone, which makes a
     // long path quadratic; doubling ahead of each node keeps it linear.
     if (!ReserveText(&Buffer, TextEstimate(Node) + 1)) {
-      OutOfResources = TRUE;
+      Status = EFI_OUT_OF_RESOURCES;
       break;
     }
-    if (AfterNode && !EndsInstance) {
-      AppendFormatted(&Buffer, u"/");
+    BOOLEAN Comma = IsEndInstanceNode(Node) && EndIsComma(Node, AfterNode, Cursor);
+    NodeReadsBack = TRUE;
+    if (Comma || (IsEndInstanceNode(Node) && Mode == PathTextStandard)) {
+      AppendFormatted(&Buffer, u",");
+      NodeReadsBack = Comma;
+      AfterNode = FALSE;
+    } else {
+      if (AfterNode) {
+        AppendFormatted(&Buffer, u"/");
+      }
+      // An end of instance that cannot be the ',' is a node of its own.
+      if (IsEndInstanceNode(Node)) {
+        FormatRawNode(&Buffer, Node);
+      } else {
+        Status = AppendNodeText(&Buffer, Node, DisplayOnly, AllowShortcuts, Mode, ReadsBack);
+      }
+      AfterNode = TRUE;
     }
-    if (AppendNodeText(&Buffer, Node, DisplayOnly, AllowShortcuts) == nullptr) {
-      OutOfResources = TRUE;
-      break;
+    if (TextBufferFailed(&Buffer)) {
+      Status = EFI_OUT_OF_RESOURCES;
     }
-    AfterNode = !EndsInstance;
+    if (Loss != nullptr && Mode == PathTextStandard && !NodeReadsBack && !Loss->Found) {
+      Loss->Found = TRUE;
+      Loss->Node = Number;
+      Loss->Offset = Offset;
+    }
   }
-  if (OutOfResources || Check != NodeHeaderValid) {
+  if (Status == EFI_SUCCESS && Check != NodeHeaderValid) {
+    Error->Offset = Cursor.Offset;
+    Error->Check = Check;
+    Status = EFI_INVALID_PARAMETER;
+  }
+  // An empty path still gets its terminated, empty text.
+  if (Status == EFI_SUCCESS && Buffer.Text == nullptr && !ReserveText(&Buffer, 0)) {
+    Status = EFI_OUT_OF_RESOURCES;
+  }
+  if (EFI_ERROR(Status)) {
     if (Buffer.Text != nullptr) {
       PoolFree(Buffer.Text);
     }
-    if (OutOfResources) {
-      return EFI_OUT_OF_RESOURCES;
+    if (Loss != nullptr) {
+      Loss->Found = FALSE;
     }
-    Error->Offset = Cursor.Offset;
-    Error->Check = Check;
-    return EFI_INVALID_PARAMETER;
-  }
-  // An empty path still gets its terminated, empty text.
-  if (Buffer.Text == nullptr && !ReserveText(&Buffer, 0)) {
-    return EFI_OUT_OF_RESOURCES;
+    return Status;
   }
   *Text = Buffer.Text;
   return EFI_SUCCESS;

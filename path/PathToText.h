@@ -11,26 +11,52 @@
 extern "C" {
 #endif
 
+/* Which text a node gets. Either way a node without a formatter, shorter
+   than the fields its formatter reads, whose formatter appends nothing, or
+   whose text holds a control character (devpath/Characters.h) prints in the
+   generic form ("Msg(0xE,...)"), which reads back. */
+typedef enum {
+  /* The formatter's text, as firmware prints it; some texts leave out
+     fields (an IPv4 node's ports) and do not read back to the same bytes. */
+  PathTextStandard = 0,
+  /* Every node whose text would not read back to its bytes in the generic
+     form, so the whole text reads back to the same path. */
+  PathTextLossless,
+} PathTextMode;
+
 /* Where and why a path could not be read. */
 typedef struct {
   UINTN Offset; /* of the node whose header is bad */
   NodeHeaderCheck Check;
 } PathToTextError;
 
-/* Appends the text of one whole node: its formatter's text, or the generic
-   form when it has no formatter, its formatter appends nothing, or (unless
-   DisplayOnly) that text would not read back to the same bytes; so every
-   node survives a round trip. Returns Text, null once growing failed. */
-CHAR16 *AppendNodeText(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *Node,
-                       BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts);
+/* The first node of a standard text that would not read back to its bytes. */
+typedef struct {
+  BOOLEAN Found;
+  UINTN Node;   /* its number, 1 for the path's first node */
+  UINTN Offset; /* its byte offset */
+} PathTextLoss;
+
+/* Appends the text of one whole node as Mode asks (an end-of-instance node
+   is its ','). When ReadsBack is not null, *ReadsBack tells whether the
+   appended text reads back to the node's bytes; that costs a read-back in
+   the standard mode. EFI_OUT_OF_RESOURCES when the text could not grow or
+   the read-back found no memory: nothing else is then appended. */
+EFI_STATUS AppendNodeText(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *Node,
+                          BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts, PathTextMode Mode,
+                          BOOLEAN *ReadsBack);
 
 /* The text of the path in the Size bytes at Path, which need not hold an
-   end-of-entire-path node; bytes after that node are not read. On success
-   *Text is a terminated pool block the caller frees. EFI_INVALID_PARAMETER
-   names the first bad header in *Error (nothing is returned);
-   EFI_OUT_OF_RESOURCES when the text cannot grow. */
+   end-of-entire-path node; bytes after that node are not read. In the
+   lossless mode an end-of-instance node with data, or one that ends or
+   starts an empty instance, prints as "Path(0x7F,0x1...)" between '/'s,
+   which the reader takes as that node. When Loss is not null (standard mode
+   only) it names the first node that would not read back. On success *Text
+   is a terminated pool block the caller frees. EFI_INVALID_PARAMETER names
+   the first bad header in *Error (nothing is returned); EFI_OUT_OF_RESOURCES
+   when the text cannot grow or a read-back finds no memory. */
 EFI_STATUS PathToText(const VOID *Path, UINTN Size, BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts,
-                      CHAR16 **Text, PathToTextError *Error);
+                      PathTextMode Mode, CHAR16 **Text, PathToTextError *Error, PathTextLoss *Loss);
 
 #ifdef __cplusplus
 }

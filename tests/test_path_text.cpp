@@ -1,5 +1,6 @@
 // Whole device paths both ways: real boot paths of every common kind, round
 // trips from text and from bytes, and every error of either direction.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "NodeText.h"
 #include "ParseText.h"
 #include "SimFixture.h"
+#include "devpath/Characters.h"
 #include "devpath/PathWalk.h"
 #include "path/PathFromText.h"
 #include "path/PathToText.h"
@@ -37,12 +39,12 @@ FromTextResult FromText(const std::u16string &Text) {
 // The bytes' text, or "error at N: reason"; the bytes are copied into a
 // block of exactly their size, so a read past them shows under ASan.
 std::string ToText(const std::vector<std::uint8_t> &Bytes, BOOLEAN DisplayOnly = FALSE,
-                   BOOLEAN AllowShortcuts = FALSE) {
+                   BOOLEAN AllowShortcuts = FALSE, PathTextMode Mode = PathTextStandard) {
   std::vector<std::uint8_t> Exact(Bytes);
   CHAR16 *Text;
   PathToTextError Error;
-  EFI_STATUS Status =
-      PathToText(Exact.data(), Exact.size(), DisplayOnly, AllowShortcuts, &Text, &Error);
+  EFI_STATUS Status = PathToText(Exact.data(), Exact.size(), DisplayOnly, AllowShortcuts, Mode,
+                                 &Text, &Error, nullptr);
   if (Status != EFI_SUCCESS) {
     return "error at " + std::to_string(Error.Offset) + ": " + NodeHeaderCheckText(Error.Check);
   }
@@ -227,10 +229,41 @@ TEST_F(PathTextTest, FlagsReachTheFormatters) {
   }
 }
 
-// Bytes that no formatter prints, that their formatter prints as nothing, or
-// whose text would not read back as the node, come out in the generic form
-// and read back to the same bytes.
-TEST_F(PathTextTest, BytesComeBackFromTheirText) {
+// The text as UCS-2, and whether it read: for texts that may hold any character.
+struct WideText {
+  EFI_STATUS Status;
+  std::u16string Text;
+};
+
+WideText WideToText(const std::vector<std::uint8_t> &Bytes, PathTextMode Mode,
+                    BOOLEAN AllowShortcuts = FALSE) {
+  std::vector<std::uint8_t> Exact(Bytes);
+  CHAR16 *Text = nullptr;
+  PathToTextError Error;
+  WideText Result;
+  Result.Status =
+      PathToText(Exact.data(), Exact.size(), FALSE, AllowShortcuts, Mode, &Text, &Error, nullptr);
+  if (Result.Status == EFI_SUCCESS) {
+    Result.Text = Text;
+    PoolFree(Text);
+  }
+  return Result;
+}
+
+// The bytes a lossless text must read back to: the path up to its end node,
+// with the end node the reader adds when the buffer has none.
+std::string PathWithEnd(const std::vector<std::uint8_t> &Bytes) {
+  std::string Hex = HexOf(Bytes);
+  return Hex.size() >= EndEntire.size() &&
+                 Hex.compare(Hex.size() - EndEntire.size(), EndEntire.size(), EndEntire) == 0
+             ? Hex
+             : HexOf(BytesOf(HexOf(Bytes) + EndEntire));
+}
+
+// Nodes without a formatter, shorter than what their formatter reads, or
+// whose formatter prints nothing have no text of their own: both modes print
+// the generic form, which reads back.
+TEST_F(PathTextTest, NodesWithoutTextOfTheirOwnPrintGenerically) {
   const std::string FlowControl3 =
       "03 0A 18 00" + GuidHex("37499A9D-542F-4C89-A026-35DA142094E4") + "03 00 00 00";
   struct Case {
@@ -256,32 +289,215 @@ TEST_F(PathTextTest, BytesComeBackFromTheirText) {
        "04 04 0E 00 61 00 28 00 29 00 62 00 00 00" + EndEntire, FALSE, "a()b"},
       {"PCI node shorter than its fields", "01 01 05 00 02" + EndEntire, FALSE,
        "HardwarePath(0x1,02)"},
-      // Texts that would read back as other nodes, or not at all.
-      {"file name with a '/'", "04 04 0A 00 61 00 2F 00 62 00" + EndEntire, FALSE,
-       "MediaPath(0x4,61002F006200)"},
-      {"file name with a ','", "04 04 08 00 61 00 2C 00" + EndEntire, FALSE,
-       "MediaPath(0x4,61002C00)"},
-      {"file name that reads as a keyword node", "04 04 0C 00 41 00 28 00 29 00 00 00" + EndEntire,
-       FALSE, "MediaPath(0x4,4100280029000000)"},
-      {"file name with an unclosed '('", "04 04 08 00 61 00 28 00" + EndEntire, FALSE,
-       "MediaPath(0x4,61002800)"},
-      {"network name with a ','", "03 1C 24 00 61 2C 62" + Zeros(29) + EndEntire, FALSE,
-       "Msg(0x1C,612C62" + std::string(58, '0') + ")"},
-      {"PCI node longer than its fields", "01 01 07 00 02 1F AA" + EndEntire, FALSE,
-       "HardwarePath(0x1,021FAA)"},
-      {"ACPI node of an id that is not a PNP one: its 0x form reads back",
-       "02 01 0C 00 DD DD DD DD 00 00 00 00" + EndEntire, FALSE, "Acpi(0xDDDDDDDD,0x0)"},
-      {"network name with an unclosed '('", "03 1C 24 00 48 6F 6D 65 28 30" + Zeros(26) + EndEntire,
-       FALSE, "Msg(0x1C,486F6D652830" + std::string(52, '0') + ")"},
       {"instances and raw nodes together",
        "03 20 04 00 01 01 05 00 02 7F 01 04 00 01 01 06 00 00 02 10 01 05 00 AA" + EndEntire, FALSE,
        "Msg(0x20)/HardwarePath(0x1,02),Pci(0x2,0x0)/Path(0x10,0x1,AA)"},
   };
   for (const Case &C : Cases) {
     std::vector<std::uint8_t> Bytes = BytesOf(C.Hex);
-    std::string Text = ToText(Bytes, FALSE, C.AllowShortcuts);
-    EXPECT_EQ(Text, C.Text) << C.Kind;
-    EXPECT_EQ(HexOf(FromText(Widen(Text)).Bytes), HexOf(Bytes)) << C.Kind;
+    for (PathTextMode Mode : {PathTextStandard, PathTextLossless}) {
+      std::string Text = ToText(Bytes, FALSE, C.AllowShortcuts, Mode);
+      EXPECT_EQ(Text, C.Text) << C.Kind << ", mode " << Mode;
+      EXPECT_EQ(HexOf(FromText(Widen(Text)).Bytes), HexOf(Bytes)) << C.Kind << ", mode " << Mode;
+    }
+  }
+}
+
+// Real nodes whose text leaves a field out or reads back otherwise print
+// that text by default, as firmware does, and the generic form in the
+// lossless mode, which reads back to every byte.
+TEST_F(PathTextTest, StandardTextsByDefaultGenericFormsWhenLossless) {
+  struct Case {
+    const char *Kind;
+    std::string Node;
+    std::string Standard;
+    std::string Lossless;
+  } Cases[] = {
+      {"IPv4 with remote port 80 (HTTP boot)",
+       "03 0C 1B 00 C0A80114 C0A8010A 0000 5000 0600 00 00000000 00000000",
+       "IPv4(192.168.1.10,TCP,DHCP,192.168.1.20,0.0.0.0,0.0.0.0)",
+       "Msg(0xC,C0A80114C0A8010A000050000600000000000000000000)"},
+      {"IPv4 of 19 bytes (older firmware)", "03 0C 13 00 C0A80114 C0A8010A 0000 0000 0600 00",
+       "IPv4(192.168.1.10,TCP,DHCP,192.168.1.20)", "Msg(0xC,C0A80114C0A8010A00000000060000)"},
+      {"IPv6 of 43 bytes (older firmware)",
+       "03 0D 2B 00" + Zeros(15) + "01" + Zeros(15) + "02 0000 0000 0600 00",
+       "IPv6(0000:0000:0000:0000:0000:0000:0000:0002,TCP,Static,"
+       "0000:0000:0000:0000:0000:0000:0000:0001)",
+       "Msg(0xD," + std::string(30, '0') + "01" + std::string(30, '0') + "0200000000060000)"},
+      {"UART with default baud rate", "03 0E 13 00 00000000 0000000000000000 08 01 01",
+       "Uart(DEFAULT,8,N,1)", "Msg(0xE,000000000000000000000000080101)"},
+      {"iSCSI name without its terminator",
+       "03 13 17 00 0000 0008 0000000000000000 0100 69716E2E78",
+       "iSCSI(iqn.x,0x1,0x0000000000000000,None,None,None,TCP)",
+       "Msg(0x13,000000080000000000000000010069716E2E78)"},
+      {"HD of MBR format with signature type 0",
+       "04 01 2A 00 01000000 0008000000000000 0010000000000000 34120000" + Zeros(12) + "01 00",
+       "HD(1,0,0,0x800,0x1000)",
+       "MediaPath(0x1,"
+       "0100000000080000000000000010000000000000341200000000000000000000000000000100)"},
+      {"AcpiEx with a UID and a UID string", "02 02 14 00 D041030A 01000000 D041080A 00 4100 00",
+       "AcpiExp(PNP0A03,PNP0A08,A)", "AcpiPath(0x2,D041030A01000000D041080A00410000)"},
+      {"file name holding ','", "04 04 0C 00 6100 2C00 6200 0000", "a,b",
+       "MediaPath(0x4,61002C0062000000)"},
+      {"file name holding '/'", "04 04 0A 00 6100 2F00 6200", "a/b", "MediaPath(0x4,61002F006200)"},
+      {"URI holding ','", "03 18 07 00 612C62", "Uri(a,b)", "Msg(0x18,612C62)"},
+      {"Wi-Fi SSID holding ','", "03 1C 24 00 612C62" + Zeros(29), "Wi-Fi(a,b)",
+       "Msg(0x1C,612C62" + std::string(58, '0') + ")"},
+      {"BBS description holding ','", "05 01 0B 00 0200 0000 612C00", "BBS(HD,a,,0x0)",
+       "BbsPath(0x1,02000000612C00)"},
+      {"PCI node longer than its fields", "01 01 07 00 02 1F AA", "Pci(0x1F,0x2)",
+       "HardwarePath(0x1,021FAA)"},
+      {"file name that reads as a keyword node", "04 04 0C 00 4100 2800 2900 0000", "A()",
+       "MediaPath(0x4,4100280029000000)"},
+      {"file name with an unclosed '('", "04 04 08 00 6100 2800", "a(", "MediaPath(0x4,61002800)"},
+      {"Wi-Fi SSID with an unclosed '('", "03 1C 24 00 486F6D652830" + Zeros(26), "Wi-Fi(Home(0)",
+       "Msg(0x1C,486F6D652830" + std::string(52, '0') + ")"},
+  };
+  for (const Case &C : Cases) {
+    std::vector<std::uint8_t> Bytes = BytesOf(C.Node + EndEntire);
+    EXPECT_EQ(ToText(Bytes), C.Standard) << C.Kind;
+    std::string Lossless = ToText(Bytes, FALSE, FALSE, PathTextLossless);
+    EXPECT_EQ(Lossless, C.Lossless) << C.Kind;
+    EXPECT_EQ(HexOf(FromText(Widen(Lossless)).Bytes), HexOf(Bytes)) << C.Kind;
+  }
+}
+
+// A control character in a node's text (a terminal would act on it) sends
+// the node to the generic form in either mode, for every kind that carries
+// text; nothing below U+0020, no C1 or bidirectional control, no lone
+// surrogate is ever printed.
+TEST_F(PathTextTest, ControlCharactersNeverReachTheText) {
+  struct Kind {
+    const char *Name;
+    std::uint8_t Type;
+    std::uint8_t SubType;
+    std::string Before;  // the fields before the text
+    std::string After;   // and after it
+    bool Ucs2;
+  } Kinds[] = {
+      {"file path", 0x04, 0x04, "", "0000", true},
+      {"USB WWID serial", 0x03, 0x10, "0000 1234 5678", "", true},
+      {"URI", 0x03, 0x18, "", "", false},
+      {"Wi-Fi SSID", 0x03, 0x1C, "", Zeros(29), false},
+      {"BBS description", 0x05, 0x01, "0200 0000", "00", false},
+      {"iSCSI name", 0x03, 0x13, "0000 0008 0000000000000000 0100", "00", false},
+      {"AcpiEx UID string", 0x02, 0x02, "D041030A 00000000 D041080A 00", "00 00", false},
+  };
+  const unsigned Controls[] = {0x01, 0x07, 0x0A,   0x0D,   0x1B,   0x1F,   0x7F,   0x85,
+                               0x9B, 0x9F, 0x202A, 0x202E, 0x2066, 0x2069, 0xD800, 0xDFFF};
+  for (const Kind &K : Kinds) {
+    for (unsigned Control : Controls) {
+      if (!K.Ucs2 && Control > 0xFF) {
+        continue;  // one byte per character
+      }
+      char Hex[8];
+      std::snprintf(Hex, sizeof Hex, K.Ucs2 ? "%02X%02X" : "%02X", Control & 0xFF, Control >> 8);
+      std::string Text =
+          K.Ucs2 ? "4100" + std::string(Hex) + "4200" : "41" + std::string(Hex) + "42";
+      std::vector<std::uint8_t> Bytes = NodeOf(K.Type, K.SubType, K.Before + Text + K.After);
+      Bytes.insert(Bytes.end(), {0x7F, 0xFF, 0x04, 0x00});
+      for (PathTextMode Mode : {PathTextStandard, PathTextLossless}) {
+        std::string Label = std::string(K.Name) + ", " + Hex + ", mode " + std::to_string(Mode);
+        WideText Printed = WideToText(Bytes, Mode);
+        ASSERT_EQ(Printed.Status, EFI_SUCCESS) << Label;
+        for (char16_t Unit : Printed.Text) {
+          EXPECT_FALSE(IsControlCode(Unit) || IsSurrogateCode(Unit))
+              << Label << ": " << Narrow(Printed.Text.c_str());
+        }
+        EXPECT_EQ(HexOf(FromText(Printed.Text).Bytes), HexOf(Bytes)) << Label;
+      }
+    }
+  }
+}
+
+// Instance ends that the ',' cannot carry (one with data, one that starts,
+// ends or follows an empty instance) are nodes of their own in the lossless
+// text, which reads back to them; the standard text keeps the ','.
+TEST_F(PathTextTest, LosslessTextsKeepEveryInstanceEnd) {
+  const std::string Pci0 = "01 01 06 00 00 00 ";
+  const std::string Pci1 = "01 01 06 00 00 01 ";
+  const std::string End = "7F 01 04 00 ";
+  struct Case {
+    const char *Kind;
+    std::string Hex;
+    std::string Standard;
+    std::string Lossless;
+  } Cases[] = {
+      {"two instances", Pci0 + End + Pci1 + EndEntire, "Pci(0x0,0x0),Pci(0x1,0x0)",
+       "Pci(0x0,0x0),Pci(0x1,0x0)"},
+      {"an empty first instance", End + Pci0 + EndEntire, ",Pci(0x0,0x0)",
+       "Path(0x7F,0x1)/Pci(0x0,0x0)"},
+      {"an empty last instance", Pci0 + End + EndEntire, "Pci(0x0,0x0),",
+       "Pci(0x0,0x0)/Path(0x7F,0x1)"},
+      {"an instance end as the buffer's last node", Pci0 + End, "Pci(0x0,0x0),",
+       "Pci(0x0,0x0)/Path(0x7F,0x1)"},
+      {"an empty instance between two", Pci0 + End + End + Pci1 + EndEntire,
+       "Pci(0x0,0x0),,Pci(0x1,0x0)", "Pci(0x0,0x0),Path(0x7F,0x1)/Pci(0x1,0x0)"},
+      {"instance ends alone", End + End + EndEntire, ",,", "Path(0x7F,0x1)/Path(0x7F,0x1)"},
+      {"an instance end with data", Pci0 + "7F 01 06 00 AA BB " + Pci1 + EndEntire,
+       "Pci(0x0,0x0),Pci(0x1,0x0)", "Pci(0x0,0x0)/Path(0x7F,0x1,AABB)/Pci(0x1,0x0)"},
+  };
+  for (const Case &C : Cases) {
+    std::vector<std::uint8_t> Bytes = BytesOf(C.Hex);
+    EXPECT_EQ(ToText(Bytes), C.Standard) << C.Kind;
+    std::string Lossless = ToText(Bytes, FALSE, FALSE, PathTextLossless);
+    EXPECT_EQ(Lossless, C.Lossless) << C.Kind;
+    EXPECT_EQ(HexOf(FromText(Widen(Lossless)).Bytes), PathWithEnd(Bytes)) << C.Kind;
+  }
+}
+
+// A lossless text of any length reads back: the whole-path reader has no
+// limit of its own, only each node's text has.
+TEST_F(PathTextTest, LongLosslessTextsReadBack) {
+  std::vector<std::uint8_t> ManyNodes;
+  for (int Node = 0; Node < 110000; Node++) {
+    ManyNodes.insert(ManyNodes.end(), {0x01, 0x01, 0x06, 0x00, 0x01, 0x01});
+  }
+  std::vector<std::uint8_t> BigNodes;
+  for (int Node = 0; Node < 8; Node++) {
+    std::vector<std::uint8_t> Big = NodeOf(0x10, 0x01, std::string(2 * (0xFFFF - 4), 'A'));
+    BigNodes.insert(BigNodes.end(), Big.begin(), Big.end());
+  }
+  for (const std::vector<std::uint8_t> *Bytes : {&ManyNodes, &BigNodes}) {
+    WideText Printed = WideToText(*Bytes, PathTextLossless);
+    ASSERT_EQ(Printed.Status, EFI_SUCCESS);
+    EXPECT_GT(Printed.Text.size(), std::size_t{MaxTextLength});
+    FromTextResult Back = FromText(Printed.Text);
+    ASSERT_EQ(Back.Status, EFI_SUCCESS) << "problem " << Back.Error.Problem;
+    EXPECT_TRUE(Back.Bytes == BytesOf(HexOf(*Bytes) + EndEntire));
+  }
+}
+
+// The standard text names its first node that would not read back, by
+// number and offset, and nothing when all do.
+TEST_F(PathTextTest, StandardTextNamesTheFirstNodeThatDoesNotReadBack) {
+  const std::string Pci = "01 01 06 00 00 00 ";
+  const std::string Ipv4 = "03 0C 13 00 C0A80114 C0A8010A 0000 0000 0600 00 ";
+  struct Case {
+    std::string Hex;
+    BOOLEAN Found;
+    UINTN Node;
+    UINTN Offset;
+  } Cases[] = {
+      {Pci + Pci + EndEntire, FALSE, 0, 0},
+      {Pci + "03 07 04 00 " + Pci + EndEntire, FALSE, 0, 0},  // generic forms read back
+      {Pci + Pci + Pci + Ipv4 + Ipv4 + EndEntire, TRUE, 4, 18},
+      {Pci + "7F 01 04 00 " + EndEntire, TRUE, 2, 6},
+      {Pci + "7F 01 04 00 " + Pci + "7F 01 05 00 00 " + Pci, TRUE, 4, 16},
+  };
+  for (const Case &C : Cases) {
+    std::vector<std::uint8_t> Bytes = BytesOf(C.Hex);
+    CHAR16 *Text;
+    PathToTextError Error;
+    PathTextLoss Loss;
+    ASSERT_EQ(PathToText(Bytes.data(), Bytes.size(), FALSE, FALSE, PathTextStandard, &Text, &Error,
+                         &Loss),
+              EFI_SUCCESS)
+        << C.Hex;
+    PoolFree(Text);
+    EXPECT_EQ(Loss.Found, C.Found) << C.Hex;
+    EXPECT_EQ(Loss.Node, C.Node) << C.Hex;
+    EXPECT_EQ(Loss.Offset, C.Offset) << C.Hex;
   }
 }
 
@@ -352,10 +568,12 @@ TEST_F(PathTextTest, TextErrorsNameTheNodeAndTheReason) {
       {u"PciRoot(0x0),/Pci(0x0,0x0)", 13, 0, PathTextEmptyNode},
       {u"PciRoot(0x0)/Dns()", 13, 5, PathTextNoNode},
       {u"Path(0x7F,0xFF)", 0, 15, PathTextEndNode},
-      {u"Pci(0x0,0x0)/Path(0x7F,0x1)", 13, 14, PathTextEndNode},
+      {u"Pci(0x0,0x0)/Path(0x7F,0xFF,00)", 13, 18, PathTextEndNode},
       {u"Pci(0x0,0x0)/" + Repeat(u"a", MaxFileCharacters + 1), 13, MaxFileCharacters + 1,
        PathTextNodeTooLong},
-      {Repeat(u"a", MaxTextLength + 1), MaxTextLength, 0, PathTextTooLong},
+      {u"Pci(0x0,0x0)/" + Repeat(u"a", MaxTextLength + 1), 13, MaxTextLength + 1, PathTextTooLong},
+      {u"Pci(0x0,0x0)/VenHw(" + Repeat(u"a", MaxTextLength) + u")", 13, MaxTextLength + 7,
+       PathTextTooLong},
   };
   for (const Case &C : Cases) {
     std::string Label = Narrow(C.Text.substr(0, 40).c_str());
@@ -406,26 +624,46 @@ TEST_F(PathTextTest, ExhaustedPoolFailsCleanlyAtEveryAllocation) {
       EXPECT_EQ(Result.Error.Problem, PathTextOutOfResources);
     }
   }
-  for (std::size_t Failing = 1;; Failing++) {
-    Firmware.FailAllocation(Failing);
+  // Both modes, the standard one with its loss report: a run either fails
+  // with EFI_OUT_OF_RESOURCES and frees everything, or gives the whole text.
+  // The path holds nodes the lossless mode prints generically, so the
+  // read-backs run for texts that do and that do not read back.
+  std::vector<std::uint8_t> Mixed = Bytes;
+  Mixed.resize(Mixed.size() - 4);
+  for (const char *Hex : {"03 0C 13 00 C0A80114 C0A8010A 0000 0000 0600 00", "7F 01 04 00",
+                          "7F 01 06 00 AA BB", "01 01 06 00 02 1F", "7F FF 04 00"}) {
+    std::vector<std::uint8_t> Node = BytesOf(Hex);
+    Mixed.insert(Mixed.end(), Node.begin(), Node.end());
+  }
+  for (PathTextMode Mode : {PathTextStandard, PathTextLossless}) {
+    auto Print = [&Mixed, Mode](CHAR16 **Out) {
+      PathToTextError Error;
+      PathTextLoss Loss;
+      return PathToText(Mixed.data(), Mixed.size(), FALSE, FALSE, Mode, Out, &Error,
+                        Mode == PathTextStandard ? &Loss : nullptr);
+    };
     CHAR16 *Out = nullptr;
-    PathToTextError Error;
-    EFI_STATUS Status = PathToText(Bytes.data(), Bytes.size(), FALSE, FALSE, &Out, &Error);
-    Firmware.FailAllocation(0);
-    if (Status == EFI_SUCCESS) {
-      // A node whose check could not run is printed in the generic form,
-      // which reads back all the same.
-      std::string Printed = Narrow(Out);
-      PoolFree(Out);
-      EXPECT_EQ(FromText(Widen(Printed)).Bytes, Bytes) << Printed;
-      if (Printed == Narrow(Text.c_str())) {
+    std::size_t Before = Firmware.TotalAllocations();
+    ASSERT_EQ(Print(&Out), EFI_SUCCESS);
+    std::size_t Allocations = Firmware.TotalAllocations() - Before;
+    std::u16string Whole = Out;
+    PoolFree(Out);
+    EXPECT_GT(Allocations, 4u) << "mode " << Mode;  // the read-backs allocate
+    for (std::size_t Failing = 1; Failing <= Allocations + 1; Failing++) {
+      Firmware.FailAllocation(Failing);
+      Out = nullptr;
+      EFI_STATUS Status = Print(&Out);
+      Firmware.FailAllocation(0);
+      if (Failing > Allocations) {
+        ASSERT_EQ(Status, EFI_SUCCESS);
+        EXPECT_EQ(std::u16string(Out), Whole);
+        PoolFree(Out);
         break;
       }
-      continue;
+      EXPECT_EQ(Status, EFI_OUT_OF_RESOURCES) << "mode " << Mode << ", allocation " << Failing;
+      EXPECT_EQ(Out, nullptr);
+      ASSERT_EQ(Firmware.LiveAllocations(), 0u) << "mode " << Mode << ", allocation " << Failing;
     }
-    EXPECT_EQ(Status, EFI_OUT_OF_RESOURCES);
-    EXPECT_EQ(Out, nullptr);
-    ASSERT_EQ(Firmware.LiveAllocations(), 0u) << "to text, allocation " << Failing;
   }
 }
 
@@ -440,9 +678,12 @@ TEST_F(PathTextTest, LongPathsGrowTheirBlocksByDoubling) {
   ASSERT_EQ(Path.Status, EFI_SUCCESS);
   EXPECT_LE(Firmware.TotalAllocations() - Before, Nodes + 1 + 24);
 
-  // Each node's text is read back once (a parameter copy and a node).
   Before = Firmware.TotalAllocations();
   EXPECT_EQ(ToText(Path.Bytes), Narrow(Text.c_str()));
+  EXPECT_LE(Firmware.TotalAllocations() - Before, 24u);
+  // The lossless mode reads each node's text back once (a parameter copy and a node).
+  Before = Firmware.TotalAllocations();
+  EXPECT_EQ(ToText(Path.Bytes, FALSE, FALSE, PathTextLossless), Narrow(Text.c_str()));
   EXPECT_LE(Firmware.TotalAllocations() - Before, 2 * (Nodes + 1) + 24);
 
   // A node bigger than the guess ahead: a 3000-byte vendor data run.
@@ -460,10 +701,12 @@ TEST_F(PathTextTest, NodeTextOnANewBufferHasTheRawForm) {
        {std::string("03 07 06 00 01 02"), std::string("04 04 06 00 00 00")}) {
     std::vector<std::uint8_t> Node = BytesOf(Hex);
     TextBuffer Buffer = {};
-    ASSERT_NE(AppendNodeText(&Buffer, reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL *>(Node.data()),
-                             FALSE, FALSE),
-              nullptr)
+    BOOLEAN ReadsBack = FALSE;
+    ASSERT_EQ(AppendNodeText(&Buffer, reinterpret_cast<EFI_DEVICE_PATH_PROTOCOL *>(Node.data()),
+                             FALSE, FALSE, PathTextStandard, &ReadsBack),
+              EFI_SUCCESS)
         << Hex;
+    EXPECT_TRUE(ReadsBack) << Hex;
     EXPECT_EQ(Narrow(Buffer.Text), Hex[1] == '3' ? "Msg(0x7,0102)" : "MediaPath(0x4,0000)");
     PoolFree(Buffer.Text);
   }

@@ -118,7 +118,7 @@ int FromText(const devpath_tool::Options &Options) {
 
 // to-text and show: a path from hexadecimal operands, stdin lines or -i FILE.
 int FromBinary(const devpath_tool::Options &Options) {
-  devpath_tool::TextFlags Flags{Options.DisplayOnly, Options.Shortcuts};
+  devpath_tool::TextFlags Flags{Options.DisplayOnly, Options.Shortcuts, Options.Lossless};
   bool Table = Options.Name == Command::Show;
   auto OfBytes = [Flags, Table](const std::vector<std::uint8_t> &Path, std::string &Error) {
     if (Table) {
@@ -172,7 +172,8 @@ int LoadOption(const devpath_tool::Options &Options) {
   }
   bool Efivarfs = Options.Efivarfs || devpath_tool::IsEfivarfsName(Path);
   if (!devpath_tool::DescribeLoadOption(
-          File, Efivarfs, devpath_tool::TextFlags{Options.DisplayOnly, Options.Shortcuts}, Text,
+          File, Efivarfs,
+          devpath_tool::TextFlags{Options.DisplayOnly, Options.Shortcuts, Options.Lossless}, Text,
           Error)) {
     Complain(tools::InputName(Path) + ": " + Error);
     return ExitBadInput;

@@ -45,11 +45,23 @@ std::string Narrow(const CHAR16 *Text) {
 }
 
 // Ours: the path's text, freed; Text receives it when asked.
-UINTN OursToText(const Sample &S, BOOLEAN DisplayOnly, std::string *Text = nullptr,
+// The texts ours prints: the standard one, the lossless one (every node's
+// text read back) and the display forms.
+struct TextForm {
+  const char *Name;
+  BOOLEAN DisplayOnly;
+  PathTextMode Mode;
+};
+constexpr TextForm Standard{"standard", FALSE, PathTextStandard};
+constexpr TextForm Lossless{"lossless", FALSE, PathTextLossless};
+constexpr TextForm DisplayOnly{"display only", TRUE, PathTextStandard};
+
+UINTN OursToText(const Sample &S, const TextForm &Form, std::string *Text = nullptr,
                  double *Slack = nullptr) {
   CHAR16 *Out = nullptr;
   PathToTextError Error;
-  if (PathToText(S.Bytes.data(), S.Bytes.size(), DisplayOnly, FALSE, &Out, &Error) != EFI_SUCCESS) {
+  if (PathToText(S.Bytes.data(), S.Bytes.size(), Form.DisplayOnly, FALSE, Form.Mode, &Out, &Error,
+                 nullptr) != EFI_SUCCESS) {
     return 0;
   }
   UINTN Length = 0;
@@ -139,32 +151,31 @@ bool SameNodes(const std::string &Ours, const std::string &Peer) {
 
 const char *const EfivarMissing = "libefivar: skipped, libefivar-dev not found at build time";
 
-std::string AddOursToText(const std::shared_ptr<Sample> &S, BOOLEAN DisplayOnly) {
-  std::string Ours =
-      "path to text, " + S->Label + (DisplayOnly ? " (display only)" : " (read-back)");
-  AddBenchmark(Ours, [S, DisplayOnly] { return OursToText(*S, DisplayOnly); },
-               {S->Nodes, [S, DisplayOnly] {
-                  double Slack = 0;
-                  OursToText(*S, DisplayOnly, nullptr, &Slack);
-                  return Slack;
-                }});
+std::string AddOursToText(const std::shared_ptr<Sample> &S, const TextForm &Form) {
+  std::string Ours = "path to text, " + S->Label + " (" + Form.Name + ")";
+  AddBenchmark(Ours, [S, Form] { return OursToText(*S, Form); }, {S->Nodes, [S, Form] {
+                                                                    double Slack = 0;
+                                                                    OursToText(*S, Form, nullptr,
+                                                                               &Slack);
+                                                                    return Slack;
+                                                                  }});
   return Ours;
 }
 
-// Both of our forms against libefivar, per node.
+// Each of our forms against libefivar, per node.
 void AddToTextRows(const std::shared_ptr<Sample> &S) {
   std::string Peer = "path to text, " + S->Label + " / libefivar";
 #if PEERS_HAVE_EFIVAR
   AddBenchmark(Peer, [S] { return PeerToText(*S); }, {S->Nodes, nullptr});
 #endif
-  for (BOOLEAN DisplayOnly : {FALSE, TRUE}) {
-    std::string Ours = AddOursToText(S, DisplayOnly);
+  for (const TextForm &Form : {Standard, Lossless, DisplayOnly}) {
+    std::string Ours = AddOursToText(S, Form);
 #if PEERS_HAVE_EFIVAR
     AddCheck(
         Ours + " vs libefivar",
-        [S, DisplayOnly] {
+        [S, Form] {
           std::string Text;
-          OursToText(*S, DisplayOnly, &Text);
+          OursToText(*S, Form, &Text);
           return Text;
         },
         [S] {
@@ -201,7 +212,7 @@ void AddPathRows() {
   for (const auto &S : {Boot, Pxe, Long}) {
     AddToTextRows(S);
   }
-  std::string ShortTo = AddOursToText(Short, FALSE);
+  std::string ShortTo = AddOursToText(Short, Lossless);
   std::string BootFrom = AddFromText(Boot);
   AddRow({BootFrom + ", per node", BootFrom, "", "(libefivar cannot read text)",
           GoalKind::Nanoseconds, 80, Boot->Nodes});
@@ -210,8 +221,8 @@ void AddPathRows() {
   AddRow({LongFrom + ", per node", LongFrom, "", "", GoalKind::None, 0, Long->Nodes});
 
   // Linear growth: the whole 10,000-node path against the whole 1,000-node one.
-  AddRow({"growth, to text (read-back), 10,000 ÷ 1,000 nodes",
-          "path to text, 10,000 nodes (read-back)", ShortTo, "ours, 1,000 nodes", GoalKind::Ratio,
+  AddRow({"growth, to text (lossless), 10,000 ÷ 1,000 nodes",
+          "path to text, 10,000 nodes (lossless)", ShortTo, "ours, 1,000 nodes", GoalKind::Ratio,
           11});
   AddRow({"growth, from text, 10,000 ÷ 1,000 nodes", LongFrom, ShortFrom, "ours, 1,000 nodes",
           GoalKind::Ratio, 11});

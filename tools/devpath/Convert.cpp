@@ -18,6 +18,10 @@ std::string NodeInMessage(const CHAR16 *Text, const PathFromTextError &Error) {
   return ", node \"" + Utf8Of(Text + Error.Offset, Shown) + (Shown < Error.Length ? "...\"" : "\"");
 }
 
+PathTextMode ModeOf(TextFlags Flags) {
+  return Flags.Lossless ? PathTextLossless : PathTextStandard;
+}
+
 }  // namespace
 
 std::string Utf8Of(const CHAR16 *Text, std::size_t Length) {
@@ -47,7 +51,8 @@ bool TextOfPath(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, std
                 std::string &Error) {
   CHAR16 *Text;
   PathToTextError Problem;
-  EFI_STATUS Status = PathToText(Path, Size, Flags.DisplayOnly, Flags.Shortcuts, &Text, &Problem);
+  EFI_STATUS Status = PathToText(Path, Size, Flags.DisplayOnly, Flags.Shortcuts, ModeOf(Flags),
+                                 &Text, &Problem, nullptr);
   if (Status == EFI_INVALID_PARAMETER) {
     Error = "byte " + std::to_string(Problem.Offset) + ": " + NodeHeaderCheckText(Problem.Check);
     return false;
@@ -63,7 +68,11 @@ bool TextOfPath(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, std
 
 bool TextOfNode(const EFI_DEVICE_PATH_PROTOCOL *Node, TextFlags Flags, std::string &Utf8) {
   TextBuffer Buffer = {};
-  if (AppendNodeText(&Buffer, Node, Flags.DisplayOnly, Flags.Shortcuts) == nullptr) {
+  if (EFI_ERROR(AppendNodeText(&Buffer, Node, Flags.DisplayOnly, Flags.Shortcuts, ModeOf(Flags),
+                               nullptr))) {
+    if (Buffer.Text != nullptr) {
+      PoolFree(Buffer.Text);
+    }
     return false;
   }
   Utf8 = Utf8Of(Buffer.Text, Buffer.Count);

@@ -16,6 +16,7 @@ namespace devpath_tool {
 struct TextFlags {
   bool DisplayOnly = false;
   bool Shortcuts = false;
+  bool Lossless = false;  // every node's text reads back to its bytes
 };
 
 // The binary path of a UTF-8 path text, or false with the reason in Error

@@ -29,7 +29,7 @@ const char ToolHelp[] =
     "\n"
     "Text is UTF-8 and must stay inside the Basic Multilingual Plane (UCS-2).\n"
     "FILE - is stdin for -i and load-option, stdout for -o. Inputs are capped:\n"
-    "16 MiB for a FILE, 3000000 bytes for a stdin line of text, 48 MiB for\n"
+    "16 MiB for a FILE, 64 MiB for a stdin line of text, 48 MiB for\n"
     "a stdin line of HEX. -o FILE is replaced only once all of it is written.\n"
     "exit status: 0 done, 1 an input could not be read or converted or the\n"
     "output not written (one line on stderr says where and why), 2 usage error\n";
@@ -47,7 +47,7 @@ const char FromTextHelp[] =
     "            left as it was unless the whole path could be written\n"
     "  TEXT -    read one path text per line from stdin and print one line\n"
     "            each; a line that fails gives an empty output line; a line\n"
-    "            over 3000000 bytes or a failed read ends the run\n";
+    "            over 64 MiB or a failed read ends the run\n";
 
 const char ToTextHelp[] =
     "usage: devpath to-text [--display-only] [--shortcuts] HEX | -i FILE\n"
@@ -86,7 +86,8 @@ const char LoadOptionHelp[] =
     "  --display-only, --shortcuts  as for to-text\n";
 
 // The caps as the help texts state them.
-static_assert(FileCap == 16 * tools::MiB && HexLineCap == 48 * tools::MiB && TextLineCap == 3000000,
+static_assert(FileCap == 16 * tools::MiB && HexLineCap == 48 * tools::MiB &&
+                  TextLineCap == 64 * tools::MiB,
               "the help texts state the input caps");
 
 struct CommandRow {
@@ -117,6 +118,9 @@ constexpr OptionRow OptionTable[] = {
      [](Options &Out, const std::string &) { Out.DisplayOnly = true; }},
     {"--shortcuts", TakesTextFlags, false,
      [](Options &Out, const std::string &) { Out.Shortcuts = true; }},
+    {"--lossless", TakesTextFlags, false,
+     [](Options &Out, const std::string &) { Out.Lossless = true; }},
+    {"--quiet", TakesTextFlags, false, [](Options &Out, const std::string &) { Out.Quiet = true; }},
     {"--efivarfs", TakesEfivarfs, false,
      [](Options &Out, const std::string &) { Out.Efivarfs = true; }},
 };

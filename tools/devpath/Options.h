@@ -12,11 +12,12 @@
 namespace devpath_tool {
 
 // Input caps, in bytes. A path or load option file far beyond any real one;
-// a text line as long as the longest text the library converts (its
-// MaxTextLength characters at up to 3 UTF-8 bytes each); a hexadecimal line
-// as long as a path file's bytes written as two digits and a blank each.
+// a text line as long as the longest text to-text prints for such a file (at
+// most 4 characters a byte: "Path(0xFF,0xFF)/" for 4 bytes), so that every
+// printed path reads back; a hexadecimal line as long as a path file's bytes
+// written as two digits and a blank each.
 constexpr std::size_t FileCap = 16 * tools::MiB;
-constexpr std::size_t TextLineCap = 3 * std::size_t{MaxTextLength};
+constexpr std::size_t TextLineCap = 4 * FileCap;
 constexpr std::size_t HexLineCap = 3 * FileCap;
 
 enum class Command { None, FromText, ToText, Show, LoadOption };
@@ -28,6 +29,8 @@ struct Options {
   std::string Input;   // -i: raw bytes instead of hexadecimal operands
   bool DisplayOnly = false;
   bool Shortcuts = false;
+  bool Lossless = false;  // every node in a text that reads back to its bytes
+  bool Quiet = false;     // no note about a text that would not read back
   bool Efivarfs = false;
   bool Help = false;
   bool Version = false;
