@@ -8,6 +8,7 @@
 #include "sim/ProcessFirmware.h"
 #include "tools/common/Files.h"
 #include "tools/common/Streams.h"
+#include "tools/devpath/Commands.h"
 #include "tools/devpath/Convert.h"
 #include "tools/devpath/Hex.h"
 #include "tools/devpath/LoadOption.h"
@@ -16,11 +17,10 @@
 
 namespace {
 
-constexpr int ExitDone = 0;
-constexpr int ExitBadInput = 1;
-constexpr int ExitUsage = 2;
-
 using devpath_tool::Command;
+using devpath_tool::ExitBadInput;
+using devpath_tool::ExitDone;
+using devpath_tool::ExitUsage;
 
 // One input converted and its output printed, the last line ended; or false
 // with the reason. Only show may have printed rows before it fails.
@@ -52,9 +52,9 @@ bool WriteFile(const std::string &Path, const std::vector<std::uint8_t> &Bytes,
 }
 
 // One input per stdin line, one output line each: a failed input gives an
-// empty line, so output lines stay beside their input lines. A line past Cap
-// or a failed read ends the run.
-int EachLine(const Conversion &Convert, std::size_t Cap) {
+// empty line (or Failed), so output lines stay beside their input lines. A
+// line past Cap or a failed read ends the run.
+int EachLine(const Conversion &Convert, std::size_t Cap, const char *Failed = "") {
   int Status = ExitDone;
   tools::LineReader Reader(Cap);
   std::string Line;
@@ -78,6 +78,7 @@ int EachLine(const Conversion &Convert, std::size_t Cap) {
     std::string Error;
     if (!Convert(Line, Error)) {
       Complain("line " + std::to_string(Number) + ": " + Error);
+      tools::PrintOut(Failed);
       tools::PrintOut("\n");
       Status = ExitBadInput;
     }
@@ -120,7 +121,18 @@ int FromText(const devpath_tool::Options &Options) {
 int FromBinary(const devpath_tool::Options &Options) {
   devpath_tool::TextFlags Flags{Options.DisplayOnly, Options.Shortcuts, Options.Lossless};
   bool Table = Options.Name == Command::Show;
-  auto OfBytes = [Flags, Table](const std::vector<std::uint8_t> &Path, std::string &Error) {
+  bool Json = Table && Options.Json;
+  bool Lines = Options.Input.empty() && Options.Operands.size() == 1 && Options.Operands[0] == "-";
+  auto OfBytes = [Flags, Table, Json, Lines](const std::vector<std::uint8_t> &Path,
+                                             std::string &Error) {
+    if (Json) {
+      std::string Document;
+      if (!devpath_tool::ShowJson(Path.data(), Path.size(), Flags, !Lines, Document, Error)) {
+        return false;
+      }
+      PrintLine(Document);
+      return true;
+    }
     if (Table) {
       return devpath_tool::ShowPath(Path.data(), Path.size(), Flags, tools::PrintOut, Error);
     }
@@ -151,8 +163,8 @@ int FromBinary(const devpath_tool::Options &Options) {
     }
     return ExitDone;
   }
-  if (Options.Operands.size() == 1 && Options.Operands[0] == "-") {
-    return EachLine(Convert, devpath_tool::HexLineCap);
+  if (Lines) {
+    return EachLine(Convert, devpath_tool::HexLineCap, Json ? "null" : "");
   }
   std::string Hex;
   for (const std::string &Operand : Options.Operands) {
@@ -171,10 +183,9 @@ int LoadOption(const devpath_tool::Options &Options) {
     return ExitBadInput;
   }
   bool Efivarfs = Options.Efivarfs || devpath_tool::IsEfivarfsName(Path);
-  if (!devpath_tool::DescribeLoadOption(
-          File, Efivarfs,
-          devpath_tool::TextFlags{Options.DisplayOnly, Options.Shortcuts, Options.Lossless}, Text,
-          Error)) {
+  devpath_tool::TextFlags Flags{Options.DisplayOnly, Options.Shortcuts, Options.Lossless};
+  if (!(Options.Json ? devpath_tool::LoadOptionJson(File, Efivarfs, Flags, Text, Error)
+                     : devpath_tool::DescribeLoadOption(File, Efivarfs, Flags, Text, Error))) {
     Complain(tools::InputName(Path) + ": " + Error);
     return ExitBadInput;
   }
@@ -207,6 +218,12 @@ int Run(int Argc, char **Argv) {
       return FromBinary(Options);
     case Command::LoadOption:
       return LoadOption(Options);
+    case Command::BootEntries:
+      return devpath_tool::BootEntriesCommand(Options);
+    case Command::MakeOption:
+      return devpath_tool::MakeOptionCommand(Options);
+    case Command::Guids:
+      return devpath_tool::GuidsCommand(Options);
     case Command::None:
       break;
   }

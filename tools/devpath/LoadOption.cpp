@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "devpath/PathWalk.h"
+#include "tools/common/Escape.h"
+#include "tools/devpath/Guids.h"
 #include "tools/devpath/Hex.h"
 #include "tools/devpath/Utf.h"
 
@@ -27,23 +29,20 @@ constexpr BitName VariableBits[] = {
 };
 
 constexpr BitName OptionBits[] = {
-    {0x01, "active"},
-    {0x02, "force-reconnect"},
-    {0x08, "hidden"},
+    {LoadOptionActive, "active"},
+    {LoadOptionForceReconnect, "force-reconnect"},
+    {LoadOptionHidden, "hidden"},
 };
 
-constexpr std::uint32_t CategoryMask = 0x1F00;
-
 constexpr BitName Categories[] = {
-    {0x0000, "category boot"},
-    {0x0100, "category application"},
+    {0x0000, "boot"},
+    {LoadOptionCategoryApp, "application"},
 };
 
 // The attribute offsets of a load option; the description follows.
 constexpr std::size_t AttributesAt = 0;
 constexpr std::size_t PathListLengthAt = 4;
 constexpr std::size_t DescriptionAt = 6;
-constexpr std::size_t VariableAttributeBytes = 4;
 
 std::uint32_t Read32(const std::uint8_t *Bytes) {
   return ReadUnaligned32(Bytes);
@@ -58,35 +57,28 @@ std::string Hex32(std::uint32_t Value) {
   return Text;
 }
 
-// "0x00000109 (active, hidden, category application)"; bits without a name
-// are shown as a number so that nothing is hidden.
-std::string NamedBits(std::uint32_t Value, const BitName *Names, std::size_t Count,
-                      std::uint32_t Known, const std::string &Extra) {
-  std::string Words;
-  auto Add = [&Words](const std::string &Word) { Words += (Words.empty() ? "" : ", ") + Word; };
+std::vector<std::string> BitWords(std::uint32_t Value, const BitName *Names, std::size_t Count,
+                                  std::uint32_t Known) {
+  std::vector<std::string> Words;
   for (std::size_t Index = 0; Index < Count; Index++) {
     if ((Value & Names[Index].Bit) != 0) {
-      Add(Names[Index].Name);
+      Words.emplace_back(Names[Index].Name);
     }
   }
   if ((Value & ~Known) != 0) {
-    Add("unknown bits " + Hex32(Value & ~Known));
+    Words.push_back("unknown bits " + Hex32(Value & ~Known));
   }
-  if (!Extra.empty()) {
-    Add(Extra);
-  }
-  return Hex32(Value) + (Words.empty() ? "" : " (" + Words + ")");
+  return Words;
 }
 
-std::string CategoryName(std::uint32_t Attributes) {
-  for (const BitName &Category : Categories) {
-    if ((Attributes & CategoryMask) == Category.Bit) {
-      return Category.Name;
-    }
+// "0x00000109 (active, hidden, category application)"; bits without a name
+// are shown as a number so that nothing is hidden.
+std::string NumberAndWords(std::uint32_t Value, const std::vector<std::string> &Words) {
+  std::string Joined;
+  for (const std::string &Word : Words) {
+    Joined += (Joined.empty() ? "" : ", ") + Word;
   }
-  char Text[32];
-  std::snprintf(Text, sizeof Text, "category 0x%04X", Attributes & CategoryMask);
-  return Text;
+  return Hex32(Value) + (Joined.empty() ? "" : " (" + Joined + ")");
 }
 
 bool IsHexDigits(const std::string &Text, std::size_t At, std::size_t Count) {
@@ -99,9 +91,26 @@ bool IsHexDigits(const std::string &Text, std::size_t At, std::size_t Count) {
   return true;
 }
 
+// The optional data as ASCII text: printable characters, at most one
+// terminator, at the end. Tried first: ASCII text of even length would also
+// read as UCS-2, as characters no one meant.
+bool AsciiText(const std::uint8_t *Data, std::size_t Size, std::string &Text) {
+  std::size_t Count = Size != 0 && Data[Size - 1] == 0 ? Size - 1 : Size;
+  if (Count == 0) {
+    return false;
+  }
+  for (std::size_t Index = 0; Index < Count; Index++) {
+    if (Data[Index] < 0x20 || Data[Index] > 0x7E) {
+      return false;
+    }
+  }
+  Text.assign(reinterpret_cast<const char *>(Data), Count);
+  return true;
+}
+
 // The optional data as text when it is UCS-2: printable units, at most one
 // terminator, at the end.
-bool OptionalDataText(const std::uint8_t *Data, std::size_t Size, std::string &Text) {
+bool Ucs2Text(const std::uint8_t *Data, std::size_t Size, std::string &Text) {
   if (Size < 2 || Size % 2 != 0) {
     return false;
   }
@@ -125,9 +134,9 @@ bool OptionalDataText(const std::uint8_t *Data, std::size_t Size, std::string &T
   return true;
 }
 
-// Every path of the file path list as one "path N: text" line.
-bool DescribePaths(const std::uint8_t *List, std::size_t Size, std::size_t ListAt, TextFlags Flags,
-                   std::string &Text, std::string &Error) {
+// Every path of the file path list, decoded.
+bool DecodePaths(const std::uint8_t *List, std::size_t Size, std::size_t ListAt, TextFlags Flags,
+                 std::vector<OptionPath> &Paths, std::string &Error) {
   std::size_t Offset = 0;
   for (unsigned Number = 1; Offset < Size; Number++) {
     UINTN Bytes;
@@ -138,17 +147,18 @@ bool DescribePaths(const std::uint8_t *List, std::size_t Size, std::size_t ListA
               std::to_string(Number) + "): " + NodeHeaderCheckText(Check);
       return false;
     }
-    std::string PathText;
-    if (!TextOfPath(List + Offset, Bytes, Flags, PathText, Error)) {
+    OptionPath Path{ListAt + Offset, {List + Offset, List + Offset + Bytes}, ""};
+    if (!TextOfPath(List + Offset, Bytes, Flags, Path.Text, Error)) {
       return false;
     }
-    Text += "path " + std::to_string(Number) + ": " + PathText + "\n";
+    Paths.push_back(std::move(Path));
     Offset += Bytes;
   }
-  if (Size == 0) {
-    Text += "paths: none\n";
-  }
   return true;
+}
+
+std::string Shown(const std::string &Text) {
+  return tools::EscapeControls(Text);
 }
 
 }  // namespace
@@ -175,17 +185,17 @@ bool IsEfivarfsName(const std::string &Path) {
   return Name[At - 1] == '-';
 }
 
-bool DescribeLoadOption(const std::vector<std::uint8_t> &File, bool Efivarfs, TextFlags Flags,
-                        std::string &Text, std::string &Error) {
+bool DecodeLoadOption(const std::uint8_t *File, std::size_t FileSize, bool Efivarfs,
+                      TextFlags Flags, DecodedOption &Decoded, std::string &Error) {
   std::size_t Start = Efivarfs ? VariableAttributeBytes : 0;
-  if (File.size() < Start + DescriptionAt) {
-    Error = "byte 0: " + std::to_string(File.size()) + " bytes are too few for " +
+  if (FileSize < Start + DescriptionAt) {
+    Error = "byte 0: " + std::to_string(FileSize) + " bytes are too few for " +
             (Efivarfs ? "the variable attributes and " : "") +
             "a load option's attributes and path list length";
     return false;
   }
-  const std::uint8_t *Option = File.data() + Start;
-  std::size_t Size = File.size() - Start;
+  const std::uint8_t *Option = File + Start;
+  std::size_t Size = FileSize - Start;
   std::size_t DescriptionEnd = DescriptionAt;
   while (DescriptionEnd + 2 <= Size && Read16(Option + DescriptionEnd) != 0) {
     DescriptionEnd += 2;
@@ -203,42 +213,109 @@ bool DescribeLoadOption(const std::vector<std::uint8_t> &File, bool Efivarfs, Te
     return false;
   }
 
-  std::string Out;
-  if (Efivarfs) {
-    Out += "variable attributes: " +
-           NamedBits(Read32(File.data()), VariableBits, std::size(VariableBits), 0xFF, "") + "\n";
-  }
-  std::uint32_t Attributes = Read32(Option + AttributesAt);
-  Out += "attributes: " +
-         NamedBits(Attributes, OptionBits, std::size(OptionBits), 0x0B | CategoryMask,
-                   CategoryName(Attributes)) +
-         "\n";
+  DecodedOption Out;
+  Out.HasVariableAttributes = Efivarfs;
+  Out.VariableAttributes = Efivarfs ? Read32(File) : 0;
+  Out.Attributes = Read32(Option + AttributesAt);
   std::u16string Description;
   for (std::size_t At = DescriptionAt; At < DescriptionEnd; At += 2) {
     Description += static_cast<char16_t>(Read16(Option + At));
   }
-  Out += "description: " + Ucs2ToUtf8(Description) + "\n";
-  if (!DescribePaths(Option + ListAt, ListSize, Start + ListAt, Flags, Out, Error)) {
+  Out.Description = Ucs2ToUtf8(Description);
+  if (!DecodePaths(Option + ListAt, ListSize, Start + ListAt, Flags, Out.Paths, Error)) {
     return false;
   }
   const std::uint8_t *Data = Option + ListAt + ListSize;
   std::size_t DataSize = Size - ListAt - ListSize;
-  if (DataSize == 0) {
-    Out += "optional data: none\n";
+  Out.DataOffset = Start + ListAt + ListSize;
+  Out.Data.assign(Data, Data + DataSize);
+  Out.Form = DataSize == 0                             ? DataForm::None
+             : AsciiText(Data, DataSize, Out.DataText) ? DataForm::Ascii
+             : Ucs2Text(Data, DataSize, Out.DataText)  ? DataForm::Ucs2
+                                                       : DataForm::Binary;
+  Decoded = std::move(Out);
+  return true;
+}
+
+std::vector<std::string> OptionAttributeWords(std::uint32_t Attributes) {
+  std::vector<std::string> Words = BitWords(
+      Attributes, OptionBits, std::size(OptionBits),
+      LoadOptionActive | LoadOptionForceReconnect | LoadOptionHidden | LoadOptionCategoryMask);
+  const char *Category = CategoryName(Attributes);
+  if (*Category != 0) {
+    Words.push_back(std::string("category ") + Category);
   } else {
-    // Appended piece by piece: the data may be megabytes, its text twice that.
-    Out.reserve(Out.size() + 2 * DataSize + 64);
-    Out += "optional data: ";
-    Out += HexText(Data, DataSize);
-    Out += " (" + std::to_string(DataSize) + " bytes)\n";
-    std::string DataText;
-    if (OptionalDataText(Data, DataSize, DataText)) {
-      Out += "optional data as text: ";
-      Out += DataText;
-      Out += '\n';
+    char Text[32];
+    std::snprintf(Text, sizeof Text, "category 0x%04X", Attributes & LoadOptionCategoryMask);
+    Words.emplace_back(Text);
+  }
+  return Words;
+}
+
+const char *CategoryName(std::uint32_t Attributes) {
+  for (const BitName &Category : Categories) {
+    if ((Attributes & LoadOptionCategoryMask) == Category.Bit) {
+      return Category.Name;
     }
   }
-  Text = std::move(Out);
+  return "";
+}
+
+std::string OptionAttributesText(std::uint32_t Attributes) {
+  return NumberAndWords(Attributes, OptionAttributeWords(Attributes));
+}
+
+std::string VariableAttributesText(std::uint32_t Attributes) {
+  return NumberAndWords(Attributes,
+                        BitWords(Attributes, VariableBits, std::size(VariableBits), 0xFF));
+}
+
+std::string OptionalDataLines(const DecodedOption &Option, bool HexWithText) {
+  if (Option.Form == DataForm::None) {
+    return "optional data: none\n";
+  }
+  std::string Out;
+  if (HexWithText || Option.Form == DataForm::Binary) {
+    // Appended piece by piece: the data may be megabytes, its text twice that.
+    Out.reserve(2 * Option.Data.size() + 64);
+    Out += "optional data: ";
+    Out += HexText(Option.Data.data(), Option.Data.size());
+    Out += " (" + std::to_string(Option.Data.size()) + " bytes)\n";
+  }
+  if (Option.Form != DataForm::Binary) {
+    Out += Option.Form == DataForm::Ascii ? "optional data as ASCII: " : "optional data as text: ";
+    Out += Shown(Option.DataText);
+    Out += '\n';
+  }
+  return Out;
+}
+
+std::string LoadOptionText(const DecodedOption &Option) {
+  std::string Out;
+  if (Option.HasVariableAttributes) {
+    Out += "variable attributes: " + VariableAttributesText(Option.VariableAttributes) + "\n";
+  }
+  Out += "attributes: " + OptionAttributesText(Option.Attributes) + "\n";
+  Out += "description: " + Shown(Option.Description) + "\n";
+  unsigned Number = 1;
+  for (const OptionPath &Path : Option.Paths) {
+    Out += "path " + std::to_string(Number++) + ": " + Shown(Path.Text) + GuidComment(Path.Text) +
+           "\n";
+  }
+  if (Option.Paths.empty()) {
+    Out += "paths: none\n";
+  }
+  Out += OptionalDataLines(Option, true);
+  return Out;
+}
+
+bool DescribeLoadOption(const std::vector<std::uint8_t> &File, bool Efivarfs, TextFlags Flags,
+                        std::string &Text, std::string &Error) {
+  DecodedOption Option;
+  if (!DecodeLoadOption(File.data(), File.size(), Efivarfs, Flags, Option, Error)) {
+    return false;
+  }
+  Text = LoadOptionText(Option);
   return true;
 }
 

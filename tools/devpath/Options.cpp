@@ -11,18 +11,25 @@ enum : unsigned {
   TakesInput = 2,
   TakesTextFlags = 4,
   TakesEfivarfs = 8,
+  TakesJson = 16,
+  TakesEfivars = 32,
+  TakesOptionFields = 64,
 };
 
 const char ToolHelp[] =
     "usage: devpath COMMAND [options] OPERAND\n"
     "\n"
-    "Converts UEFI device paths between their text and binary forms.\n"
+    "Converts UEFI device paths between their text and binary forms, and\n"
+    "reads and builds the load options of boot entries.\n"
     "\n"
     "commands:\n"
     "  from-text TEXT   the binary path of a path text, as hexadecimal\n"
     "  to-text HEX      the text of a binary path given as hexadecimal\n"
     "  show HEX         the nodes of a binary path, one row each\n"
     "  load-option FILE a Boot#### or Driver#### load option decoded\n"
+    "  boot-entries     this machine's boot entries, as efibootmgr -v lists them\n"
+    "  make-option      a load option built from a description and path texts\n"
+    "  guids            the GUIDs that devpath names\n"
     "\n"
     "  -h, --help       this help; 'devpath COMMAND --help' for a command's\n"
     "  --version        the version\n"
@@ -67,23 +74,94 @@ const char ToTextHelp[] =
     "                  line over 48 MiB or a failed read ends the run\n";
 
 const char ShowHelp[] =
-    "usage: devpath show [--display-only] [--shortcuts] HEX | -i FILE\n"
+    "usage: devpath show [--json] [--display-only] [--shortcuts] HEX | -i FILE\n"
     "\n"
     "Prints one row per node of the binary device path HEX: offset, type,\n"
-    "subtype, length, node kind and text. The options are those of to-text.\n";
+    "subtype, length, node kind and text; a known GUID is named in a '#'\n"
+    "comment at the end of its row. The other options are those of to-text.\n"
+    "\n"
+    "  --json  one JSON document per path instead; with HEX - one per line,\n"
+    "          null for a line that fails\n";
 
 const char LoadOptionHelp[] =
-    "usage: devpath load-option [--efivarfs] [--display-only] [--shortcuts] FILE\n"
+    "usage: devpath load-option [--efivarfs] [--json] [--display-only] [--shortcuts] FILE\n"
     "\n"
     "Decodes the EFI load option in FILE (the contents of a Boot#### or\n"
     "Driver#### variable; - for stdin; at most 16 MiB): its attributes,\n"
     "description, every device path of its file path list as text, and its\n"
-    "optional data as hexadecimal (and as text when it reads as UCS-2).\n"
+    "optional data as hexadecimal (and as text when it reads as printable\n"
+    "ASCII or UCS-2). Control characters are shown escaped (\\x1B, \\u202E).\n"
     "\n"
     "  --efivarfs  FILE starts with the 4 bytes of variable attributes that\n"
     "              Linux efivarfs puts first; assumed without the option when\n"
     "              the file is named NAME-GUID, as efivarfs names them\n"
+    "  --json      one JSON document instead\n"
     "  --display-only, --shortcuts  as for to-text\n";
+
+const char BootEntriesHelp[] =
+    "usage: devpath boot-entries [--efivars DIR] [--all] [--json] [--display-only]\n"
+    "                            [--shortcuts]\n"
+    "\n"
+    "Lists the boot entries held by the firmware's global variables in DIR, as\n"
+    "efibootmgr -v does: BootCurrent, BootNext, Timeout and BootOrder, then each\n"
+    "Boot#### in BootOrder's order and after them those it does not name. An\n"
+    "entry's first line shows its name, '*' when it is active, its description\n"
+    "and, after a tab, its first path; the lines below it show its other\n"
+    "paths, attributes beyond active, and its optional data (as text when it\n"
+    "is printable ASCII or UCS-2, else as hexadecimal). A known GUID is named\n"
+    "in a '#' comment at the end of its line; control characters are shown\n"
+    "escaped. Nothing is written to the firmware.\n"
+    "\n"
+    "  --efivars DIR  the efivarfs folder (default /sys/firmware/efi/efivars);\n"
+    "                 any folder of NAME-GUID files that hold the 4 attribute\n"
+    "                 bytes and then the value will do\n"
+    "  --all          also DriverOrder, Driver####, SysPrepOrder, SysPrep####\n"
+    "                 and PlatformRecovery####\n"
+    "  --json         one JSON document instead\n"
+    "  --display-only, --shortcuts  as for to-text\n"
+    "\n"
+    "A variable that cannot be read or decoded, or a BootOrder that names an\n"
+    "absent entry, is one line on stderr and the rest is still shown; the exit\n"
+    "status is 1 only when nothing could be read.\n";
+
+const char MakeOptionHelp[] =
+    "usage: devpath make-option --description TEXT --path TEXT [--path TEXT]...\n"
+    "                           [--data TEXT | --data-hex HEX | --data-file FILE]\n"
+    "                           [--inactive] [--hidden] [--force-reconnect]\n"
+    "                           [--category boot|app] [--efivarfs] [-o FILE]\n"
+    "\n"
+    "Builds an EFI load option, the value of a Boot#### or Driver#### variable,\n"
+    "and writes its bytes to FILE, or to stdout when that is not a terminal.\n"
+    "'devpath load-option' of the result shows what was given. For example\n"
+    "  devpath make-option --description Fedora -o Boot0005.bin \\\n"
+    "    --path "
+    "'HD(1,GPT,3E5A1C2B-8D4F-4A6E-9B7C-0D1E2F3A4B5C,0x800,0x100000)/\\EFI\\fedora\\shimx64.efi'\n"
+    "Nothing is written to the firmware.\n"
+    "\n"
+    "  --description TEXT   the name the boot menu shows\n"
+    "  --path TEXT          a device path text, as from-text reads it; repeat it\n"
+    "                       for more paths (the first is the one booted)\n"
+    "  --data TEXT          optional data: TEXT as UCS-2 with a terminating NUL,\n"
+    "                       as UEFI applications read their arguments\n"
+    "  --data-hex HEX       optional data: these bytes\n"
+    "  --data-file FILE     optional data: the bytes of FILE (- for stdin)\n"
+    "  --inactive           not active: the boot manager passes it over\n"
+    "  --hidden             not shown in the boot menu\n"
+    "  --force-reconnect    all drivers are reconnected after it is loaded\n"
+    "  --category boot|app  a boot option (the default) or an application\n"
+    "  --efivarfs           the 4 variable attribute bytes first (non-volatile,\n"
+    "                       boot-service and runtime access), as efivarfs files\n"
+    "                       hold them, for cp or efivar -w\n"
+    "  -o FILE              write to FILE (- for stdout, even a terminal)\n";
+
+const char GuidsHelp[] =
+    "usage: devpath guids [--json]\n"
+    "\n"
+    "Lists the GUIDs that show, load-option and boot-entries name in a comment\n"
+    "beside them: the global variable vendor, the vendor node GUIDs the library\n"
+    "has keywords for, the RAM disk kinds and common partition types.\n"
+    "\n"
+    "  --json  one JSON document instead\n";
 
 // The caps as the help texts state them.
 static_assert(FileCap == 16 * tools::MiB && HexLineCap == 48 * tools::MiB &&
@@ -100,30 +178,64 @@ struct CommandRow {
 constexpr CommandRow Commands[] = {
     {"from-text", Command::FromText, TakesOutput, FromTextHelp},
     {"to-text", Command::ToText, TakesInput | TakesTextFlags, ToTextHelp},
-    {"show", Command::Show, TakesInput | TakesTextFlags, ShowHelp},
-    {"load-option", Command::LoadOption, TakesTextFlags | TakesEfivarfs, LoadOptionHelp},
+    {"show", Command::Show, TakesInput | TakesTextFlags | TakesJson, ShowHelp},
+    {"load-option", Command::LoadOption, TakesTextFlags | TakesEfivarfs | TakesJson,
+     LoadOptionHelp},
+    {"boot-entries", Command::BootEntries, TakesEfivars | TakesTextFlags | TakesJson,
+     BootEntriesHelp},
+    {"make-option", Command::MakeOption, TakesOptionFields | TakesOutput | TakesEfivarfs,
+     MakeOptionHelp},
+    {"guids", Command::Guids, TakesJson, GuidsHelp},
 };
 
 struct OptionRow {
   const char *Name;
-  unsigned Needs;  // the Takes bit a command must have
-  bool HasValue;
+  unsigned Needs;     // the Takes bit a command must have
+  const char *Value;  // what its value is called in messages; null for a flag
   void (*Store)(Options &Out, const std::string &Value);
 };
 
+using Arg = const std::string &;
+
 constexpr OptionRow OptionTable[] = {
-    {"-o", TakesOutput, true, [](Options &Out, const std::string &Value) { Out.Output = Value; }},
-    {"-i", TakesInput, true, [](Options &Out, const std::string &Value) { Out.Input = Value; }},
-    {"--display-only", TakesTextFlags, false,
-     [](Options &Out, const std::string &) { Out.DisplayOnly = true; }},
-    {"--shortcuts", TakesTextFlags, false,
-     [](Options &Out, const std::string &) { Out.Shortcuts = true; }},
-    {"--lossless", TakesTextFlags, false,
-     [](Options &Out, const std::string &) { Out.Lossless = true; }},
-    {"--quiet", TakesTextFlags, false, [](Options &Out, const std::string &) { Out.Quiet = true; }},
-    {"--efivarfs", TakesEfivarfs, false,
-     [](Options &Out, const std::string &) { Out.Efivarfs = true; }},
+    {"-o", TakesOutput, "FILE", [](Options &Out, Arg Text) { Out.Output = Text; }},
+    {"-i", TakesInput, "FILE", [](Options &Out, Arg Text) { Out.Input = Text; }},
+    {"--display-only", TakesTextFlags, nullptr, [](Options &Out, Arg) { Out.DisplayOnly = true; }},
+    {"--shortcuts", TakesTextFlags, nullptr, [](Options &Out, Arg) { Out.Shortcuts = true; }},
+    {"--lossless", TakesTextFlags, nullptr, [](Options &Out, Arg) { Out.Lossless = true; }},
+    {"--quiet", TakesTextFlags, nullptr, [](Options &Out, Arg) { Out.Quiet = true; }},
+    {"--efivarfs", TakesEfivarfs, nullptr, [](Options &Out, Arg) { Out.Efivarfs = true; }},
+    {"--json", TakesJson, nullptr, [](Options &Out, Arg) { Out.Json = true; }},
+    {"--efivars", TakesEfivars, "DIR", [](Options &Out, Arg Text) { Out.Efivars = Text; }},
+    {"--all", TakesEfivars, nullptr, [](Options &Out, Arg) { Out.All = true; }},
+    {"--description", TakesOptionFields, "TEXT",
+     [](Options &Out, Arg Text) { Out.Description = Text; }},
+    {"--path", TakesOptionFields, "TEXT",
+     [](Options &Out, Arg Text) { Out.PathTexts.push_back(Text); }},
+    {"--data", TakesOptionFields, "TEXT",
+     [](Options &Out, Arg Text) {
+       Out.Data.push_back({DataSource::Text, Text});
+     }},
+    {"--data-hex", TakesOptionFields, "HEX",
+     [](Options &Out, Arg Text) {
+       Out.Data.push_back({DataSource::Hex, Text});
+     }},
+    {"--data-file", TakesOptionFields, "FILE",
+     [](Options &Out, Arg Text) {
+       Out.Data.push_back({DataSource::File, Text});
+     }},
+    {"--inactive", TakesOptionFields, nullptr, [](Options &Out, Arg) { Out.Inactive = true; }},
+    {"--hidden", TakesOptionFields, nullptr, [](Options &Out, Arg) { Out.Hidden = true; }},
+    {"--force-reconnect", TakesOptionFields, nullptr,
+     [](Options &Out, Arg) { Out.ForceReconnect = true; }},
+    {"--category", TakesOptionFields, "boot|app",
+     [](Options &Out, Arg Text) { Out.Category = Text; }},
 };
+
+// Names of files and folders cannot be empty; texts can.
+bool NamesAFile(const OptionRow &Option) {
+  return std::strcmp(Option.Value, "FILE") == 0 || std::strcmp(Option.Value, "DIR") == 0;
+}
 
 const CommandRow *FindCommand(Command Id) {
   for (const CommandRow &Row : Commands) {
@@ -158,6 +270,26 @@ std::string CheckOperands(const CommandRow &Row, const Options &Out) {
       return "";
     case Command::LoadOption:
       return Out.Operands.size() == 1 ? "" : Name + " takes one FILE";
+    case Command::BootEntries:
+    case Command::Guids:
+      return Out.Operands.empty() ? "" : Name + " takes no operand";
+    case Command::MakeOption:
+      if (!Out.Operands.empty()) {
+        return Name + " takes no operand; give paths with --path TEXT";
+      }
+      if (!Out.Description) {
+        return Name + " needs --description TEXT";
+      }
+      if (Out.PathTexts.empty()) {
+        return Name + " needs at least one --path TEXT";
+      }
+      if (Out.Data.size() > 1) {
+        return Name + " takes one of --data, --data-hex and --data-file";
+      }
+      if (Out.Category && *Out.Category != "boot" && *Out.Category != "app") {
+        return "--category is boot or app, not '" + *Out.Category + "'";
+      }
+      return "";
     case Command::None:
       break;
   }
@@ -232,16 +364,16 @@ std::string ParseOptions(int Argc, char **Argv, Options &Out) {
     if (Option == nullptr || (Row->Takes & Option->Needs) == 0) {
       return std::string(Row->Name) + " has no option '" + Argument + "'";
     }
-    if (Option->HasValue && !HasEquals) {
+    if (Option->Value != nullptr && !HasEquals) {
       if (Index + 1 == Argc) {
-        return Argument + " needs a FILE";
+        return Argument + " needs a " + Option->Value;
       }
       Value = Argv[++Index];
-    } else if (!Option->HasValue && HasEquals) {
+    } else if (Option->Value == nullptr && HasEquals) {
       return Argument + " takes no value";
     }
-    if (Option->HasValue && Value.empty()) {
-      return Argument + " needs a FILE, not an empty name";
+    if (Option->Value != nullptr && NamesAFile(*Option) && Value.empty()) {
+      return Argument + " needs a " + Option->Value + ", not an empty name";
     }
     Option->Store(Out, Value);
   }

@@ -3,6 +3,7 @@
 #define TOOLS_DEVPATH_OPTIONS_H
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,14 @@ constexpr std::size_t FileCap = 16 * tools::MiB;
 constexpr std::size_t TextLineCap = 4 * FileCap;
 constexpr std::size_t HexLineCap = 3 * FileCap;
 
-enum class Command { None, FromText, ToText, Show, LoadOption };
+enum class Command { None, FromText, ToText, Show, LoadOption, BootEntries, MakeOption, Guids };
+
+// Where make-option's optional data comes from.
+enum class DataSource { Text, Hex, File };
+struct DataOption {
+  DataSource Source;
+  std::string Value;
+};
 
 struct Options {
   Command Name = Command::None;
@@ -31,7 +39,19 @@ struct Options {
   bool Shortcuts = false;
   bool Lossless = false;  // every node in a text that reads back to its bytes
   bool Quiet = false;     // no note about a text that would not read back
-  bool Efivarfs = false;
+  bool Efivarfs = false;  // load-option: FILE has them; make-option: write them
+  bool Json = false;
+  // boot-entries
+  std::string Efivars = "/sys/firmware/efi/efivars";
+  bool All = false;  // Driver####, SysPrep####, PlatformRecovery#### too
+  // make-option
+  std::optional<std::string> Description;
+  std::vector<std::string> PathTexts;
+  std::vector<DataOption> Data;  // at most one is allowed
+  bool Inactive = false;
+  bool Hidden = false;
+  bool ForceReconnect = false;
+  std::optional<std::string> Category;
   bool Help = false;
   bool Version = false;
 };

@@ -4,6 +4,8 @@
 
 #include "devpath/NodeKinds.h"
 #include "devpath/PathWalk.h"
+#include "tools/common/Escape.h"
+#include "tools/devpath/Guids.h"
 
 namespace devpath_tool {
 namespace {
@@ -11,16 +13,15 @@ namespace {
 constexpr const char *TypeNames[] = {"unknown type", "hardware", "ACPI",
                                      "messaging",    "media",    "BBS"};
 
-std::string Row(std::size_t Offset, const EFI_DEVICE_PATH_PROTOCOL *Node, const std::string &Kind,
-                const std::string &Text) {
+std::string Row(const NodeRow &Node) {
   char Head[64];
-  std::snprintf(Head, sizeof Head, "%6zu  0x%02X  0x%02X     %6u  ", Offset, Node->Type,
-                Node->SubType, NodeLength(Node));
+  std::snprintf(Head, sizeof Head, "%6zu  0x%02X  0x%02X     %6u  ", Node.Offset, Node.Type,
+                Node.SubType, Node.Length);
   char KindColumn[32];
-  std::snprintf(KindColumn, sizeof KindColumn, "%-28s", Kind.c_str());
-  std::string Line = Head + std::string(KindColumn) + Text;
+  std::snprintf(KindColumn, sizeof KindColumn, "%-28s", Node.Kind.c_str());
+  std::string Line = Head + std::string(KindColumn) + tools::EscapeControls(Node.Text);
   Line.erase(Line.find_last_not_of(' ') + 1);  // the end node has no text
-  return Line + "\n";
+  return Line + GuidComment(Node.Text) + "\n";
 }
 
 }  // namespace
@@ -36,7 +37,7 @@ std::string NodeKindName(std::uint8_t Type, std::uint8_t SubType) {
   return std::string(TypeNames[Type <= BBS_DEVICE_PATH ? Type : 0]) + ", unknown subtype";
 }
 
-bool ShowPath(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, const RowSink &Emit,
+bool EachNode(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, const NodeSink &Visit,
               std::string &Error) {
   UINTN Bytes;
   UINTN BadOffset;
@@ -45,20 +46,40 @@ bool ShowPath(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, const
     Error = "byte " + std::to_string(BadOffset) + ": " + NodeHeaderCheckText(Check);
     return false;
   }
-  Emit("offset  type  subtype  length  kind                        text\n");
   PathCursor Cursor;
   const EFI_DEVICE_PATH_PROTOCOL *Node;
   StartPathWalk(&Cursor, Path, Bytes);
-  std::string Text;
+  NodeRow Row;
   for (std::size_t Offset = 0; NextPathNode(&Cursor, &Node, &Check); Offset = Cursor.Offset) {
-    Text.clear();
-    if (!IsEndEntireNode(Node) && !TextOfNode(Node, Flags, Text)) {
+    Row.Text.clear();
+    if (!IsEndEntireNode(Node) && !TextOfNode(Node, Flags, Row.Text)) {
       Error = "byte " + std::to_string(Offset) + ": out of memory for the node's text";
       return false;
     }
-    Emit(Row(Offset, Node, NodeKindName(Node->Type, Node->SubType), Text));
+    Row.Offset = Offset;
+    Row.Type = Node->Type;
+    Row.SubType = Node->SubType;
+    Row.Length = NodeLength(Node);
+    Row.Kind = NodeKindName(Node->Type, Node->SubType);
+    Row.Bytes = Path + Offset;
+    Visit(Row);
   }
   return true;
+}
+
+bool ShowPath(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, const RowSink &Emit,
+              std::string &Error) {
+  bool Headed = false;
+  return EachNode(
+      Path, Size, Flags,
+      [&Emit, &Headed](const NodeRow &Node) {
+        if (!Headed) {
+          Emit("offset  type  subtype  length  kind                        text\n");
+          Headed = true;
+        }
+        Emit(Row(Node));
+      },
+      Error);
 }
 
 }  // namespace devpath_tool

@@ -14,13 +14,32 @@ namespace devpath_tool {
 // The node kind of a type and subtype in words ("ACPI _HID").
 std::string NodeKindName(std::uint8_t Type, std::uint8_t SubType);
 
+// One node of a path as show lists it; Bytes are the node's own Length bytes.
+struct NodeRow {
+  std::size_t Offset;
+  std::uint8_t Type;
+  std::uint8_t SubType;
+  std::uint16_t Length;
+  std::string Kind;
+  std::string Text;  // "" for the end of the path; not yet escaped for display
+  const std::uint8_t *Bytes;
+};
+
+// Receives the nodes one at a time.
+using NodeSink = std::function<void(const NodeRow &Node)>;
+
+// Every node of the path up to its end node, a node at a time, so that a
+// long path is never held whole; false with the reason in Error when a
+// header is bad (then before any node) or a node's text finds no memory
+// (then after the nodes before it).
+bool EachNode(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, const NodeSink &Visit,
+              std::string &Error);
+
 // Receives the table one line at a time, each ending in '\n'.
 using RowSink = std::function<void(const std::string &Row)>;
 
-// The table of the path's nodes, a heading first, a row at a time, so that
-// a long path's table is never held whole; false with the reason in Error
-// when a header is bad (then before any row) or a node's text finds no
-// memory (then after the rows before it).
+// The table of the path's nodes, a heading first, a row at a time, a known
+// GUID named in a comment at the end of its row; fails as EachNode does.
 bool ShowPath(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, const RowSink &Emit,
               std::string &Error);
 

@@ -1,0 +1,20 @@
+// `devpath make-option`: a load option built from a description, path texts,
+// optional data and attribute flags; the bytes a Boot#### variable holds.
+#ifndef TOOLS_DEVPATH_MAKEOPTION_H
+#define TOOLS_DEVPATH_MAKEOPTION_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/devpath/Options.h"
+
+namespace devpath_tool {
+
+// The option's bytes (the efivarfs form when Options.Efivarfs); false with
+// the reason in Error, which names the option at fault ("--path 2: ...").
+bool BuildLoadOption(const Options &Options, std::vector<std::uint8_t> &Bytes, std::string &Error);
+
+}  // namespace devpath_tool
+
+#endif
