@@ -18,6 +18,29 @@ static inline BOOLEAN IsHexDigit(CHAR16 Character) {
   return IsDecimalDigit(Character) || (UINT16)((Character | 0x20) - 'a') <= 5;
 }
 
+/* Each ASCII character's value as a hex digit, NotHex for the others: one
+   load and no branch on the digit's kind, which a mixed text mispredicts. */
+static const UINT8 NotHex = 0xFF;
+struct HexValueTable {
+  UINT8 Values[128];
+};
+static constexpr HexValueTable MakeHexValues() {
+  HexValueTable Table = {};
+  for (UINTN Character = 0; Character < 128; Character++) {
+    Table.Values[Character] = Character >= '0' && Character <= '9'   ? (UINT8)(Character - '0')
+                              : Character >= 'a' && Character <= 'f' ? (UINT8)(Character - 'a' + 10)
+                              : Character >= 'A' && Character <= 'F' ? (UINT8)(Character - 'A' + 10)
+                                                                     : NotHex;
+  }
+  return Table;
+}
+static constexpr HexValueTable HexValues = MakeHexValues();
+
+/* The digit's value, or NotHex for any character that is not a hex digit. */
+static inline UINTN HexValue(CHAR16 Character) {
+  return Character < 128 ? HexValues.Values[Character] : NotHex;
+}
+
 static inline BOOLEAN IsHexPrefix(CHAR16 Character) {
   return Character == 'x' || Character == 'X';
 }
@@ -48,6 +71,34 @@ struct NumberReading {
   EFI_STATUS Status;
 };
 
+/* Digits of the base from the scanner's index, the scanner left on the
+   first character that is not one; all ones and EFI_UNSUPPORTED at the
+   digit that does not fit. */
+template <UINT64 Base>
+static inline NumberReading ReadDigits(Scanner &Scan) {
+  UINT64 Value = 0;
+  for (;;) {
+    CHAR16 Character = Peek(Scan);
+    UINT64 Digit;
+    if constexpr (Base == 16) {
+      Digit = HexValue(Character);
+      if (Digit == NotHex) {
+        return {Value, Scan.Index, EFI_SUCCESS};
+      }
+    } else {
+      Digit = (UINT16)(Character - '0');
+      if (Digit > 9) {
+        return {Value, Scan.Index, EFI_SUCCESS};
+      }
+    }
+    if (Value > AllOnes / Base || (Value == AllOnes / Base && Digit > AllOnes % Base)) {
+      return {AllOnes, Scan.Index, EFI_UNSUPPORTED};
+    }
+    Value = Value * Base + Digit;
+    Scan.Index++;
+  }
+}
+
 /* The number reading shared by the decimal and hexadecimal readers, from the
    scanner's index. The scanner is left past every character looked at. */
 template <UINT64 Base>
@@ -68,19 +119,7 @@ static NumberReading ReadNumber(Scanner &Scan) {
       Scan.Index++;
     }
   }
-  UINT64 Value = 0;
-  for (;;) {
-    CHAR16 Character = Peek(Scan);
-    if (Base == 16 ? !IsHexDigit(Character) : !IsDecimalDigit(Character)) {
-      return {Value, Scan.Index, EFI_SUCCESS};
-    }
-    UINT64 Digit = HexDigitValue(Character);
-    if (Value > AllOnes / Base || (Value == AllOnes / Base && Digit > AllOnes % Base)) {
-      return {AllOnes, Scan.Index, EFI_UNSUPPORTED};
-    }
-    Value = Value * Base + Digit;
-    Scan.Index++;
-  }
+  return ReadDigits<Base>(Scan);
 }
 
 /* The public face of ReadNumber: argument checks, the length refusal, and
@@ -156,7 +195,9 @@ extern "C" UINTN TextToUintn(const CHAR16 *Text) {
 }
 
 /* Only spaces, not tabs, lead to the base test: a tab before 0x keeps the
-   text decimal. Over-long and null texts are refused by the readers and give 0. */
+   text decimal. Over-long and null texts are refused by the readers and give 0.
+   One pass: the spaces and zeros before the base test are the ones either
+   reader would skip, so the digits are read from there. */
 extern "C" VOID TextToUint64(const CHAR16 *Text, UINT64 *Value) {
   if (Value == nullptr) {
     return;
@@ -169,13 +210,27 @@ extern "C" VOID TextToUint64(const CHAR16 *Text, UINT64 *Value) {
   while (Peek(Scan) == ' ') {
     Scan.Index++;
   }
+  UINTN Spaces = Scan.Index;
   while (Peek(Scan) == '0') {
     Scan.Index++;
   }
+  BOOLEAN Zeros = Scan.Index != Spaces;
+  NumberReading Reading = {0, Scan.Index, EFI_SUCCESS};
   if (IsHexPrefix(Peek(Scan))) {
-    HexTextToUint64(Text, nullptr, Value);
-  } else {
+    /* Only an x after a '0' is a prefix; after spaces alone the value is 0. */
+    if (Zeros) {
+      Scan.Index++;
+      Reading = ReadDigits<16>(Scan);
+    }
+  } else if (!Zeros && Peek(Scan) == '\t') {
+    /* The decimal reader skips tabs among the blanks too. */
     DecimalTextToUint64(Text, nullptr, Value);
+    return;
+  } else {
+    Reading = ReadDigits<10>(Scan);
+  }
+  if (!RunsPastLimit(Scan, 0)) {
+    *Value = Reading.Value;
   }
 }
 
@@ -263,15 +318,25 @@ extern "C" EFI_STATUS TextToGuid(const CHAR16 *Text, EFI_GUID *Guid) {
 }
 
 /* Reads one decimal number of an address text at the scanner. The number
-   must start right there with a digit and must not exceed Maximum. */
-static BOOLEAN ReadAddressNumber(Scanner &Scan, UINT64 Maximum, UINT64 *Value) {
+   must start right there with a digit and must not exceed Maximum; zeros may
+   lead. Digits are read until the value passes Maximum, which no more digits
+   could undo, so no overflow test is needed. */
+static inline BOOLEAN ReadAddressNumber(Scanner &Scan, UINTN Maximum, UINTN *Value) {
   if (!IsDecimalDigit(Peek(Scan))) {
     return FALSE;
   }
-  NumberReading Reading = ReadNumber<10>(Scan);
-  Scan.Index = Reading.End;
-  *Value = Reading.Value;
-  return Reading.Status == EFI_SUCCESS && Reading.Value <= Maximum;
+  while (Peek(Scan) == '0') {
+    Scan.Index++;
+  }
+  UINTN Number = 0;
+  for (UINTN Digit; (Digit = (UINT16)(Peek(Scan) - '0')) <= 9; Scan.Index++) {
+    Number = Number * 10 + Digit;
+    if (Number > Maximum) {
+      return FALSE;
+    }
+  }
+  *Value = Number;
+  return TRUE;
 }
 
 extern "C" EFI_STATUS TextToIpv4(const CHAR16 *Text, UINT8 *Address) {
@@ -287,7 +352,7 @@ extern "C" EFI_STATUS TextToIpv4(const CHAR16 *Text, UINT8 *Address) {
       }
       Scan.Index++;
     }
-    UINT64 Value;
+    UINTN Value;
     if (!ReadAddressNumber(Scan, 255, &Value)) {
       return EFI_UNSUPPORTED;
     }
@@ -299,7 +364,7 @@ extern "C" EFI_STATUS TextToIpv4(const CHAR16 *Text, UINT8 *Address) {
     if (!IsDecimalDigit(Peek(Scan))) {
       break;
     }
-    UINT64 PrefixLength;
+    UINTN PrefixLength;
     if (!ReadAddressNumber(Scan, 32, &PrefixLength)) {
       return EFI_UNSUPPORTED;
     }
@@ -313,9 +378,33 @@ extern "C" EFI_STATUS TextToIpv4(const CHAR16 *Text, UINT8 *Address) {
   return EFI_SUCCESS;
 }
 
-static const UINTN Ipv6Size = 16;
+static const UINTN Ipv6Groups = 8;
 static const UINTN Ipv6GroupWidth = 4;
 static const UINTN Nowhere = ~(UINTN)0;
+
+/* One group of an IPv6 text at the scanner, which stands on a hex digit:
+   zeros, an x after them, then hex digits, at most Ipv6GroupWidth characters
+   in all (leading zeros and a 0x count toward the width). */
+static inline BOOLEAN ReadGroup(Scanner &Scan, UINTN *Value) {
+  UINTN Start = Scan.Index;
+  UINTN End = Start + Ipv6GroupWidth + 1; /* one character more tells a group too wide */
+  UINTN Group = 0;
+  BOOLEAN Prefixed = FALSE;
+  /* Leading zeros are digits of value 0, so the group is still 0 where an x may follow them. */
+  for (; Scan.Index < End; Scan.Index++) {
+    CHAR16 Character = Peek(Scan);
+    UINTN Digit = HexValue(Character);
+    if (Digit != NotHex) {
+      Group = Group << 4 | Digit;
+    } else if (!IsHexPrefix(Character) || Prefixed || Group != 0 || Scan.Index == Start) {
+      break;
+    } else {
+      Prefixed = TRUE;
+    }
+  }
+  *Value = Group;
+  return Scan.Index - Start <= Ipv6GroupWidth;
+}
 
 extern "C" EFI_STATUS TextToIpv6(const CHAR16 *Text, UINT8 *Address) {
   if (Text == nullptr || Address == nullptr) {
@@ -326,14 +415,14 @@ extern "C" EFI_STATUS TextToIpv6(const CHAR16 *Text, UINT8 *Address) {
      counts from where it starts (at most the fourth character). */
   Scanner Scan = {Text, 0, ReadLimit};
   UINTN FirstReader = Nowhere;
-  UINT8 Bytes[Ipv6Size];
-  ZeroBytes(Bytes, sizeof(Bytes)); /* not = {}: that may become a memset call */
+  UINT16 Groups[Ipv6Groups];
   UINTN Count = 0;
   UINTN DoubleColon = Nowhere;
   BOOLEAN Prefix = FALSE;
   for (;;) {
-    if (!IsHexDigit(Peek(Scan))) {
-      if (Peek(Scan) != ':' || Prefix || DoubleColon != Nowhere || Count >= Ipv6Size) {
+    CHAR16 Character = Peek(Scan);
+    if (HexValue(Character) == NotHex) {
+      if (Character != ':' || Prefix || DoubleColon != Nowhere || Count >= Ipv6Groups) {
         return EFI_UNSUPPORTED;
       }
       Scan.Index++;
@@ -345,54 +434,51 @@ extern "C" EFI_STATUS TextToIpv6(const CHAR16 *Text, UINT8 *Address) {
         }
         Scan.Index++;
       }
+      Character = Peek(Scan);
     }
-    CHAR16 Character = Peek(Scan);
-    if (IsHexDigit(Character)) {
+    if (HexValue(Character) != NotHex) {
       if (FirstReader == Nowhere) {
         FirstReader = Scan.Index;
         Scan.Limit = Scan.Index + ReadLimit;
       }
       if (Prefix) {
-        UINT64 PrefixLength; /* checked, not kept */
+        UINTN PrefixLength; /* checked, not kept */
         if (!ReadAddressNumber(Scan, 128, &PrefixLength)) {
           return EFI_UNSUPPORTED;
         }
         break;
       }
-      UINTN Start = Scan.Index;
-      NumberReading Group = ReadNumber<16>(Scan);
-      /* Leading zeros and a 0x count toward the group's width. */
-      if (Group.Status != EFI_SUCCESS || Group.End - Start > Ipv6GroupWidth || Count >= Ipv6Size) {
+      UINTN Group;
+      if (!ReadGroup(Scan, &Group) || Count >= Ipv6Groups) {
         return EFI_UNSUPPORTED;
       }
-      Scan.Index = Group.End;
-      Bytes[Count] = (UINT8)(Group.Value >> 8);
-      Bytes[Count + 1] = (UINT8)Group.Value;
-      Count += 2;
+      Groups[Count++] = (UINT16)Group;
+      Character = Peek(Scan);
     } else if (Character != '/') {
       break;
     }
-    Character = Peek(Scan);
     if (Character == '/') {
       Prefix = TRUE;
-    } else if (Character != ':' || Count == Ipv6Size) {
+    } else if (Character != ':' || Count == Ipv6Groups) {
       break;
     }
     Scan.Index++;
   }
   /* A double colon stands for at least one zero group, and only one is allowed. */
-  if ((Count == Ipv6Size) != (DoubleColon == Nowhere)) {
+  if ((Count == Ipv6Groups) != (DoubleColon == Nowhere)) {
     return EFI_UNSUPPORTED;
   }
   if (FirstReader != Nowhere && RunsPastLimit(Scan, FirstReader)) {
     return EFI_UNSUPPORTED;
   }
   /* The groups after the double colon move to the end; the gap is its zeros. */
-  UINTN Gap = Ipv6Size - Count;
-  for (UINTN Index = Count; Index > DoubleColon; Index--) {
-    Bytes[Index - 1 + Gap] = Bytes[Index - 1];
-    Bytes[Index - 1] = 0;
+  UINTN Gap = Ipv6Groups - Count;
+  for (UINTN Index = 0; Index < Ipv6Groups; Index++) {
+    UINT16 Group = Index < DoubleColon         ? Groups[Index]
+                   : Index < DoubleColon + Gap ? (UINT16)0
+                                               : Groups[Index - Gap];
+    Address[2 * Index] = (UINT8)(Group >> 8);
+    Address[2 * Index + 1] = (UINT8)Group;
   }
-  CopyBytes(Address, Bytes, sizeof(Bytes));
   return EFI_SUCCESS;
 }
