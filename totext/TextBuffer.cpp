@@ -32,6 +32,24 @@ BOOLEAN GrowText(TextBuffer *Buffer, UINTN Needed, UINTN Capacity) {
 
 extern "C" CHAR16 *AppendFormatted(TextBuffer *Buffer, const CHAR16 *Format, ...) {
   va_list Arguments;
+  // Most appends fit the room already reserved: the text is written there at
+  // once, and only a text that filled the room (and so may have been cut) is
+  // counted and written again after the block grows.
+  if (Buffer->Text != nullptr) {
+    UINTN Room = Buffer->Capacity / 2 - Buffer->Count;  // slots, the terminator's among them
+    if (Room > MaxTextLength) {
+      Room = MaxTextLength;
+    }
+    va_start(Arguments, Format);
+    UINTN Written = FormatEngine(Buffer->Text + Buffer->Count, Room,
+                                 FORMAT_FORMAT_UCS2 | FORMAT_OUTPUT_UCS2, Format, Arguments);
+    va_end(Arguments);
+    if (Written + 1 < Room) {
+      Buffer->Count += Written;
+      return Buffer->Text;
+    }
+    Buffer->Text[Buffer->Count] = 0;
+  }
   va_start(Arguments, Format);
   UINTN Length = FormatEngine(
       nullptr, 0, FORMAT_COUNT_ONLY | FORMAT_FORMAT_UCS2 | FORMAT_OUTPUT_UCS2, Format, Arguments);
