@@ -1,12 +1,33 @@
 /* One pass over the format. Every field, literal characters included, is laid
    out as [spaces] [prefix zeros | spaces] content [spaces]; pads go straight
    to the output through FillCharacters, and a full buffer cuts the field
-   wherever it stands. */
+   wherever it stands.
+
+   The loop is compiled once per format width, output width and mode, so no
+   character pays for a test of any of them; the common fields (a number or a
+   text with no width) take a short path, and the rest of the directive
+   syntax costs only the directives that use it. */
 #include "print/FormatEngine.h"
 
-#include "devpath/Memory.h"
-#include "devpath/TextScan.h"
+#include "devpath/DevicePath.h"
 #include "print/StatusText.h"
+
+/* Built for speed, each pairing of format width and output width has a loop
+   of its own, with number fields inlined into it. Built for size or without
+   optimisation (the driver image), where those loops would only add code,
+   one loop reads both widths at run time. Tests build both forms. */
+#ifndef FORMAT_ENGINE_FOR_SIZE
+#if defined(__OPTIMIZE_SIZE__) || !defined(__OPTIMIZE__)
+#define FORMAT_ENGINE_FOR_SIZE 1
+#else
+#define FORMAT_ENGINE_FOR_SIZE 0
+#endif
+#endif
+#if FORMAT_ENGINE_FOR_SIZE
+#define SPEED_INLINE inline
+#else
+#define SPEED_INLINE inline __attribute__((always_inline))
+#endif
 
 namespace {
 
@@ -15,7 +36,6 @@ constexpr UINTN MaxUintn = ~(UINTN)0;
 constexpr const CHAR8 NullStringText[] = "<null string>";
 constexpr const CHAR8 NullGuidText[] = "<null guid>";
 constexpr const CHAR8 NullTimeText[] = "<null time>";
-constexpr const CHAR8 GuidFormat[] = "%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x";
 constexpr const CHAR8 TimeFormat[] = "%02d/%02d/%04d  %02d:%02d";
 constexpr const CHAR8 StatusFallbackFormat[] = "%08X";
 constexpr const CHAR8 DigitCharacters[] = "0123456789ABCDEF";
@@ -24,8 +44,9 @@ constexpr const CHAR8 CarriageReturn[] = "\r";
 
 // GUID, time and status texts are rendered here before they become a field.
 constexpr UINTN RenderedCapacity = 38;
-static_assert(sizeof("7CE88FB3-4BD7-4679-87A8-A8D8DEE50D2B") <= RenderedCapacity,
-              "a GUID text fits");
+constexpr UINTN GuidTextLength = 36;
+static_assert(sizeof("7CE88FB3-4BD7-4679-87A8-A8D8DEE50D2B") == GuidTextLength + 1);
+static_assert(GuidTextLength + 1 <= RenderedCapacity, "a GUID text fits");
 static_assert(sizeof("255/255/65535  255:255") <= RenderedCapacity, "the widest time fits");
 
 // The widest number: 20 decimal digits of 2^64 - 1 with a comma per three.
@@ -40,6 +61,18 @@ constexpr UINTN DecimalDigitCount(UINT64 Value) {
 constexpr UINTN WidestDigits = DecimalDigitCount(~(UINT64)0);
 constexpr UINTN NumberCapacity = WidestDigits + (WidestDigits - 1) / 3;
 static_assert(NumberCapacity == 20 + 6, "digits and commas of the widest number");
+
+// "00" to "99": decimal numbers are written two digits a division.
+struct DigitPairTable {
+  CHAR8 Pairs[200];
+  constexpr DigitPairTable() : Pairs() {
+    for (UINTN Value = 0; Value < 100; Value++) {
+      Pairs[2 * Value] = (CHAR8)('0' + Value / 10);
+      Pairs[2 * Value + 1] = (CHAR8)('0' + Value % 10);
+    }
+  }
+};
+constexpr DigitPairTable DigitPairs;
 
 enum : UINT32 {
   LeftJustify = 1u << 0,
@@ -70,23 +103,36 @@ struct Text {
   }
 };
 
+Text AsciiText(const CHAR8 *Characters, UINTN Length) {
+  return Text{(const UINT8 *)Characters, 1, Length};
+}
+
 // The text of a string argument: up to its terminator, or up to Limit characters.
 Text MeasuredText(const VOID *Characters, UINTN CharacterSize, UINTN Limit) {
   Text Result = {(const UINT8 *)Characters, CharacterSize, 0};
-  while (Result.Length < Limit && Result.At(Result.Length) != 0) {
-    Result.Length++;
+  if (CharacterSize == 1) {
+    while (Result.Length < Limit && Result.Characters[Result.Length] != 0) {
+      Result.Length++;
+    }
+  } else {
+    while (Result.Length < Limit && ReadUnaligned16(Result.Characters + 2 * Result.Length) != 0) {
+      Result.Length++;
+    }
   }
   return Result;
 }
 
+// FixedSize 1 or 2 is the format's character size; 0 takes it from RuntimeSize.
+template <UINTN FixedSize>
 struct FormatCursor {
   const UINT8 *Position;
-  UINTN CharacterSize;
+  UINTN RuntimeSize;
 
-  UINT16 Peek() const { return CharacterSize == 2 ? ReadUnaligned16(Position) : *Position; }
+  UINTN Size() const { return FixedSize != 0 ? FixedSize : RuntimeSize; }
+  UINT16 Peek() const { return Size() == 2 ? ReadUnaligned16(Position) : *Position; }
   UINT16 Next() {
     UINT16 Character = Peek();
-    Position += CharacterSize;
+    Position += Size();
     return Character;
   }
 };
@@ -100,44 +146,88 @@ inline CHAR8 *StoreCharacter(CHAR8 *Position, UINT16 Character, UINTN Width) {
   return Position + Width;
 }
 
+// FixedWidth 1 or 2 is the output width; 0 takes it from RuntimeWidth.
+template <UINTN FixedWidth, bool CountOnly>
 struct Output {
   CHAR8 *Start;
   CHAR8 *Position;
   CHAR8 *End;  // the terminator's slot
-  UINTN Width;
-  bool CountOnly;
   UINTN Counted;
+  UINTN RuntimeWidth;
+
+  UINTN Width() const { return FixedWidth != 0 ? FixedWidth : RuntimeWidth; }
 
   bool Full() const { return !CountOnly && Position >= End; }
+  UINTN Room() const { return (UINTN)(End - Position) / Width(); }
 
-  void Repeat(UINT16 Character, UINTN Count) {
-    if (CountOnly) {
-      Counted = Count > MaxUintn - Counted ? MaxUintn : Counted + Count;
-      return;
-    }
-    UINTN Room = (UINTN)(End - Position) / Width;
-    Position = FillCharacters(Position, End, (INTN)(Count < Room ? Count : Room), Character, Width);
+  void Count(UINTN Characters) {
+    Counted = Characters > MaxUintn - Counted ? MaxUintn : Counted + Characters;
   }
 
-  void PutOne(UINT16 Character) {
-    if (CountOnly) {
-      Repeat(0, 1);
+  void Repeat(UINT16 Character, UINTN Characters) {
+    if constexpr (CountOnly) {
+      Count(Characters);
     } else {
-      Position = StoreCharacter(Position, Character, Width);
+      UINTN Fits = Room();
+      Position = FillCharacters(Position, End, (INTN)(Characters < Fits ? Characters : Fits),
+                                Character, Width());
+    }
+  }
+
+  // Only while the output is not full.
+  void PutOne(UINT16 Character) {
+    if constexpr (CountOnly) {
+      Count(1);
+    } else {
+      Position = StoreCharacter(Position, Character, Width());
+    }
+  }
+
+  // Characters of one width, as many as fit.
+  template <UINTN SourceSize>
+  void PutCharacters(const UINT8 *Characters, UINTN Length) {
+    if constexpr (CountOnly) {
+      Count(Length);
+    } else {
+      UINTN Fits = Room();
+      Length = Length < Fits ? Length : Fits;
+      for (UINTN Index = 0; Index < Length; Index++) {
+        UINT16 Character =
+            SourceSize == 2 ? ReadUnaligned16(Characters + 2 * Index) : (UINT16)Characters[Index];
+        Position = StoreCharacter(Position, Character, Width());
+      }
     }
   }
 
   void Put(const Text &Content) {
-    if (CountOnly) {
-      Repeat(0, Content.Length);
-      return;
-    }
-    for (UINTN Index = 0; Index < Content.Length && Position < End; Index++) {
-      Position = StoreCharacter(Position, Content.At(Index), Width);
+    if (Content.CharacterSize == 2) {
+      PutCharacters<2>(Content.Characters, Content.Length);
+    } else {
+      PutCharacters<1>(Content.Characters, Content.Length);
     }
   }
 
-  UINTN Result() const { return CountOnly ? Counted : (UINTN)(Position - Start) / Width; }
+  // A whole terminated text with no field around it, read and written in one pass.
+  template <UINTN SourceSize>
+  void PutTerminated(const UINT8 *Characters) {
+    if constexpr (CountOnly) {
+      Count(MeasuredText(Characters, SourceSize, MaxUintn).Length);
+    } else {
+      UINTN Fits = Room();
+      UINTN Index = 0;
+      for (; Index < Fits; Index++) {
+        UINT16 Character =
+            SourceSize == 2 ? ReadUnaligned16(Characters + 2 * Index) : (UINT16)Characters[Index];
+        if (Character == 0) {
+          break;
+        }
+        StoreCharacter(Position + Width() * Index, Character, Width());
+      }
+      Position += Width() * Index;
+    }
+  }
+
+  UINTN Result() const { return CountOnly ? Counted : (UINTN)(Position - Start) / Width(); }
 };
 
 UINTN SaturatingIncrement(UINTN Value) {
@@ -145,7 +235,8 @@ UINTN SaturatingIncrement(UINTN Value) {
 }
 
 // Numbers pad with zeros after their prefix, everything else with spaces.
-void PutField(Output *Out, const Directive &Field, const Text &Content, bool IsNumber) {
+template <typename Sink>
+void PutField(Sink *Out, const Directive &Field, const Text &Content, bool IsNumber) {
   UINTN Length = Content.Length + (Field.Prefix != 0);
   UINTN Wide = Field.Precision > Length ? Field.Precision : Length;
   UINTN Pad = Field.Width > Wide ? Field.Width - Wide : 0;
@@ -165,13 +256,10 @@ void PutField(Output *Out, const Directive &Field, const Text &Content, bool IsN
   }
 }
 
-Text AsciiText(const CHAR8 *Characters, UINTN Length) {
-  return Text{(const UINT8 *)Characters, 1, Length};
-}
-
 // A literal, a %c or an unknown conversion: one character (none for %c of 0),
 // or a line end, which takes a following partner character with it.
-void PutCharacter(Output *Out, const Directive &Field, UINT16 Character, FormatCursor *Format) {
+template <typename Sink, typename Cursor>
+void PutCharacter(Sink *Out, const Directive &Field, UINT16 Character, Cursor *Format) {
   UINT8 Bytes[2] = {(UINT8)Character, (UINT8)(Character >> 8)};
   Text Content = {Bytes, 2, Character != 0};
   if (Format != nullptr && Character == '\n') {
@@ -190,7 +278,87 @@ void PutCharacter(Output *Out, const Directive &Field, UINT16 Character, FormatC
   PutField(Out, Field, Content, false);
 }
 
-void PutNumber(Output *Out, Directive Field, UINT16 Conversion, va_list *Arguments) {
+// Digits of Value written backwards in characters of Width bytes, so that
+// they end at End; each returns the first. Used both on the output itself
+// and on a local buffer when the output may be too short.
+inline CHAR8 *HexDigits(CHAR8 *End, UINT64 Value, UINTN Width) {
+  do {
+    End -= Width;
+    StoreCharacter(End, DigitCharacters[Value & 15], Width);
+    Value >>= 4;
+  } while (Value != 0);
+  return End;
+}
+
+// Pairs of digits, in the narrowest type that holds the value: a 32-bit
+// division by 100 costs half of a 64-bit one.
+template <typename Unsigned>
+inline CHAR8 *DecimalDigits(CHAR8 *End, Unsigned Value, UINTN Width) {
+  while (Value >= 100) {
+    const CHAR8 *Pair = DigitPairs.Pairs + 2 * (Value % 100);
+    Value /= 100;
+    StoreCharacter(End - Width, (UINT8)Pair[1], Width);
+    End -= 2 * Width;
+    StoreCharacter(End, (UINT8)Pair[0], Width);
+  }
+  if (Value >= 10) {
+    const CHAR8 *Pair = DigitPairs.Pairs + 2 * Value;
+    StoreCharacter(End - Width, (UINT8)Pair[1], Width);
+    End -= 2 * Width;
+    StoreCharacter(End, (UINT8)Pair[0], Width);
+  } else {
+    End -= Width;
+    StoreCharacter(End, (UINT16)('0' + Value), Width);
+  }
+  return End;
+}
+
+inline CHAR8 *PlainDigits(CHAR8 *End, UINT64 Value, bool Decimal, UINTN Width) {
+  if (!Decimal) {
+    return HexDigits(End, Value, Width);
+  }
+  return Value <= 0xFFFFFFFF ? DecimalDigits(End, (UINT32)Value, Width)
+                             : DecimalDigits(End, Value, Width);
+}
+
+// 10^0 to 10^19, for counting decimal digits without dividing.
+struct PowerOfTenTable {
+  UINT64 Powers[WidestDigits];
+  constexpr PowerOfTenTable() : Powers() {
+    UINT64 Power = 1;
+    for (UINTN Index = 0; Index < WidestDigits; Index++, Power *= 10) {
+      Powers[Index] = Power;
+    }
+  }
+};
+constexpr PowerOfTenTable PowersOfTen;
+
+UINTN PlainDigitCount(UINT64 Value, bool Decimal) {
+  UINTN Bits = 64 - (UINTN)__builtin_clzll(Value | 1);
+  if (!Decimal) {
+    return (Bits + 3) / 4;
+  }
+  // 1233 / 4096 is just above log10(2): a guess that is exact or one too high.
+  UINTN Guess = (Bits * 1233) >> 12;
+  return Guess + ((Value | 1) >= PowersOfTen.Powers[Guess] ? 1 : 0);
+}
+
+CHAR8 *GroupedDecimalDigits(CHAR8 *End, UINT64 Value) {
+  UINTN Count = 0;
+  do {
+    if (Count != 0 && Count % 3 == 0) {
+      *--End = ',';
+    }
+    *--End = DigitCharacters[Value % 10];
+    Value /= 10;
+    Count++;
+  } while (Value != 0);
+  return End;
+}
+
+template <UINTN FixedWidth, bool CountOnly, typename List>
+SPEED_INLINE void PutNumber(Output<FixedWidth, CountOnly> *Out, Directive &Field, UINT16 Conversion,
+                            List &Arguments) {
   if (Conversion == 'p') {
     Field.Flags &= ~(PlusSign | SpaceSign);
     Field.Flags |= LongValue;
@@ -204,11 +372,11 @@ void PutNumber(Output *Out, Directive Field, UINT16 Conversion, va_list *Argumen
 
   UINT64 Value;
   if (Field.Flags & LongValue) {
-    Value = va_arg(*Arguments, UINT64);
+    Value = va_arg(Arguments, UINT64);
   } else if (Conversion == 'd') {
-    Value = (UINT64)(INT64)(INT32)va_arg(*Arguments, UINT32);
+    Value = (UINT64)(INT64)(INT32)va_arg(Arguments, UINT32);
   } else {
-    Value = va_arg(*Arguments, UINT32);
+    Value = va_arg(Arguments, UINT32);
   }
 
   Field.Prefix = (Field.Flags & PlusSign) ? '+' : (Field.Flags & SpaceSign) ? ' ' : 0;
@@ -219,34 +387,43 @@ void PutNumber(Output *Out, Directive Field, UINT16 Conversion, va_list *Argumen
 
   bool Decimal = Conversion == 'd' || Conversion == 'u';
   bool Grouped = Decimal && (Field.Flags & GroupDigits);
-  if (Grouped) {
-    Field.Flags &= ~ZeroPad;
-    Field.Precision = 1;
-  }
+  bool NoDigits = Value == 0 && Field.Precision == 0;
 
-  // Least significant first, from the end of the buffer backwards; each radix
-  // gets its own loop so that no digit costs a division by a variable.
-  CHAR8 Digits[NumberCapacity];
-  CHAR8 *First = Digits + NumberCapacity;
-  if (Value != 0 || Field.Precision != 0) {
-    if (Decimal) {
-      UINTN Count = 0;
-      do {
-        if (Grouped && Count != 0 && Count % 3 == 0) {
-          *--First = ',';
+  // No width, no grouping and no zeros to add: the prefix and the digits are
+  // the field, written straight into the output when they fit.
+  if (!Grouped && (Field.Flags & WidthGiven) == 0) {
+    UINTN Length = NoDigits ? 0 : PlainDigitCount(Value, Decimal);
+    if (Field.Precision <= Length) {
+      UINTN Total = Length + (Field.Prefix != 0);
+      if (CountOnly) {
+        Out->Count(Total);
+        return;
+      }
+      if (Total <= Out->Room()) {
+        if (Field.Prefix != 0) {
+          Out->PutOne((UINT8)Field.Prefix);
         }
-        *--First = DigitCharacters[Value % 10];
-        Value /= 10;
-        Count++;
-      } while (Value != 0);
-    } else {
-      do {
-        *--First = DigitCharacters[Value & 15];
-        Value >>= 4;
-      } while (Value != 0);
+        Out->Position += Out->Width() * Length;
+        if (Length != 0) {
+          PlainDigits(Out->Position, Value, Decimal, Out->Width());
+        }
+        return;
+      }
     }
   }
 
+  if (Grouped) {
+    Field.Flags &= ~ZeroPad;
+    Field.Precision = 1;
+    NoDigits = false;
+  }
+  // Least significant first, from the end of the buffer backwards.
+  CHAR8 Digits[NumberCapacity];
+  CHAR8 *Last = Digits + NumberCapacity;
+  CHAR8 *First = Last;
+  if (!NoDigits) {
+    First = Grouped ? GroupedDecimalDigits(Last, Value) : PlainDigits(Last, Value, Decimal, 1);
+  }
   if (Field.Prefix != 0) {
     Field.Precision = SaturatingIncrement(Field.Precision);
   }
@@ -254,19 +431,30 @@ void PutNumber(Output *Out, Directive Field, UINT16 Conversion, va_list *Argumen
       (Field.Flags & (PrecisionGiven | LeftJustify)) == 0) {
     Field.Precision = Field.Width;
   }
-  PutField(Out, Field, AsciiText(First, (UINTN)(Digits + NumberCapacity - First)), true);
+  PutField(Out, Field, AsciiText(First, (UINTN)(Last - First)), true);
 }
 
-// %g, %t and %r are printed as ASCII into Rendered first; returns its text.
+// Upper-case hexadecimal, Data1-Data2-Data3-Data4[0..1]-Data4[2..7], straight
+// from the bytes: the first three fields are stored little-endian.
 const CHAR8 *RenderGuid(CHAR8 *Rendered, const VOID *Guid) {
   if (Guid == nullptr) {
     return NullGuidText;
   }
+  // Byte index of each pair of digits in text order; -1 is a dash.
+  static constexpr signed char TextOrder[] = {3,  2, 1, 0,  -1, 5,  4,  -1, 7,  6,
+                                              -1, 8, 9, -1, 10, 11, 12, 13, 14, 15};
+  static_assert(sizeof TextOrder == 16 + 4, "16 bytes and 4 dashes");
   const UINT8 *Byte = (const UINT8 *)Guid;
-  PrintToBuffer(Rendered, RenderedCapacity, 0, GuidFormat, ReadUnaligned32(Byte),
-                (UINT32)ReadUnaligned16(Byte + 4), (UINT32)ReadUnaligned16(Byte + 6),
-                (UINT32)Byte[8], (UINT32)Byte[9], (UINT32)Byte[10], (UINT32)Byte[11],
-                (UINT32)Byte[12], (UINT32)Byte[13], (UINT32)Byte[14], (UINT32)Byte[15]);
+  CHAR8 *Out = Rendered;
+  for (signed char Index : TextOrder) {
+    if (Index < 0) {
+      *Out++ = '-';
+    } else {
+      *Out++ = DigitCharacters[Byte[Index] >> 4];
+      *Out++ = DigitCharacters[Byte[Index] & 15];
+    }
+  }
+  *Out = 0;
   return Rendered;
 }
 
@@ -291,14 +479,15 @@ const CHAR8 *RenderStatus(CHAR8 *Rendered, EFI_STATUS Status) {
 }
 
 // A string field: without a precision it takes the whole text and no padding.
-void PutString(Output *Out, Directive Field, UINT16 Conversion, va_list *Arguments) {
+template <typename Sink, typename List>
+void PutString(Sink *Out, Directive &Field, UINT16 Conversion, List &Arguments) {
   CHAR8 Rendered[RenderedCapacity];
   const VOID *Characters;
   UINTN CharacterSize = 1;
   switch (Conversion) {
     case 's':
     case 'S':
-      Characters = va_arg(*Arguments, const CHAR16 *);
+      Characters = va_arg(Arguments, const CHAR16 *);
       CharacterSize = 2;
       if (Characters == nullptr) {
         Characters = NullStringText;
@@ -306,20 +495,28 @@ void PutString(Output *Out, Directive Field, UINT16 Conversion, va_list *Argumen
       }
       break;
     case 'a':
-      Characters = va_arg(*Arguments, const CHAR8 *);
+      Characters = va_arg(Arguments, const CHAR8 *);
       if (Characters == nullptr) {
         Characters = NullStringText;
       }
       break;
     case 'g':
-      Characters = RenderGuid(Rendered, va_arg(*Arguments, const VOID *));
+      Characters = RenderGuid(Rendered, va_arg(Arguments, const VOID *));
       break;
     case 't':
-      Characters = RenderTime(Rendered, va_arg(*Arguments, const VOID *));
+      Characters = RenderTime(Rendered, va_arg(Arguments, const VOID *));
       break;
     default:
-      Characters = RenderStatus(Rendered, va_arg(*Arguments, UINT64));
+      Characters = RenderStatus(Rendered, va_arg(Arguments, UINT64));
       break;
+  }
+  if ((Field.Flags & (WidthGiven | PrecisionGiven)) == 0) {
+    if (CharacterSize == 2) {
+      Out->template PutTerminated<2>((const UINT8 *)Characters);
+    } else {
+      Out->template PutTerminated<1>((const UINT8 *)Characters);
+    }
+    return;
   }
   if ((Field.Flags & PrecisionGiven) == 0) {
     Field.Precision = 0;
@@ -328,7 +525,8 @@ void PutString(Output *Out, Directive Field, UINT16 Conversion, va_list *Argumen
   PutField(Out, Field, MeasuredText(Characters, CharacterSize, Limit), false);
 }
 
-UINTN ReadDecimalRun(UINT16 First, FormatCursor *Format) {
+template <typename Cursor>
+UINTN ReadDecimalRun(UINT16 First, Cursor *Format) {
   UINTN Value = First - '0';
   while (Format->Peek() >= '0' && Format->Peek() <= '9') {
     UINTN Digit = Format->Next() - '0';
@@ -338,7 +536,8 @@ UINTN ReadDecimalRun(UINT16 First, FormatCursor *Format) {
 }
 
 // Handles one directive after its '%'; false when the format ended inside it.
-bool PutDirective(Output *Out, FormatCursor *Format, va_list *Arguments) {
+template <typename Sink, typename Cursor, typename List>
+bool PutDirective(Sink *Out, Cursor *Format, List &Arguments) {
   Directive Field;
   bool InPrecision = false;
   for (;;) {
@@ -367,9 +566,9 @@ bool PutDirective(Output *Out, FormatCursor *Format, va_list *Arguments) {
         break;
       case '*':
         if (InPrecision) {
-          Field.Precision = va_arg(*Arguments, UINT64);
+          Field.Precision = va_arg(Arguments, UINT64);
         } else {
-          Field.Width = va_arg(*Arguments, UINT64);
+          Field.Width = va_arg(Arguments, UINT64);
           Field.Flags |= WidthGiven;
         }
         break;
@@ -413,13 +612,79 @@ bool PutDirective(Output *Out, FormatCursor *Format, va_list *Arguments) {
         PutString(Out, Field, Character, Arguments);
         return true;
       case 'c':
-        PutCharacter(Out, Field, (UINT16)va_arg(*Arguments, UINT32), nullptr);
+        PutCharacter(Out, Field, (UINT16)va_arg(Arguments, UINT32), (Cursor *)nullptr);
         return true;
       default:
         PutCharacter(Out, Field, Character, Format);
         return true;
     }
   }
+}
+
+// The main loop for one pairing of format width, output width and mode.
+template <UINTN FormatSize, UINTN Width, bool CountOnly, typename List>
+UINTN RunFormat(VOID *Buffer, UINTN Count, const VOID *Text, UINTN TextSize, UINTN OutputWidth,
+                List &Arguments) {
+  Output<Width, CountOnly> Out = {};
+  Out.RuntimeWidth = OutputWidth;
+  if (!CountOnly) {
+    Out.Start = Out.Position = (CHAR8 *)Buffer;
+    Out.End = Out.Start + Out.Width() * (Count - 1);
+  }
+  FormatCursor<FormatSize> Cursor = {(const UINT8 *)Text, TextSize};
+  while (!Out.Full()) {
+    UINT16 Character = Cursor.Next();
+    // Every character with a meaning of its own sorts at or below '%'; any
+    // other is a field of itself alone.
+    if (Character > '%' ||
+        (Character != 0 && Character != '%' && Character != '\n' && Character != '\r')) {
+      Out.PutOne(Character);
+    } else if (Character == 0) {
+      break;
+    } else if (Character != '%') {
+      PutCharacter(&Out, Directive(), Character, &Cursor);  // a line end
+    } else {
+      // A number with no flags, the commonest directive, skips the flag parser.
+      UINT16 Conversion = Cursor.Peek();
+      if (Conversion == 'x' || Conversion == 'd' || Conversion == 'X' || Conversion == 'u') {
+        Cursor.Next();
+        Directive Field;
+        PutNumber(&Out, Field, Conversion, Arguments);
+      } else if (!PutDirective(&Out, &Cursor, Arguments)) {
+        break;
+      }
+    }
+  }
+  if (!CountOnly) {
+    StoreCharacter(Out.Position, 0, Out.Width());
+  }
+  return Out.Result();
+}
+
+// Whether the format has at most MaxTextLength characters; none past that
+// many is read. Inline in each mode: a call costs as much as a short format.
+template <UINTN FormatSize>
+bool FormatFits(const VOID *Text, UINTN TextSize) {
+  FormatCursor<FormatSize> Cursor = {(const UINT8 *)Text, TextSize};
+  for (UINTN Length = 0; Length <= MaxTextLength; Length++) {
+    if (Cursor.Next() == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Sizes 0 are read at run time from TextSize and OutputWidth.
+template <UINTN FormatSize, UINTN Width, typename List>
+UINTN FormatInMode(VOID *Buffer, UINTN Count, bool CountOnly, const VOID *Text, UINTN TextSize,
+                   UINTN OutputWidth, List &Arguments) {
+  if (!FormatFits<FormatSize>(Text, TextSize)) {
+    return 0;
+  }
+  return CountOnly ? RunFormat<FormatSize, Width, true>(Buffer, Count, Text, TextSize, OutputWidth,
+                                                        Arguments)
+                   : RunFormat<FormatSize, Width, false>(Buffer, Count, Text, TextSize, OutputWidth,
+                                                         Arguments);
 }
 
 }  // namespace
@@ -437,52 +702,31 @@ extern "C" UINTN FormatEngine(VOID *Buffer, UINTN Count, UINTN Flags, const VOID
                               va_list Arguments) {
   bool CountOnly = (Flags & FORMAT_COUNT_ONLY) != 0;
   bool Ucs2Format = (Flags & FORMAT_FORMAT_UCS2) != 0;
+  bool Ucs2Output = (Flags & FORMAT_OUTPUT_UCS2) != 0;
   if (Format == nullptr || (!CountOnly && (Count == 0 || Buffer == nullptr)) ||
       Count > MaxTextLength) {
     return 0;
   }
-  UINTN FormatLength = Ucs2Format ? TextLength((const CHAR16 *)Format, MaxTextLength + 1)
-                                  : AsciiTextLength((const CHAR8 *)Format);
-  if (FormatLength > MaxTextLength) {
-    return 0;
-  }
 
-  Output Out = {};
-  Out.Width = (Flags & FORMAT_OUTPUT_UCS2) ? 2 : 1;
-  Out.CountOnly = CountOnly;
-  if (!CountOnly) {
-    Out.Start = Out.Position = (CHAR8 *)Buffer;
-    Out.End = Out.Start + Out.Width * (Count - 1);
+  // The list is read in place: a copy would stall on the stores of the
+  // caller's va_start, and costs more than a short format's whole text.
+  UINTN TextSize = Ucs2Format ? 2 : 1;
+  UINTN Width = Ucs2Output ? 2 : 1;
+  UINTN Result;
+#if FORMAT_ENGINE_FOR_SIZE
+  Result = FormatInMode<0, 0>(Buffer, Count, CountOnly, Format, TextSize, Width, Arguments);
+#else
+  if (Ucs2Format) {
+    Result = Ucs2Output
+                 ? FormatInMode<2, 2>(Buffer, Count, CountOnly, Format, TextSize, Width, Arguments)
+                 : FormatInMode<2, 1>(Buffer, Count, CountOnly, Format, TextSize, Width, Arguments);
+  } else {
+    Result = Ucs2Output
+                 ? FormatInMode<1, 2>(Buffer, Count, CountOnly, Format, TextSize, Width, Arguments)
+                 : FormatInMode<1, 1>(Buffer, Count, CountOnly, Format, TextSize, Width, Arguments);
   }
-
-  FormatCursor Cursor = {(const UINT8 *)Format, Ucs2Format ? (UINTN)2 : (UINTN)1};
-  va_list Remaining;
-  va_copy(Remaining, Arguments);
-  while (!Out.Full()) {
-    UINT16 Character = Cursor.Next();
-    if (Character == 0) {
-      break;
-    }
-    if (Character == '%') {
-      if (!PutDirective(&Out, &Cursor, &Remaining)) {
-        break;
-      }
-    } else if (Character == '\n' || Character == '\r') {
-      PutCharacter(&Out, Directive(), Character, &Cursor);
-    } else {
-      // A plain character's field is the character alone.
-      Out.PutOne(Character);
-    }
-  }
-  va_end(Remaining);
-
-  if (!CountOnly) {
-    Out.Position[0] = 0;
-    if (Out.Width == 2) {
-      Out.Position[1] = 0;
-    }
-  }
-  return Out.Result();
+#endif
+  return Result;
 }
 
 extern "C" UINTN PrintToText(CHAR16 *Buffer, UINTN Size, const CHAR16 *Format, ...) {

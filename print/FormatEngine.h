@@ -7,7 +7,11 @@
      64 bits  %ld, %lu, %lx, %lX (l or L), %p, a '*' width or precision,
               %r, and the pointers of %s, %S, %a, %g and %t
    Callers cast every 64-bit field to UINT64 and pass pointers as pointers;
-   passing a 64-bit value to a plain %x, or a 32-bit one to %lx, is a bug. */
+   passing a 64-bit value to a plain %x, or a 32-bit one to %lx, is a bug.
+
+   FormatEngine takes its arguments from the list itself, as va_arg does: a
+   caller that formats the same list again starts it again (va_start or
+   va_copy) each time. */
 #ifndef PRINT_FORMATENGINE_H
 #define PRINT_FORMATENGINE_H
 

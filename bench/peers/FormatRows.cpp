@@ -33,8 +33,9 @@ GoalKind KindOf(double Goal) {
 // text must equal ours. Printf and Fmt are run with the same values as ours.
 template <typename OursBody, typename PrintfBody, typename FmtBody>
 void AddFormatPeers(const std::string &Ours, const std::string &PrintfLabel, double PrintfGoal,
-                    const std::string &FmtLabel, double FmtGoal, std::shared_ptr<Buffers> Out,
-                    OursBody OursRun, PrintfBody PrintfRun, FmtBody FmtRun) {
+                    const std::string &FmtLabel, double FmtGoal,
+                    const std::shared_ptr<Buffers> &Out, OursBody OursRun, PrintfBody PrintfRun,
+                    FmtBody FmtRun) {
   AddBenchmark(Ours, OursRun);
   Describe OursText = AfterRun(OursRun, [Out] { return std::string(Out->Ours); });
 

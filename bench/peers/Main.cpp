@@ -168,9 +168,9 @@ class TableReporter : public benchmark::BenchmarkReporter {
       if (!Find(Line.Ours, &Ours)) {
         continue;  // filtered out
       }
-      std::string Goal = "";
+      std::string Goal;
       bool Met = true;
-      std::string PeerTime = "", Ratio = "", Spread = Fixed("%.0f%%", 100 * Ours.Spread);
+      std::string PeerTime, Ratio, Spread = Fixed("%.0f%%", 100 * Ours.Spread);
       if (!Line.Peer.empty() && Find(Line.Peer, &Peer)) {
         double Value = Ours.Median / Peer.Median;
         PeerTime = Nanoseconds(Peer.Median / Line.Per);
