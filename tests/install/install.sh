@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# cmake --install into a temporary prefix: the tools run from there, the man
+# pages hold every command's help, bash completion completes commands and
+# options, and a C program builds and runs against the installed library
+# through find_package(devpath) and through pkg-config, also once the
+# prefix has moved.
+# LINK_FLAGS and LIBRARIES are what a program needs beyond the package in
+# this build, such as a sanitizer's runtime.
+# Usage: install.sh BUILD_DIR SOURCE_DIR C_COMPILER [LINK_FLAGS [LIBRARIES]]
+set -uo pipefail
+build=${1:?usage: install.sh BUILD_DIR SOURCE_DIR C_COMPILER [LINK_FLAGS [LIBRARIES]]}
+source_dir=${2:?}
+compiler=${3:?}
+link_flags=${4:-}
+libraries=${5:-}
+command -v pkg-config >/dev/null || { echo "SKIP: pkg-config is not installed"; exit 0; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log" >&2; echo "FAIL: cmake --install" >&2; exit 1; }
+for file in bin/devpath bin/bootsim lib/libdevpath.a include/devpath/path/PathFromText.h \
+  include/devpath/uefi/Uefi.h lib/cmake/devpath/devpathConfig.cmake \
+  lib/cmake/devpath/devpathConfigVersion.cmake lib/pkgconfig/devpath.pc \
+  share/man/man1/devpath.1 share/man/man1/bootsim.1 \
+  share/bash-completion/completions/devpath share/bash-completion/completions/bootsim; do
+  [[ -e $prefix/$file ]] || fail "not installed: $file"
+done
+[[ $("$prefix/bin/devpath" from-text 'PciRoot(0x0)') == 02010C00D041030A000000007FFF0400 ]] ||
+  fail "the installed devpath does not convert"
+
+# --- Man pages: every command's help, every option of it ----------------------
+page=$prefix/share/man/man1/devpath.1
+commands=$("$prefix/bin/devpath" --help |
+  awk '/^commands:/ { on = 1; next } on && /^  [a-z]/ { print $1 } on && /^$/ { exit }')
+[[ -n $commands ]] || fail "devpath --help lists no commands"
+for command in $commands; do
+  grep -qF ".SS \"devpath $command:\"" "$page" || fail "devpath.1 has no section for $command"
+  for option in $("$prefix/bin/devpath" "$command" --help | grep -oE -- '--[a-z][-a-z]*' | sort -u); do
+    grep -qF -- "${option//-/\\-}" "$page" || fail "devpath.1 does not tell $command's $option"
+  done
+done
+for option in $("$prefix/bin/bootsim" --help | grep -oE -- '--[a-z][-a-z0-9]*' | sort -u); do
+  grep -qF -- "${option//-/\\-}" "$prefix/share/man/man1/bootsim.1" || fail "bootsim.1 does not tell $option"
+done
+
+# --- Bash completion ----------------------------------------------------------
+# complete WORDS...: what the completion offers for the last word.
+complete_words() {
+  PATH=$prefix/bin:$PATH bash -c '
+    source "$1"/share/bash-completion/completions/devpath
+    source "$1"/share/bash-completion/completions/bootsim
+    shift
+    COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
+    "_$1"; printf "%s\n" "${COMPREPLY[@]}"' complete "$prefix" "$@"
+}
+[[ $(complete_words devpath boot-) == boot-entries ]] || fail "completion: devpath boot- gives $(complete_words devpath boot-)"
+[[ $(complete_words devpath make-option --desc) == --description ]] ||
+  fail "completion: make-option --desc gives $(complete_words devpath make-option --desc)"
+[[ $(complete_words devpath make-option --category a) == app ]] || fail "completion: --category a"
+mkdir "$work/efivars-folder"
+[[ $(complete_words devpath boot-entries --efivars "$work/efivars-f") == "$work/efivars-folder" ]] ||
+  fail "completion: --efivars gives $(complete_words devpath boot-entries --efivars "$work/efivars-f")"
+[[ $(complete_words bootsim --no-p) == $'--no-pcd-protocol\n--no-platform-protocol' ]] ||
+  fail "completion: bootsim --no-p gives $(complete_words bootsim --no-p)"
+
+# --- A C program against the installed library --------------------------------
+text='PciRoot(0x0)/Pci(0x1F,0x2)/Sata(0x0,0xFFFF,0x0)'
+wanted="$("$prefix/bin/devpath" from-text "$text")"$'\n'"$text"
+cmake -S "$source_dir/tests/install/consumer" -B "$work/consumer" -G Ninja \
+  -DCMAKE_C_COMPILER="$compiler" -DCMAKE_EXE_LINKER_FLAGS="$link_flags" \
+  -DCMAKE_C_STANDARD_LIBRARIES="$libraries" \
+  -DCMAKE_PREFIX_PATH="$prefix" >"$work/consumer.log" 2>&1 &&
+  cmake --build "$work/consumer" >>"$work/consumer.log" 2>&1 ||
+  { cat "$work/consumer.log" >&2; fail "find_package(devpath): the C program did not build"; }
+[[ -x $work/consumer/consumer ]] && { [[ $("$work/consumer/consumer") == "$wanted" ]] ||
+  fail "find_package(devpath): the C program printed $("$work/consumer/consumer")"; }
+
+# pkg-config, once in place and once after the prefix has moved.
+for place in prefix moved; do
+  [[ $place == moved ]] && { mv "$work/prefix" "$work/moved"; prefix=$work/moved; }
+  # shellcheck disable=SC2046,SC2086
+  PKG_CONFIG_PATH=$prefix/lib/pkgconfig "$compiler" -std=c11 \
+    $(PKG_CONFIG_PATH=$prefix/lib/pkgconfig pkg-config --cflags devpath) \
+    "$source_dir/tests/install/consumer/main.c" \
+    $(PKG_CONFIG_PATH=$prefix/lib/pkgconfig pkg-config --libs devpath) $link_flags $libraries \
+    -o "$work/pc-consumer" 2>"$work/pc.log" ||
+    { cat "$work/pc.log" >&2; fail "pkg-config ($place): the C program did not build"; continue; }
+  [[ $("$work/pc-consumer") == "$wanted" ]] ||
+    fail "pkg-config ($place): the C program printed $("$work/pc-consumer")"
+done
+
+if ((failures != 0)); then
+  echo "install.sh: $failures check(s) failed" >&2
+  exit 1
+fi
+echo "install.sh: installed, man pages, completion and both ways of building against it pass"
