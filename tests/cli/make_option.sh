@@ -92,6 +92,28 @@ if [[ -c /dev/full ]]; then
 fi
 
 # --- Usage: exit 2 ----------------------------------------------------------------
+# Binary bytes are not written to a terminal: stdout is a pseudo-terminal here.
+checks=$((checks + 1))
+terminal=$(python3 - "$program" <<'PY'
+import os, pty, sys
+pid, fd = pty.fork()
+if pid == 0:
+    os.execv(sys.argv[1], [sys.argv[1], "make-option", "--description", "x", "--path", "PciRoot(0x0)"])
+seen = b""
+while True:
+    try:
+        chunk = os.read(fd, 4096)
+    except OSError:
+        break
+    if not chunk:
+        break
+    seen += chunk
+print(os.WEXITSTATUS(os.waitpid(pid, 0)[1]))
+print(seen.decode(errors="replace"), end="")
+PY
+)
+[[ $terminal == "2"$'\n'*"make-option writes binary bytes: give -o FILE"* ]] ||
+  fail "make-option to a terminal: $terminal"
 check "no description" 2 "" "make-option needs --description TEXT" make-option --path 'PciRoot(0x0)'
 check "no path" 2 "" "make-option needs at least one --path TEXT" make-option --description x
 check "two kinds of data" 2 "" "make-option takes one of --data, --data-hex and --data-file" \
