@@ -32,3 +32,84 @@ constexpr bool KeywordsCoverTheKinds() {
 }
 static_assert(KeywordsCoverTheKinds(), "one keyword at least for each kind text reaches");
 }  // namespace
+
+namespace {
+// The keywords in an open-addressed hash table of row indices, so that a
+// lookup hashes its keyword once and compares it with the row or two in its
+// slots instead of with every row. The texts of most keywords live in the
+// vocabulary, out of the compiler's reach, so a row is placed by the letters
+// of its parser's name, which spell its keyword in every row but one
+// ("Wi-Fi"); each candidate is compared with the row's own keyword, and a
+// keyword the table does not find so is looked for row by row.
+constexpr UINTN KeywordSlots = 256;
+constexpr UINT8 NoKeyword = 0xFF;
+static_assert(KEYWORD_COUNT < NoKeyword && 2 * KEYWORD_COUNT <= KeywordSlots,
+              "row indices fit a byte and half the slots stay free");
+
+constexpr UINTN KeywordHash(const CHAR16 *Keyword, UINTN Length) {
+  return (Length * 31 + Keyword[0] * 7 + Keyword[Length - 1] * 3 + Keyword[Length / 2]) %
+         KeywordSlots;
+}
+
+#define KEYWORD_LETTERS(Keyword, Letters, Kind) u## #Letters,
+constexpr const CHAR16 *ParserLetters[] = {DEVPATH_KEYWORDS(KEYWORD_LETTERS)};
+#undef KEYWORD_LETTERS
+static_assert(sizeof(ParserLetters) / sizeof(ParserLetters[0]) == KEYWORD_COUNT);
+
+constexpr UINTN LettersLength(const CHAR16 *Letters) {
+  UINTN Length = 0;
+  while (Letters[Length] != 0) {
+    Length++;
+  }
+  return Length;
+}
+
+struct KeywordLookup {
+  UINT8 Slot[KeywordSlots];
+};
+
+constexpr KeywordLookup MakeKeywordLookup() {
+  KeywordLookup Lookup = {};
+  for (UINT8 &Slot : Lookup.Slot) {
+    Slot = NoKeyword;
+  }
+  for (UINTN Row = 0; Row < KEYWORD_COUNT; Row++) {
+    UINTN Slot = KeywordHash(ParserLetters[Row], LettersLength(ParserLetters[Row]));
+    while (Lookup.Slot[Slot] != NoKeyword) {
+      Slot = (Slot + 1) % KeywordSlots;
+    }
+    Lookup.Slot[Slot] = (UINT8)Row;
+  }
+  return Lookup;
+}
+
+constexpr KeywordLookup Lookup = MakeKeywordLookup();
+
+BOOLEAN IsKeyword(const CHAR16 *Row, const CHAR16 *Keyword, UINTN Length) {
+  UINTN Index = 0;
+  while (Index < Length && Row[Index] == Keyword[Index]) {
+    Index++;
+  }
+  return Index == Length && Row[Length] == 0;
+}
+}  // namespace
+
+extern "C" NodeParser FindKeywordParser(const CHAR16 *Keyword, UINTN Length) {
+  if (Length == 0) {
+    return nullptr;
+  }
+  // Keywords are unique, so the row found first is the row a scan finds.
+  for (UINTN Slot = KeywordHash(Keyword, Length); Lookup.Slot[Slot] != NoKeyword;
+       Slot = (Slot + 1) % KeywordSlots) {
+    const KeywordRow &Row = KeywordTable[Lookup.Slot[Slot]];
+    if (IsKeyword(Row.Keyword, Keyword, Length)) {
+      return Row.Parser;
+    }
+  }
+  for (const KeywordRow *Row = KeywordTable; Row->Keyword != nullptr; Row++) {
+    if (IsKeyword(Row->Keyword, Keyword, Length)) {
+      return Row->Parser;
+    }
+  }
+  return nullptr;
+}

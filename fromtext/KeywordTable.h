@@ -23,6 +23,10 @@ typedef struct {
 /* 87 rows, then a row whose keyword and parser are null. */
 extern const KeywordRow KeywordTable[KEYWORD_COUNT + 1];
 
+/* The parser of the Length characters at Keyword (case as written), null
+   when no row has that keyword: the table's answer, found by a hash. */
+NodeParser FindKeywordParser(const CHAR16 *Keyword, UINTN Length);
+
 #ifdef __cplusplus
 }
 #endif

@@ -25,6 +25,9 @@ constexpr UINTN MaxFilePathCharacters = (MaxNodeLength - HeaderSize) / 2 - 1;
 static_assert(HeaderSize + 2 * (MaxFilePathCharacters + 1) <= MaxNodeLength,
               "fits a 16-bit length");
 
+// Characters of a node's parameters that a read-back copies on the stack.
+constexpr UINTN ReadBackScratch = 128;
+
 // The path as it grows: a pool block doubled whenever a node does not fit.
 struct PathBuilder {
   UINT8 *Bytes;
@@ -88,25 +91,12 @@ UINTN KeywordLength(const CHAR16 *Node, UINTN Length) {
   return 0;
 }
 
-NodeParser FindParser(const CHAR16 *Keyword, UINTN Length) {
-  for (const KeywordRow *Row = KeywordTable; Row->Keyword != nullptr; Row++) {
-    UINTN Index = 0;
-    while (Index < Length && Row->Keyword[Index] == Keyword[Index]) {
-      Index++;
-    }
-    if (Index == Length && Row->Keyword[Length] == 0) {
-      return Row->Parser;
-    }
-  }
-  return nullptr;
-}
-
 // The node the keyword's parser builds from the Length characters at Node,
 // which read Keyword(parameters); Scratch has room for the parameters and a
 // terminator, and receives them for the parser, which splits them in place.
 PathTextProblem ParseKeywordNode(const CHAR16 *Node, UINTN Length, UINTN Keyword, CHAR16 *Scratch,
                                  EFI_DEVICE_PATH_PROTOCOL **Built) {
-  NodeParser Parser = FindParser(Node, Keyword);
+  NodeParser Parser = FindKeywordParser(Node, Keyword);
   if (Parser == nullptr) {
     return PathTextUnknownKeyword;
   }
@@ -225,14 +215,21 @@ extern "C" EFI_STATUS NodeTextReadsBack(const CHAR16 *Text, UINTN Length,
   // A parser's null may be an exhausted pool or a refused text; only the
   // pool's own count of refusals tells them apart.
   UINTN FailuresBefore = gPoolFailures;
-  // The parameters and their terminator, in a block of exactly that size.
-  CHAR16 *Scratch = (CHAR16 *)PoolAllocate((Length - Keyword - 1) * sizeof(CHAR16));
+  // The parameters and their terminator: on the stack when they are short,
+  // as nearly every node's are, else in a block of exactly that size.
+  CHAR16 Local[ReadBackScratch];
+  UINTN ScratchLength = Length - Keyword - 1;
+  CHAR16 *Scratch = ScratchLength <= ReadBackScratch
+                        ? Local
+                        : (CHAR16 *)PoolAllocate(ScratchLength * sizeof(CHAR16));
   if (Scratch == nullptr) {
     return EFI_OUT_OF_RESOURCES;
   }
   EFI_DEVICE_PATH_PROTOCOL *Built = nullptr;
   PathTextProblem Problem = ParseKeywordNode(Text, Length, Keyword, Scratch, &Built);
-  PoolFree(Scratch);
+  if (Scratch != Local) {
+    PoolFree(Scratch);
+  }
   if (Problem == PathTextConverted) {
     *Same = NodeLength(Built) == NodeLength(Node) && SameBytes(Built, Node, NodeLength(Node));
     PoolFree(Built);

@@ -11,15 +11,6 @@ UINTN TextEstimate(const EFI_DEVICE_PATH_PROTOCOL *Node) {
   return 3 * (UINTN)NodeLength(Node) + 64;
 }
 
-NodeFormatter FindFormatter(UINT8 Type, UINT8 SubType) {
-  for (const FormatterRow *Row = FormatterTable; Row->Formatter != nullptr; Row++) {
-    if (Row->Type == Type && Row->SubType == SubType) {
-      return Row->Formatter;
-    }
-  }
-  return nullptr;
-}
-
 // A text with a control character (a file name holding ESC, an SSID holding
 // a line feed) would act on the terminal that shows it.
 BOOLEAN HoldsControls(const CHAR16 *Text, UINTN Length) {
@@ -58,7 +49,7 @@ extern "C" EFI_STATUS AppendNodeText(TextBuffer *Buffer, const EFI_DEVICE_PATH_P
                                      BOOLEAN *ReadsBack) {
   UINTN Before = Buffer->Count;
   BOOLEAN EndsInstance = IsEndInstanceNode(Node);
-  NodeFormatter Formatter = FindFormatter(Node->Type, Node->SubType);
+  NodeFormatter Formatter = FormatterOf(Node->Type, Node->SubType);
   // A lossless end of instance with data keeps it in the generic form.
   if (EndsInstance && Mode == PathTextLossless && NodeLength(Node) > sizeof(*Node)) {
     Formatter = nullptr;

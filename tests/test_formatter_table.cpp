@@ -31,6 +31,14 @@ TEST_F(FormatterTableTest, LeavesOutThePairsWithoutAFormatter) {
   }
 }
 
+TEST_F(FormatterTableTest, LookupFindsWhatAScanFinds) {
+  for (int Type = 0; Type < 256; Type++) {
+    for (int SubType = 0; SubType < 256; SubType++) {
+      ASSERT_EQ(FormatterOf(Type, SubType), FindFormatter(Type, SubType)) << Type << "/" << SubType;
+    }
+  }
+}
+
 // The generic keyword a raw node of the type starts with.
 std::string RawKeyword(std::uint8_t Type) {
   for (const TypeNameRow *Row = TypeNameTable; Row->Keyword != nullptr; Row++) {

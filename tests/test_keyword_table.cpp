@@ -142,3 +142,26 @@ TEST_F(KeywordTableTest, TypeNamesShareTheGenericKeywordStrings) {
   EXPECT_EQ(TypeNameTable[TYPE_NAME_COUNT].Type, 0);
   EXPECT_EQ(TypeNameTable[TYPE_NAME_COUNT].Keyword, nullptr);
 }
+
+// The hashed lookup finds each keyword's own row, and nothing for a keyword
+// one change away from a real one: another case, a letter short or extra.
+TEST_F(KeywordTableTest, LookupFindsExactlyTheKeywords) {
+  for (std::size_t Row = 0; Row < KEYWORD_COUNT; Row++) {
+    std::u16string Keyword = KeywordTable[Row].Keyword;
+    EXPECT_EQ(FindKeywordParser(Keyword.data(), Keyword.size()), KeywordTable[Row].Parser)
+        << Narrow(Keyword.c_str());
+    std::u16string Near[] = {Keyword.substr(0, Keyword.size() - 1), Keyword + u"x", Keyword + u"(",
+                             Keyword};
+    Near[3][0] = Near[3][0] ^ 0x20;  // the first letter's other case
+    for (const std::u16string &Other : Near) {
+      bool Known = false;
+      for (std::size_t Same = 0; Same < KEYWORD_COUNT; Same++) {
+        Known = Known || Other == KeywordTable[Same].Keyword;
+      }
+      if (!Known) {
+        EXPECT_EQ(FindKeywordParser(Other.data(), Other.size()), nullptr) << Narrow(Other.c_str());
+      }
+    }
+  }
+  EXPECT_EQ(FindKeywordParser(u"", 0), nullptr);
+}

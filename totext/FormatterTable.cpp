@@ -100,3 +100,58 @@ constexpr bool RowsCoverTheKinds() {
 static_assert(CountKinds(KindHasFormatter) == FORMATTER_COUNT, "one row per kind with a formatter");
 static_assert(RowsCoverTheKinds(), "each kind with a formatter has exactly one row");
 }  // namespace
+
+namespace {
+// The row of every type and subtype a formatter has, found in one step: the
+// node types 1 to 5 and the end type, subtypes below LookupSubTypes.
+constexpr UINTN LookupTypes = 6;
+constexpr UINTN LookupSubTypes = 64;
+constexpr UINT8 NoRow = FORMATTER_COUNT;  // the closing row, which has no formatter
+static_assert(FORMATTER_COUNT < 0xFF, "a row index fits a byte");
+
+constexpr UINTN TypeSlot(UINT8 Type) {
+  return Type >= HARDWARE_DEVICE_PATH && Type <= BBS_DEVICE_PATH ? Type - HARDWARE_DEVICE_PATH
+         : Type == END_DEVICE_PATH_TYPE                          ? LookupTypes - 1
+                                                                 : LookupTypes;
+}
+
+struct FormatterLookup {
+  UINT8 Row[LookupTypes][LookupSubTypes];
+};
+
+constexpr FormatterLookup MakeFormatterLookup() {
+  FormatterLookup Lookup = {};
+  for (auto &Type : Lookup.Row) {
+    for (UINT8 &Row : Type) {
+      Row = NoRow;
+    }
+  }
+  // The first row of a pair wins, as a scan of the table finds it.
+  for (UINTN Index = FORMATTER_COUNT; Index > 0; Index--) {
+    const FormatterRow &Row = FormatterTable[Index - 1];
+    Lookup.Row[TypeSlot(Row.Type)][Row.SubType] = (UINT8)(Index - 1);
+  }
+  return Lookup;
+}
+
+constexpr bool LookupHoldsEveryRow() {
+  for (UINTN Index = 0; Index < FORMATTER_COUNT; Index++) {
+    if (TypeSlot(FormatterTable[Index].Type) >= LookupTypes ||
+        FormatterTable[Index].SubType >= LookupSubTypes) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(LookupHoldsEveryRow(), "every row's type and subtype has a place in the lookup");
+
+constexpr FormatterLookup Lookup = MakeFormatterLookup();
+}  // namespace
+
+extern "C" NodeFormatter FormatterOf(UINT8 Type, UINT8 SubType) {
+  UINTN Slot = TypeSlot(Type);
+  if (Slot >= LookupTypes || SubType >= LookupSubTypes) {
+    return nullptr;
+  }
+  return FormatterTable[Lookup.Row[Slot][SubType]].Formatter;
+}

@@ -24,6 +24,10 @@ typedef struct {
    than the fixed fields its formatter reads is printed in the raw form. */
 extern const FormatterRow FormatterTable[FORMATTER_COUNT + 1];
 
+/* The formatter of the type and subtype, null for a pair without a row: the
+   table's answer, found without a scan. */
+NodeFormatter FormatterOf(UINT8 Type, UINT8 SubType);
+
 /* Generic.cpp: the generic form the parsers read back, "HardwarePath(0x1,0102)" for types
    1 to 5, "Path(0x7F,0x1)" for others; ",data" is left out without data. */
 VOID FormatRawNode(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *Node);
