@@ -14,6 +14,7 @@
 #include "sim/Acpi.h"
 #include "sim/Firmware.h"
 #include "tools/bootsim/Options.h"
+#include "tools/common/Escape.h"
 #include "tools/common/Files.h"
 #include "tools/common/Streams.h"
 
@@ -35,7 +36,7 @@ int Fail(int Status, const std::string &Message) {
 
 // Reads and checks one --ssdt file; returns "" or the error.
 std::string LoadTable(const std::string &Path, Source &Out) {
-  Out.Label = Path;
+  Out.Label = tools::EscapeControls(Path);
   std::string Error = tools::ReadWholeFile(Path, bootsim::SsdtCap, Out.Bytes);
   if (!Error.empty()) {
     return Error;
@@ -70,9 +71,15 @@ std::string WhyNotPatched(const bootsim::Options &Options, const sim::PlatformTa
            " is not 0x0F and configuration byte 0x7B is 0";
   }
   if (Platform.LastPatchStatus() == EFI_NOT_FOUND) {
-    return "no held table has OEM Table ID \"" + Platform.LastRequestedId() + "\"";
+    return "no held table has OEM Table ID \"" + tools::EscapeControls(Platform.LastRequestedId()) +
+           "\"";
   }
   return "the table was refused: " + sim::StatusText(Platform.LastPatchStatus());
+}
+
+// A table's OEM Table ID as the report shows it: its 8 bytes may be anything.
+std::string ShownId(const sim::TableBytes &Table) {
+  return tools::EscapeControls(sim::OemTableId(Table));
 }
 
 // The report of the boot; Written says where -o went.
@@ -81,7 +88,7 @@ std::string Summary(const bootsim::Options &Options, const std::vector<Source> &
   const sim::PlatformTable &Platform = Firmware.Platform();
   std::string Out = "bootsim: one simulated boot\n  tables held:   ";
   for (std::size_t Index = 0; Index < Sources.size(); Index++) {
-    Out += (Index == 0 ? "\"" : ", \"") + sim::OemTableId(Sources[Index].Bytes) + "\" (" +
+    Out += (Index == 0 ? "\"" : ", \"") + ShownId(Sources[Index].Bytes) + "\" (" +
            Sources[Index].Label + ")";
   }
   Out += "\n  platform:      ";
@@ -99,8 +106,8 @@ std::string Summary(const bootsim::Options &Options, const std::vector<Source> &
     Out += "  table chosen:  none: " + WhyNotPatched(Options, Platform, EntryStatus) + "\n";
   } else {
     const sim::InstalledTable &Table = Platform.Installed().front();
-    Out += "  table chosen:  \"" + sim::OemTableId(Table.Bytes) + "\" (" +
-           Sources[Table.Source].Label + ")\n";
+    Out +=
+        "  table chosen:  \"" + ShownId(Table.Bytes) + "\" (" + Sources[Table.Source].Label + ")\n";
     Out += "  changes:       " + std::to_string(Table.Changes.size()) + "\n";
     for (const sim::NameChange &Change : Table.Changes) {
       Out += "    " + Hex(unsigned(Change.Offset), 4) + " " + Change.Name + "  " +
@@ -109,7 +116,7 @@ std::string Summary(const bootsim::Options &Options, const std::vector<Source> &
     Out += "  checksum:      " + Hex(Table.ChecksumBefore, 2) + " -> " +
            Hex(Table.Bytes[sim::AcpiChecksumOffset], 2) + "\n";
   }
-  Out += "  written:       " + Written + "\n";
+  Out += "  written:       " + tools::EscapeControls(Written) + "\n";
   return Out;
 }
 
@@ -189,6 +196,9 @@ int Run(int Argc, char **Argv) {
     }
   }
   Report += Summary(Options, Sources, Firmware, EntryStatus, Written);
+  // Its pieces from outside are escaped one by one above; this keeps any
+  // other control character off the terminal too.
+  Report = tools::EscapeControls(Report, tools::EscapeStyle::Lines);
   // With -o - the table has stdout, so the report goes to stderr.
   if (Options.Output == "-") {
     tools::PrintErr(Report);

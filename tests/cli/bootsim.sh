@@ -177,6 +177,19 @@ trace_check() {  # label, arguments
 trace_check "--trace" ""
 trace_check "--trace with three signals" "--signals 3"
 
+# A table id and a file name that a terminal would act on are escaped in
+# the report, with --trace too.
+source "$(dirname "$0")/lib/terminal.bash"
+hostile=$work/$'id\e]0;x\a.aml'
+{ head -c 16 "$sample"; printf 'ZO\e\n\xe2\x80\xaeG'; tail -c +25 "$sample"; } >"$hostile"
+for trace in "" --trace; do
+  "$bootsim" $trace --ssdt "$hostile" >"$work/stdout" 2>"$work/stderr"
+  problem=$(terminal_unsafe "$work/stdout" "$(grep -c '' "$work/stdout")")
+  [[ -z $problem ]] || fail "hostile table id $trace: stdout: $problem"
+  grep -qF "tables held:   \"ZO\\x1B\\x0A\\u202EG\" ($work/id\\x1B]0;x\\x07.aml)" "$work/stdout" ||
+    fail "hostile table id $trace: not escaped: $(grep 'tables held' "$work/stdout")"
+done
+
 if ((failures != 0)); then
   echo "bootsim.sh: $failures check(s) failed" >&2
   exit 1

@@ -231,6 +231,75 @@ check "bad node in the path list" 1 "" "byte 16 (path 1): the node's length is b
 check "missing load option" 1 "" "cannot read" load-option "$work/none.opt"
 check "load option a directory" 1 "" "cannot read: Is a directory" load-option "$work"
 
+# --- Nothing a terminal acts on is ever written ------------------------------
+source "$(dirname "$0")/lib/terminal.bash"
+# safe LABEL STATUS STDOUT_LINES STDERR_LINES ARGUMENTS...: runs devpath on
+# $work/stdin; both streams must be safe to show and have the lines given.
+safe() {
+  local label=$1 wanted=$2 out_lines=$3 err_lines=$4 problem
+  shift 4
+  checks=$((checks + 1))
+  "$devpath" "$@" <"$work/stdin" >"$work/stdout" 2>"$work/stderr"
+  local status=$?
+  [[ $status == "$wanted" ]] || fail "$label: exit status $status, wanted $wanted"
+  problem=$(terminal_unsafe "$work/stdout" "$out_lines")
+  [[ -z $problem ]] || fail "$label: stdout: $problem"
+  problem=$(terminal_unsafe "$work/stderr" "$err_lines")
+  [[ -z $problem ]] || fail "$label: stderr: $problem"
+}
+# ESC LF CR BEL, U+009B and DEL in a text of one byte a character; ESC LF CR,
+# U+009B, U+202E and U+2066 in one of two.
+c8=1B0A0D079B7F
+c16=1B000A000D009B002E206620
+text_nodes=(
+  "file path|04041400 4100${c16}0000"
+  "USB WWID serial|03101800 000034127856 4100${c16}"
+  "Wi-Fi SSID|031C2400 41${c8}$(printf '0%.0s' {1..50})"
+  "URI|03180B00 41${c8}"
+  "BBS description|05011000 02000000 41${c8}00"
+  "iSCSI target name|03131A00 0000000800000000000000000100 41${c8}00"
+  "AcpiEx UID string|02021A00 D041030A00000000D041080A00 41${c8}0000"
+)
+: >"$work/hexes"
+for row in "${text_nodes[@]}"; do
+  kind=${row%%|*}
+  hex="${row#*|}7FFF0400"
+  echo "$hex" >>"$work/hexes"
+  safe "$kind: to-text" 0 1 0 to-text "$hex"
+  safe "$kind: to-text --lossless" 0 1 0 to-text --lossless "$hex"
+  safe "$kind: show" 0 3 0 show "$hex"
+done
+cp "$work/hexes" "$work/stdin"
+safe "stdin: one line per input" 0 ${#text_nodes[@]} 0 to-text -
+: >"$work/stdin"
+
+# The description and the optional data of a load option from firmware.
+description=$(printf 'Boot\e[2J\e]0;title\a\nFAKE: ok \xc2\x9b \xe2\x80\xae' | iconv -f UTF-8 -t UTF-16LE | od -An -v -tx1 | tr -d ' \n')
+{ le32 1; le16 4; printf "$(sed 's/../\\x&/g' <<<"${description}00D80000")"; printf '\x7f\xff\x04\x00';
+  printf 'A\0\x2e\x20B\0'; } >"$work/hostile.opt"
+safe "load option with controls" 0 5 0 load-option "$work/hostile.opt"
+grep -qxF 'description: Boot\x1B[2J\x1B]0;title\x07\x0AFAKE: ok \u009B \u202E\uD800' "$work/stdout" ||
+  fail "description not escaped: $(cat "$work/stdout")"
+grep -qxF 'optional data as text: A\u202EB' "$work/stdout" ||
+  fail "optional data not escaped: $(cat "$work/stdout")"
+
+# Input echoed in error messages: one line each, escaped.
+errors=(
+  "unknown keyword|1|from-text|Foo("$'\e'"[2J)"
+  "unbalanced|1|from-text|Pci(0x0,"$'\n'"0x0"
+  "file name|1|to-text|-i|$work/"$'\e]0;x\a'
+  "unknown command|2|"$'\xe2\x80\xae'"txet-ot"
+  "unknown option|2|to-text|--"$'\x9b'"x"
+  "invalid UTF-8 byte|1|from-text|"$'\\\x9b'".efi"
+)
+for row in "${errors[@]}"; do
+  IFS='|' read -ra fields <<<"$row"
+  safe "error echo: ${fields[0]}" "${fields[1]}" 0 1 "${fields[@]:2}"
+done
+printf '%s\n' 'Pci(0x0,0x0)' $'Foo(\e[2J)' $'Pci(0x0,\r0x0' 'Pci(0x1,0x0)' >"$work/stdin"
+safe "stdin errors keep one line per input" 1 4 2 from-text -
+: >"$work/stdin"
+
 if ((failures != 0)); then
   echo "devpath.sh: $failures of $checks check(s) failed" >&2
   exit 1

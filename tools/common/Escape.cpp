@@ -3,35 +3,83 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "devpath/Characters.h"
+
 namespace tools {
 namespace {
 
-// The code point of the escaped character at Text[At], and its UTF-8 length
-// in Length; 0 length for a character that stays.
-char32_t ControlAt(std::string_view Text, std::size_t At, EscapeStyle Style, std::size_t &Length) {
-  auto Byte = [&Text, At](std::size_t Index) {
-    return At + Index < Text.size() ? static_cast<std::uint8_t>(Text[At + Index]) : 0;
+void AppendUtf8(std::string &Out, char32_t Code) {
+  if (Code < 0x80) {
+    Out += static_cast<char>(Code);
+  } else if (Code < 0x800) {
+    Out += static_cast<char>(0xC0 | (Code >> 6));
+    Out += static_cast<char>(0x80 | (Code & 0x3F));
+  } else if (Code < 0x10000) {
+    Out += static_cast<char>(0xE0 | (Code >> 12));
+    Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+    Out += static_cast<char>(0x80 | (Code & 0x3F));
+  } else {
+    Out += static_cast<char>(0xF0 | (Code >> 18));
+    Out += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
+    Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+    Out += static_cast<char>(0x80 | (Code & 0x3F));
+  }
+}
+
+void AppendEscape(std::string &Out, char32_t Code, EscapeStyle Style) {
+  char Escape[8];
+  if (Style == EscapeStyle::Json) {
+    std::snprintf(Escape, sizeof Escape, "\\u%04x", static_cast<unsigned>(Code));
+  } else {
+    std::snprintf(Escape, sizeof Escape, Code < 0x80 ? "\\x%02X" : "\\u%04X",
+                  static_cast<unsigned>(Code));
+  }
+  Out += Escape;
+}
+
+// One character, escaped when the style wants it so.
+void AppendCharacter(std::string &Out, char32_t Code, EscapeStyle Style) {
+  bool Kept =
+      (Style == EscapeStyle::Lines && Code == '\n') || (Style == EscapeStyle::Json && Code < 0x20);
+  if (!Kept && (IsControlCode(Code) || IsSurrogateCode(Code))) {
+    AppendEscape(Out, Code, Style);
+  } else {
+    AppendUtf8(Out, Code);
+  }
+}
+
+// The character of the UTF-8 sequence at Text[At] and its length in bytes;
+// 0 bytes when no valid sequence starts there.
+char32_t DecodeUtf8(std::string_view Text, std::size_t At, std::size_t &Length) {
+  auto Byte = [&Text](std::size_t Index) {
+    return Index < Text.size() ? static_cast<std::uint8_t>(Text[Index]) : 0;
   };
-  std::uint8_t Lead = Byte(0);
+  std::uint8_t Lead = Byte(At);
+  std::size_t Extra = Lead < 0x80                    ? 0
+                      : Lead >= 0xC2 && Lead <= 0xDF ? 1
+                      : Lead >= 0xE0 && Lead <= 0xEF ? 2
+                      : Lead >= 0xF0 && Lead <= 0xF4 ? 3
+                                                     : 4;
   Length = 0;
-  if ((Lead < 0x20 && Style == EscapeStyle::Text) || Lead == 0x7F) {
-    Length = 1;
-    return Lead;
+  if (Extra == 4) {
+    return 0;
   }
-  if (Lead == 0xC2 && Byte(1) >= 0x80 && Byte(1) <= 0x9F) {
-    Length = 2;
-    return Byte(1);
-  }
-  if (Lead == 0xE2) {
-    char32_t Code = 0x2000 | (Byte(1) & 0x3F) << 6 | (Byte(2) & 0x3F);
-    bool Bidi = (Byte(1) == 0x80 && Byte(2) >= 0xAA && Byte(2) <= 0xAE) ||
-                (Byte(1) == 0x81 && Byte(2) >= 0xA6 && Byte(2) <= 0xA9);
-    if (Bidi) {
-      Length = 3;
-      return Code;
+  char32_t Code = Extra == 0 ? Lead : Lead & (0x3F >> Extra);
+  for (std::size_t Next = 1; Next <= Extra; Next++) {
+    if ((Byte(At + Next) & 0xC0) != 0x80) {
+      return 0;
     }
+    Code = (Code << 6) | (Byte(At + Next) & 0x3F);
   }
-  return 0;
+  // Overlong forms and values past U+10FFFF are no UTF-8. An encoded
+  // surrogate is none either, but it is how Utf8OfUcs2 keeps a lone one,
+  // and it is escaped as the surrogate it stands for.
+  static const char32_t Least[] = {0, 0x80, 0x800, 0x10000};
+  if (Code < Least[Extra] || Code > 0x10FFFF) {
+    return 0;
+  }
+  Length = Extra + 1;
+  return Code;
 }
 
 }  // namespace
@@ -41,22 +89,41 @@ std::string EscapeControls(std::string_view Utf8, EscapeStyle Style) {
   Out.reserve(Utf8.size());
   for (std::size_t At = 0; At < Utf8.size();) {
     std::size_t Length;
-    char32_t Code = ControlAt(Utf8, At, Style, Length);
+    char32_t Code = DecodeUtf8(Utf8, At, Length);
     if (Length == 0) {
-      Out += Utf8[At++];
+      if (Style == EscapeStyle::Json) {
+        AppendUtf8(Out, 0xFFFD);
+      } else {
+        char Escape[8];
+        std::snprintf(Escape, sizeof Escape, "\\x%02X", static_cast<std::uint8_t>(Utf8[At]));
+        Out += Escape;
+      }
+      At++;
       continue;
     }
-    char Escape[8];
-    if (Style == EscapeStyle::Text && Code < 0x80) {
-      std::snprintf(Escape, sizeof Escape, "\\x%02X", static_cast<unsigned>(Code));
-    } else {
-      std::snprintf(Escape, sizeof Escape, Style == EscapeStyle::Json ? "\\u%04x" : "\\u%04X",
-                    static_cast<unsigned>(Code));
-    }
-    Out += Escape;
+    AppendCharacter(Out, Code, Style);
     At += Length;
   }
   return Out;
+}
+
+std::string Utf8OfUcs2(std::u16string_view Ucs2) {
+  std::string Out;
+  Out.reserve(Ucs2.size());
+  for (std::size_t At = 0; At < Ucs2.size(); At++) {
+    char32_t Code = Ucs2[At];
+    if (Code >= 0xD800 && Code <= 0xDBFF && At + 1 < Ucs2.size() && Ucs2[At + 1] >= 0xDC00 &&
+        Ucs2[At + 1] <= 0xDFFF) {
+      Code = 0x10000 + ((Code - 0xD800) << 10) + (Ucs2[At + 1] - 0xDC00);
+      At++;
+    }
+    AppendUtf8(Out, Code);
+  }
+  return Out;
+}
+
+std::string EscapeUcs2(std::u16string_view Ucs2, EscapeStyle Style) {
+  return EscapeControls(Utf8OfUcs2(Ucs2), Style);
 }
 
 }  // namespace tools

@@ -1,6 +1,9 @@
-// Text from firmware variables made safe to show: a description or a file
-// name may hold characters that a terminal acts on (ESC starts a control
-// sequence) or that reorder what follows (U+202E), so they are spelled out.
+// Text from firmware, files and the command line made safe to show: a
+// description, a table id or an echoed argument may hold characters that a
+// terminal acts on (ESC starts a control sequence, CR and LF forge lines) or
+// that reorder what follows (U+202E), so they are spelled out as visible
+// escapes: \x1B for U+0000-U+007F, \u009B and \u202E above. A backslash
+// stays as it is, so a file path reads as usual.
 #ifndef TOOLS_COMMON_ESCAPE_H
 #define TOOLS_COMMON_ESCAPE_H
 
@@ -10,7 +13,8 @@
 namespace tools {
 
 enum class EscapeStyle {
-  Text,  // \x1B for U+0000-U+007F, \u202E above: shell-like, for people
+  Text,   // one line: every control is escaped, line ends too
+  Lines,  // a report of several lines: as Text, but '\n' stays
   // For a JSON document whose writer already escaped C0 inside strings: C0
   // (the document's own newlines) stays, the rest becomes \u007f, valid
   // inside a JSON string, and no other byte occurs outside strings.
@@ -18,9 +22,20 @@ enum class EscapeStyle {
 };
 
 // Utf8 with every C0 control, DEL, C1 control and bidirectional embedding,
-// override or isolate (U+202A-U+202E, U+2066-U+2069) written as an escape;
-// every other byte, valid UTF-8 or not, is kept.
+// override or isolate (U+202A-U+202E, U+2066-U+2069) and every lone
+// surrogate (in the form Utf8OfUcs2 gives it) written as an escape. A byte
+// that is not part of valid UTF-8 is escaped too (\xFF; U+FFFD in Json), so
+// that no stray byte 0x80-0x9F reaches a terminal that reads it as C1.
 std::string EscapeControls(std::string_view Utf8, EscapeStyle Style = EscapeStyle::Text);
+
+// UCS-2 text from firmware (a description, a file name) as UTF-8: a
+// surrogate pair is its character, a lone surrogate keeps its own 3-byte
+// form (ED A0 80 for U+D800), so that nothing is dropped and EscapeControls
+// shows it as \uD800. JSON writers replace it with U+FFFD.
+std::string Utf8OfUcs2(std::u16string_view Ucs2);
+
+// EscapeControls(Utf8OfUcs2(Ucs2), Style).
+std::string EscapeUcs2(std::u16string_view Ucs2, EscapeStyle Style = EscapeStyle::Text);
 
 }  // namespace tools
 

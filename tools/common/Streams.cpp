@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "tools/common/Escape.h"
+
 namespace tools {
 namespace {
 
@@ -78,9 +80,10 @@ void PrintErr(std::string_view Text) {
 }
 
 void Complain(std::string_view Tool, std::string_view Message) {
-  std::string Line;
-  Line.reserve(Tool.size() + Message.size() + 3);
-  Line.append(Tool).append(": ").append(Message).append("\n");
+  // Messages echo file names, arguments and node texts, which may hold anything.
+  std::string Line = EscapeControls(Message);
+  Line.insert(0, std::string(Tool) + ": ");
+  Line += '\n';
   PrintErr(Line);
 }
 

@@ -27,7 +27,8 @@ std::string FlushOut();
 // Whether a write to stdout has failed, so that a long run can stop early.
 bool StdoutFailed();
 
-// Text to stderr, and "TOOL: MESSAGE" as one line there. A failure is
+// Text to stderr, and "TOOL: MESSAGE" as one line there, every control
+// character in MESSAGE escaped (tools/common/Escape.h). A failure is
 // remembered for FinishStreams.
 void PrintErr(std::string_view Text);
 void Complain(std::string_view Tool, std::string_view Message);

@@ -2,6 +2,7 @@
 
 #include "path/PathFromText.h"
 #include "path/PathToText.h"
+#include "tools/common/Escape.h"
 #include "tools/devpath/Utf.h"
 
 namespace devpath_tool {
@@ -25,7 +26,7 @@ PathTextMode ModeOf(TextFlags Flags) {
 }  // namespace
 
 std::string Utf8Of(const CHAR16 *Text, std::size_t Length) {
-  return Ucs2ToUtf8(std::u16string_view(Text, Length));
+  return tools::Utf8OfUcs2(std::u16string_view(Text, Length));
 }
 
 bool PathOfText(std::string_view Utf8, std::vector<std::uint8_t> &Path, std::string &Error) {

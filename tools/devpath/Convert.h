@@ -32,7 +32,7 @@ bool TextOfPath(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, std
 // False when there is no memory for it.
 bool TextOfNode(const EFI_DEVICE_PATH_PROTOCOL *Node, TextFlags Flags, std::string &Utf8);
 
-// A UCS-2 text as UTF-8, for messages and output.
+// A UCS-2 text as UTF-8 (tools::Utf8OfUcs2), for messages and output.
 std::string Utf8Of(const CHAR16 *Text, std::size_t Length);
 
 }  // namespace devpath_tool

@@ -7,7 +7,6 @@
 #include "tools/common/Escape.h"
 #include "tools/devpath/Guids.h"
 #include "tools/devpath/Hex.h"
-#include "tools/devpath/Utf.h"
 
 namespace devpath_tool {
 namespace {
@@ -130,7 +129,7 @@ bool Ucs2Text(const std::uint8_t *Data, std::size_t Size, std::string &Text) {
     }
     Ucs2 += Unit;
   }
-  Text = Ucs2ToUtf8(Ucs2);
+  Text = tools::Utf8OfUcs2(Ucs2);
   return true;
 }
 
@@ -221,7 +220,7 @@ bool DecodeLoadOption(const std::uint8_t *File, std::size_t FileSize, bool Efiva
   for (std::size_t At = DescriptionAt; At < DescriptionEnd; At += 2) {
     Description += static_cast<char16_t>(Read16(Option + At));
   }
-  Out.Description = Ucs2ToUtf8(Description);
+  Out.Description = tools::Utf8OfUcs2(Description);
   if (!DecodePaths(Option + ListAt, ListSize, Start + ListAt, Flags, Out.Paths, Error)) {
     return false;
   }

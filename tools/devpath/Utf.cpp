@@ -64,23 +64,4 @@ bool Utf8ToUcs2(std::string_view Utf8, std::u16string &Ucs2, std::string &Error)
   return true;
 }
 
-std::string Ucs2ToUtf8(std::u16string_view Ucs2) {
-  std::string Utf8;
-  Utf8.reserve(Ucs2.size());
-  for (char16_t Unit : Ucs2) {
-    std::uint32_t Code = IsSurrogate(Unit) ? 0xFFFD : Unit;
-    if (Code < 0x80) {
-      Utf8 += static_cast<char>(Code);
-    } else if (Code < 0x800) {
-      Utf8 += static_cast<char>(0xC0 | (Code >> 6));
-      Utf8 += static_cast<char>(0x80 | (Code & 0x3F));
-    } else {
-      Utf8 += static_cast<char>(0xE0 | (Code >> 12));
-      Utf8 += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-      Utf8 += static_cast<char>(0x80 | (Code & 0x3F));
-    }
-  }
-  return Utf8;
-}
-
 }  // namespace devpath_tool

@@ -1,4 +1,5 @@
-// UTF-8 on the command line and on stdin, UCS-2 inside device paths.
+// UTF-8 on the command line and on stdin, UCS-2 inside device paths; the
+// way back, for output, is tools::Utf8OfUcs2 (tools/common/Escape.h).
 #ifndef TOOLS_DEVPATH_UTF_H
 #define TOOLS_DEVPATH_UTF_H
 
@@ -11,10 +12,6 @@ namespace devpath_tool {
 // on a NUL, and on a character outside the Basic Multilingual Plane, which
 // UCS-2 cannot hold.
 bool Utf8ToUcs2(std::string_view Utf8, std::u16string &Ucs2, std::string &Error);
-
-// Every UCS-2 character as UTF-8; a surrogate code unit, which is no
-// character on its own, becomes U+FFFD.
-std::string Ucs2ToUtf8(std::u16string_view Ucs2);
 
 }  // namespace devpath_tool
 
