@@ -3,17 +3,11 @@
 #define DEVPATH_DEVICEPATH_H
 
 #include "devpath/Memory.h"
+#include "uefi/DevicePathProtocols.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-/* The 4-byte header that starts every node; fields after it may be unaligned. */
-typedef struct {
-  UINT8 Type;
-  UINT8 SubType;
-  UINT8 Length[2];
-} EFI_DEVICE_PATH_PROTOCOL;
 
 #define HARDWARE_DEVICE_PATH 0x01
 #define ACPI_DEVICE_PATH 0x02

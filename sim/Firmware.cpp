@@ -1,5 +1,6 @@
 #include "sim/Firmware.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,8 @@ Firmware::Firmware() {
   BootServices_.AllocatePool = &Firmware::AllocatePool;
   BootServices_.FreePool = &Firmware::FreePool;
   BootServices_.LocateProtocol = &Firmware::LocateProtocol;
+  BootServices_.InstallProtocolInterface = &Firmware::InstallProtocolInterface;
+  BootServices_.UninstallProtocolInterface = &Firmware::UninstallProtocolInterface;
   BootServices_.CreateEventEx = &Firmware::CreateEventEx;
   SystemTable_.Hdr.Signature = 0x5453595320494249ULL;  // "IBI SYST"
   SystemTable_.Hdr.HeaderSize = sizeof SystemTable_;
@@ -103,11 +106,70 @@ EFI_STATUS EFIAPI Firmware::FreePool(VOID *Buffer) {
 
 void Firmware::InstallProtocol(const EFI_GUID &Guid, void *Interface) {
   UninstallProtocol(Guid);
-  Protocols_.push_back({Guid, Interface});
+  Protocols_.push_back({Guid, Interface, nullptr});
 }
 
 void Firmware::UninstallProtocol(const EFI_GUID &Guid) {
   std::erase_if(Protocols_, [&](const Protocol &P) { return SameGuid(P.Guid, Guid); });
+}
+
+std::vector<std::pair<EFI_GUID, void *>> Firmware::HandleProtocols(EFI_HANDLE Handle) const {
+  std::vector<std::pair<EFI_GUID, void *>> Found;
+  for (const Protocol &P : Protocols_) {
+    if (Handle != nullptr && P.Handle == Handle) {
+      Found.emplace_back(P.Guid, P.Interface);
+    }
+  }
+  return Found;
+}
+
+EFI_STATUS EFIAPI Firmware::InstallProtocolInterface(EFI_HANDLE *Handle, const EFI_GUID *Guid,
+                                                     EFI_INTERFACE_TYPE Type, VOID *Interface) {
+  Firmware *F = gCurrent;
+  EFI_STATUS Status = EFI_SUCCESS;
+  bool Known =
+      Handle != nullptr &&
+      (*Handle == nullptr || std::any_of(F->Handles_.begin(), F->Handles_.end(),
+                                         [&](const auto &H) { return H.get() == *Handle; }));
+  // A handle carries each protocol once.
+  bool Duplicate = Known && Guid != nullptr && *Handle != nullptr &&
+                   std::any_of(F->Protocols_.begin(), F->Protocols_.end(), [&](const Protocol &P) {
+                     return P.Handle == *Handle && SameGuid(P.Guid, *Guid);
+                   });
+  if (!Known || Guid == nullptr || Type != EFI_NATIVE_INTERFACE || Duplicate) {
+    Status = EFI_INVALID_PARAMETER;
+  } else if (F->InstallCountdown_ != 0 && --F->InstallCountdown_ == 0) {
+    Status = EFI_OUT_OF_RESOURCES;
+  } else {
+    if (*Handle == nullptr) {
+      F->Handles_.push_back(std::make_unique<HandleObject>(HandleObject{F->Handles_.size() + 1}));
+      *Handle = F->Handles_.back().get();
+    }
+    F->Protocols_.push_back({*Guid, Interface, *Handle});
+  }
+  F->Record("InstallProtocolInterface(" + (Guid ? GuidText(*Guid) : std::string("null")) + ") -> " +
+            StatusText(Status));
+  return Status;
+}
+
+EFI_STATUS EFIAPI Firmware::UninstallProtocolInterface(EFI_HANDLE Handle, const EFI_GUID *Guid,
+                                                       VOID *Interface) {
+  Firmware *F = gCurrent;
+  EFI_STATUS Status = EFI_NOT_FOUND;
+  if (Handle == nullptr || Guid == nullptr) {
+    Status = EFI_INVALID_PARAMETER;
+  } else {
+    auto Found = std::find_if(F->Protocols_.begin(), F->Protocols_.end(), [&](const Protocol &P) {
+      return P.Handle == Handle && SameGuid(P.Guid, *Guid) && P.Interface == Interface;
+    });
+    if (Found != F->Protocols_.end()) {
+      F->Protocols_.erase(Found);
+      Status = EFI_SUCCESS;
+    }
+  }
+  F->Record("UninstallProtocolInterface(" + (Guid ? GuidText(*Guid) : std::string("null")) +
+            ") -> " + StatusText(Status));
+  return Status;
 }
 
 EFI_STATUS EFIAPI Firmware::LocateProtocol(const EFI_GUID *Guid, VOID *Registration,

@@ -6,6 +6,7 @@
 #define SIM_FIRMWARE_H
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -49,9 +50,16 @@ class Firmware {
   // Makes every later CreateEventEx fail with Status; EFI_SUCCESS restores it.
   void SetCreateEventStatus(EFI_STATUS Status) { CreateEventStatus_ = Status; }
 
-  // Protocol database for LocateProtocol.
+  // Protocol database for LocateProtocol. InstallProtocol puts an interface
+  // on a handle of the platform's own, in place of one with the same GUID;
+  // InstallProtocolInterface, as an image calls it, on the handle it names.
   void InstallProtocol(const EFI_GUID &Guid, void *Interface);
   void UninstallProtocol(const EFI_GUID &Guid);
+  // The interfaces on the handle, in the order they were installed.
+  std::vector<std::pair<EFI_GUID, void *>> HandleProtocols(EFI_HANDLE Handle) const;
+  // The N-th InstallProtocolInterface call from now (1 = the next) fails with
+  // EFI_OUT_OF_RESOURCES; 0 disables.
+  void FailInstall(std::size_t N) { InstallCountdown_ = N; }
 
   // The protocols a platform would carry; each is in the database only once installed.
   PcdDatabase &Pcd() { return Pcd_; }
@@ -79,12 +87,20 @@ class Firmware {
   struct Protocol {
     EFI_GUID Guid;
     void *Interface;
+    EFI_HANDLE Handle;
+  };
+  struct HandleObject {
+    std::size_t Number;
   };
 
   static EFI_STATUS EFIAPI AllocatePool(EFI_MEMORY_TYPE Type, UINTN Size, VOID **Buffer);
   static EFI_STATUS EFIAPI FreePool(VOID *Buffer);
   static EFI_STATUS EFIAPI LocateProtocol(const EFI_GUID *Guid, VOID *Registration,
                                           VOID **Interface);
+  static EFI_STATUS EFIAPI InstallProtocolInterface(EFI_HANDLE *Handle, const EFI_GUID *Guid,
+                                                    EFI_INTERFACE_TYPE Type, VOID *Interface);
+  static EFI_STATUS EFIAPI UninstallProtocolInterface(EFI_HANDLE Handle, const EFI_GUID *Guid,
+                                                      VOID *Interface);
   static EFI_STATUS EFIAPI CreateEventEx(UINT32 Type, EFI_TPL Tpl, EFI_EVENT_NOTIFY Notify,
                                          const VOID *Context, const EFI_GUID *Group,
                                          EFI_EVENT *Event);
@@ -100,6 +116,8 @@ class Firmware {
   EFI_STATUS CreateEventStatus_ = EFI_SUCCESS;
   std::vector<Event *> Events_;
   std::vector<Protocol> Protocols_;
+  std::vector<std::unique_ptr<HandleObject>> Handles_;
+  std::size_t InstallCountdown_ = 0;
   std::vector<std::string> Calls_;
   PcdDatabase Pcd_{*this};
   PlatformTable Platform_{*this};

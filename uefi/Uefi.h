@@ -144,8 +144,15 @@ typedef EFI_STATUS(EFIAPI *EFI_INSTALL_PROTOCOL_INTERFACE)(EFI_HANDLE *Handle,
                                                            const EFI_GUID *Protocol,
                                                            EFI_INTERFACE_TYPE InterfaceType,
                                                            VOID *Interface);
+typedef EFI_STATUS(EFIAPI *EFI_UNINSTALL_PROTOCOL_INTERFACE)(EFI_HANDLE Handle,
+                                                             const EFI_GUID *Protocol,
+                                                             VOID *Interface);
 typedef EFI_STATUS(EFIAPI *EFI_HANDLE_PROTOCOL)(EFI_HANDLE Handle, const EFI_GUID *Protocol,
                                                 VOID **Interface);
+typedef enum { AllHandles, ByRegisterNotify, ByProtocol } EFI_LOCATE_SEARCH_TYPE;
+typedef EFI_STATUS(EFIAPI *EFI_LOCATE_HANDLE_BUFFER)(EFI_LOCATE_SEARCH_TYPE SearchType,
+                                                     const EFI_GUID *Protocol, VOID *SearchKey,
+                                                     UINTN *NoHandles, EFI_HANDLE **Buffer);
 typedef EFI_STATUS(EFIAPI *EFI_INSTALL_CONFIGURATION_TABLE)(const EFI_GUID *Guid, VOID *Table);
 typedef EFI_STATUS(EFIAPI *EFI_CALCULATE_CRC32)(const VOID *Data, UINTN DataSize, UINT32 *Crc32);
 
@@ -167,7 +174,7 @@ typedef struct {
   VOID *CheckEvent;
   EFI_INSTALL_PROTOCOL_INTERFACE InstallProtocolInterface;
   VOID *ReinstallProtocolInterface;
-  VOID *UninstallProtocolInterface;
+  EFI_UNINSTALL_PROTOCOL_INTERFACE UninstallProtocolInterface;
   EFI_HANDLE_PROTOCOL HandleProtocol;
   VOID *Reserved;
   VOID *RegisterProtocolNotify;
@@ -188,7 +195,7 @@ typedef struct {
   VOID *CloseProtocol;
   VOID *OpenProtocolInformation;
   VOID *ProtocolsPerHandle;
-  VOID *LocateHandleBuffer;
+  EFI_LOCATE_HANDLE_BUFFER LocateHandleBuffer;
   EFI_LOCATE_PROTOCOL LocateProtocol;
   VOID *InstallMultipleProtocolInterfaces;
   VOID *UninstallMultipleProtocolInterfaces;
@@ -268,9 +275,13 @@ static_assert(offsetof(EFI_BOOT_SERVICES, SignalEvent) == 0x68, "SignalEvent at 
 static_assert(offsetof(EFI_BOOT_SERVICES, CloseEvent) == 0x70, "CloseEvent at 0x70");
 static_assert(offsetof(EFI_BOOT_SERVICES, InstallProtocolInterface) == 0x80,
               "InstallProtocolInterface at 0x80");
+static_assert(offsetof(EFI_BOOT_SERVICES, UninstallProtocolInterface) == 0x90,
+              "UninstallProtocolInterface at 0x90");
 static_assert(offsetof(EFI_BOOT_SERVICES, HandleProtocol) == 0x98, "HandleProtocol at 0x98");
 static_assert(offsetof(EFI_BOOT_SERVICES, InstallConfigurationTable) == 0xC0,
               "InstallConfigurationTable at 0xC0");
+static_assert(offsetof(EFI_BOOT_SERVICES, LocateHandleBuffer) == 0x138,
+              "LocateHandleBuffer at 0x138");
 static_assert(offsetof(EFI_BOOT_SERVICES, LocateProtocol) == 0x140, "LocateProtocol at 0x140");
 static_assert(offsetof(EFI_BOOT_SERVICES, CalculateCrc32) == 0x158, "CalculateCrc32 at 0x158");
 static_assert(offsetof(EFI_BOOT_SERVICES, CreateEventEx) == 0x170, "CreateEventEx at 0x170");

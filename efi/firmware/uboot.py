@@ -2,7 +2,7 @@
 
 A Session makes a FAT disk image of the given files (mtools: no mounting, no
 root), starts qemu-system-x86_64 with Debian's U-Boot ROM, the disk as a
-virtio block device and the serial console on a pipe, stops autoboot, and
+virtio (or IDE) block device and the serial console on a pipe, stops autoboot, and
 runs each step at the U-Boot prompt: load the image from the disk, set
 bootargs (which U-Boot hands to the image as its load options), bootefi.
 Every console line that starts with "@@" is a marked line: "@@TAG TEXT".
@@ -105,12 +105,17 @@ def make_fat(path, files):
 class Session:
     """One QEMU run. Use as a context manager; run steps with boot_image()."""
 
-    def __init__(self, files, accel="auto", deadline=120.0, step_timeout=30.0, qemu_args=()):
+    # How U-Boot finds a disk on each interface QEMU can attach it by.
+    DISK_SCAN = {"virtio": "virtio scan", "ide": "ide reset"}
+
+    def __init__(self, files, accel="auto", deadline=120.0, step_timeout=30.0, qemu_args=(),
+                 disk_interface="virtio"):
         self.files = files
         self.accel = accel
         self.deadline = time.monotonic() + deadline
         self.step_timeout = step_timeout
         self.qemu_args = list(qemu_args)
+        self.disk_interface = disk_interface
         self.console = b""
         self.accelerator = None
         self._process = None
@@ -165,14 +170,14 @@ class Session:
         command = [QEMU, "-bios", UBOOT_ROM, "-machine", "pc,accel=" + accelerator,
                    "-m", "512", "-nodefaults", "-display", "none", "-serial", "stdio",
                    "-monitor", "none", "-no-reboot",
-                   "-drive", "file=%s,format=raw,if=virtio" % self.disk] + self.qemu_args
+                   "-drive", "file=%s,format=raw,if=%s" % (self.disk, self.disk_interface)] + self.qemu_args
         self._process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                          stderr=subprocess.PIPE, preexec_fn=_die_with_parent)
         # Any key stops autoboot; keep pressing until the prompt shows.
         self._wait_for(b"autoboot", "U-Boot did not come up (" + accelerator + ")")
         self._send(b"\n")
         self._wait_for(PROMPT, "no U-Boot prompt after stopping autoboot")
-        self.command("virtio scan")
+        self.command(self.DISK_SCAN[self.disk_interface])
 
     # ---- console
 
@@ -249,7 +254,7 @@ class Session:
         """Loads NAME from the disk, starts it with OPTIONS as its load options,
         and returns its marked lines as (tag, text) pairs. needs is a marked tag
         the image must print, or None."""
-        loaded = self.command("load virtio 0 ${kernel_addr_r} " + name)
+        loaded = self.command("load %s 0 ${kernel_addr_r} %s" % (self.disk_interface, name))
         if "bytes read" not in loaded:
             raise BootFailure("U-Boot could not load %s" % name, self.text())
         self.set_load_options(options)
