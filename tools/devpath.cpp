@@ -26,10 +26,11 @@ using devpath_tool::ExitUsage;
 // with the reason. Only show may have printed rows before it fails.
 using Conversion = std::function<bool(const std::string &Input, std::string &Error)>;
 
-// The line on its own: appending the '\n' could copy a text of megabytes.
-void PrintLine(const std::string &Text) {
+// The text and its line end in one write. Texts are made with room for the
+// '\n' where they can be (HexText), so adding it seldom copies.
+void PrintLine(std::string &&Text) {
+  Text += '\n';
   tools::PrintOut(Text);
-  tools::PrintOut("\n");
 }
 
 void Complain(const std::string &Message) {
@@ -130,7 +131,7 @@ int FromBinary(const devpath_tool::Options &Options) {
       if (!devpath_tool::ShowJson(Path.data(), Path.size(), Flags, !Lines, Document, Error)) {
         return false;
       }
-      PrintLine(Document);
+      PrintLine(std::move(Document));
       return true;
     }
     if (Table) {
@@ -140,7 +141,7 @@ int FromBinary(const devpath_tool::Options &Options) {
     if (!devpath_tool::TextOfPath(Path.data(), Path.size(), Flags, Text, Error)) {
       return false;
     }
-    PrintLine(Text);
+    PrintLine(std::move(Text));
     return true;
   };
   Conversion Convert = [&OfBytes](const std::string &Hex, std::string &Error) {

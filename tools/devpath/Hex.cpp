@@ -3,17 +3,25 @@
 namespace devpath_tool {
 namespace {
 
+// Each byte's value as a hex digit, -1 for the others: one load per digit.
+struct DigitTable {
+  signed char Values[256];
+};
+constexpr DigitTable MakeDigitTable() {
+  DigitTable Table = {};
+  for (int Character = 0; Character < 256; Character++) {
+    Table.Values[Character] =
+        static_cast<signed char>(Character >= '0' && Character <= '9'   ? Character - '0'
+                                 : Character >= 'A' && Character <= 'F' ? Character - 'A' + 10
+                                 : Character >= 'a' && Character <= 'f' ? Character - 'a' + 10
+                                                                        : -1);
+  }
+  return Table;
+}
+constexpr DigitTable Digits = MakeDigitTable();
+
 int DigitValue(char Character) {
-  if (Character >= '0' && Character <= '9') {
-    return Character - '0';
-  }
-  if (Character >= 'A' && Character <= 'F') {
-    return Character - 'A' + 10;
-  }
-  if (Character >= 'a' && Character <= 'f') {
-    return Character - 'a' + 10;
-  }
-  return -1;
+  return Digits.Values[static_cast<unsigned char>(Character)];
 }
 
 bool IsBlank(char Character) {
@@ -30,8 +38,10 @@ std::string NotADigit(char Character) {
 }  // namespace
 
 bool ParseHex(std::string_view Text, std::vector<std::uint8_t> &Bytes, std::string &Error) {
-  Bytes.clear();
-  Bytes.reserve(Text.size() / 2);
+  // Written through a pointer into room for every byte the text could hold,
+  // then cut to the bytes read, on success and on failure alike.
+  Bytes.resize(Text.size() / 2);
+  std::uint8_t *Out = Bytes.data();
   for (std::size_t Index = 0; Index < Text.size(); Index++) {
     if (IsBlank(Text[Index])) {
       continue;
@@ -44,21 +54,25 @@ bool ParseHex(std::string_view Text, std::vector<std::uint8_t> &Bytes, std::stri
       std::size_t Bad = High < 0 || Lone ? Index : Index + 1;
       Error = "character " + std::to_string(Bad) + ": " +
               (Lone ? std::string("a byte needs two hexadecimal digits") : NotADigit(Text[Bad]));
+      Bytes.resize(static_cast<std::size_t>(Out - Bytes.data()));
       return false;
     }
-    Bytes.push_back(static_cast<std::uint8_t>(High << 4 | Low));
+    *Out++ = static_cast<std::uint8_t>(High << 4 | Low);
     Index++;
   }
+  Bytes.resize(static_cast<std::size_t>(Out - Bytes.data()));
   return true;
 }
 
 std::string HexText(const std::uint8_t *Bytes, std::size_t Size) {
   static const char Digits[] = "0123456789ABCDEF";
   std::string Text;
-  Text.reserve(2 * Size);
+  Text.reserve(2 * Size + 1);  // and a line end, which a caller may add
+  Text.resize(2 * Size);
+  char *Out = Text.data();
   for (std::size_t Index = 0; Index < Size; Index++) {
-    Text += Digits[Bytes[Index] >> 4];
-    Text += Digits[Bytes[Index] & 15];
+    *Out++ = Digits[Bytes[Index] >> 4];
+    *Out++ = Digits[Bytes[Index] & 15];
   }
   return Text;
 }
