@@ -25,6 +25,8 @@ constexpr UINTN MaxFilePathCharacters = (MaxNodeLength - HeaderSize) / 2 - 1;
 static_assert(HeaderSize + 2 * (MaxFilePathCharacters + 1) <= MaxNodeLength,
               "fits a 16-bit length");
 
+constexpr UINTN Nowhere = ~(UINTN)0;
+
 // Characters of a node's parameters that a read-back copies on the stack.
 constexpr UINTN ReadBackScratch = 128;
 
@@ -91,6 +93,17 @@ UINTN KeywordLength(const CHAR16 *Node, UINTN Length) {
   return 0;
 }
 
+// Count characters before a node's first '(', which close at the node's last
+// character: all of them when they can be a keyword, else 0 (a file path).
+UINTN KeywordBefore(const CHAR16 *Node, UINTN Count) {
+  for (UINTN Index = 0; Index < Count; Index++) {
+    if (!IsKeywordCharacter(Node[Index])) {
+      return 0;
+    }
+  }
+  return Count;
+}
+
 // The node the keyword's parser builds from the Length characters at Node,
 // which read Keyword(parameters); Scratch has room for the parameters and a
 // terminator, and receives them for the parser, which splits them in place.
@@ -107,14 +120,14 @@ PathTextProblem ParseKeywordNode(const CHAR16 *Node, UINTN Length, UINTN Keyword
   return *Built == nullptr ? PathTextNoNode : PathTextConverted;
 }
 
-// Appends the node of the Length characters at Node; Scratch has room for
-// them and a terminator.
-PathTextProblem AppendNode(PathBuilder *Builder, const CHAR16 *Node, UINTN Length,
+// Appends the node of the Length characters at Node, whose keyword has
+// Keyword characters as KeywordLength counts them; Scratch has room for the
+// characters and a terminator.
+PathTextProblem AppendNode(PathBuilder *Builder, const CHAR16 *Node, UINTN Length, UINTN Keyword,
                            CHAR16 *Scratch) {
   if (Length == 0) {
     return PathTextEmptyNode;
   }
-  UINTN Keyword = KeywordLength(Node, Length);
   if (Keyword == 0) {
     if (Length > MaxFilePathCharacters) {
       return PathTextNodeTooLong;
@@ -262,26 +275,48 @@ extern "C" EFI_STATUS PathFromText(const CHAR16 *Text, EFI_DEVICE_PATH_PROTOCOL 
                                 ? PathTextOutOfResources
                                 : PathTextConverted;
 
-  UINTN Start = 0;
-  UINTN Depth = 0;
-  for (UINTN Index = 0; Problem == PathTextConverted && Length != 0 && Index <= Length; Index++) {
-    CHAR16 Character = Index < Length ? Text[Index] : 0;
-    if (Character == u'(') {
-      Depth++;
-    } else if (Character == u')') {
-      if (Depth == 0) {
-        Problem = PathTextUnbalanced;
-        Index = StrayNodeEnd(Text, Index, Length);
-      } else {
-        Depth--;
+  // A node at a time: its separator at depth 0, or the text's end, and on the
+  // way the first '(' and the ')' that closes it, which tell its keyword.
+  for (UINTN Start = 0; Problem == PathTextConverted && Length != 0;) {
+    UINTN Index = Start;
+    UINTN Depth = 0;
+    UINTN Open = Nowhere;
+    UINTN Close = Nowhere;
+    BOOLEAN Stray = FALSE;
+    for (; Index < Length; Index++) {
+      CHAR16 Character = Text[Index];
+      // '(' ')' ',' and '/' are all within 0x28 to 0x2F; most characters are outside.
+      if ((UINT16)(Character - u'(') > (UINT16)(u'/' - u'(')) {
+        continue;
       }
+      if (Character == u'(') {
+        if (Depth++ == 0 && Open == Nowhere) {
+          Open = Index;
+        }
+      } else if (Character == u')') {
+        if (Depth == 0) {
+          Stray = TRUE;
+          break;
+        }
+        if (--Depth == 0 && Close == Nowhere) {
+          Close = Index;
+        }
+      } else if (Depth == 0 && (Character == u'/' || Character == u',')) {
+        break;
+      }
+    }
+    if (Stray) {
+      Problem = PathTextUnbalanced;
+      Index = StrayNodeEnd(Text, Index, Length);
     } else if (Index == Length && Depth != 0) {
       Problem = PathTextUnbalanced;
-    } else if (Index == Length || (Depth == 0 && (Character == u'/' || Character == u','))) {
-      Problem = Index - Start > MaxTextLength
-                    ? PathTextTooLong
-                    : AppendNode(&Builder, Text + Start, Index - Start, Scratch);
-      if (Problem == PathTextConverted && Character == u',' &&
+    } else if (Index - Start > MaxTextLength) {
+      Problem = PathTextTooLong;
+    } else {
+      UINTN Keyword =
+          Open != Nowhere && Close == Index - 1 ? KeywordBefore(Text + Start, Open - Start) : 0;
+      Problem = AppendNode(&Builder, Text + Start, Index - Start, Keyword, Scratch);
+      if (Problem == PathTextConverted && Index < Length && Text[Index] == u',' &&
           !AppendEndNode(&Builder, END_INSTANCE_DEVICE_PATH_SUBTYPE)) {
         Problem = PathTextOutOfResources;
       }
@@ -289,9 +324,11 @@ extern "C" EFI_STATUS PathFromText(const CHAR16 *Text, EFI_DEVICE_PATH_PROTOCOL 
     if (Problem != PathTextConverted) {
       Error->Offset = Start;
       Error->Length = Index - Start;
-    } else if (Depth == 0 && (Character == u'/' || Character == u',')) {
-      Start = Index + 1;
     }
+    if (Index == Length) {
+      break;
+    }
+    Start = Index + 1;
   }
   if (Problem == PathTextConverted && !AppendEndNode(&Builder, END_ENTIRE_DEVICE_PATH_SUBTYPE)) {
     Problem = PathTextOutOfResources;
