@@ -292,25 +292,28 @@ extern "C" EFI_STATUS TextToGuid(const CHAR16 *Text, EFI_GUID *Guid) {
     return EFI_INVALID_PARAMETER;
   }
   UINT8 Bytes[sizeof(EFI_GUID)];
-  UINTN Digits = 0;
+  UINTN Index = 0;
   UINTN Dash = 0;
-  /* Stops at the first character out of place, so the terminator is never passed. */
-  for (UINTN Index = 0; Index < GuidTextLength; Index++) {
-    CHAR16 Character = Text[Index];
+  /* A byte's two digits, then a dash where one stands, in text order: the
+     first character out of place stops it, so the terminator is never passed. */
+  for (UINTN Byte = 0; Byte < sizeof(Bytes); Byte++) {
+    UINTN High = HexValue(Text[Index]);
+    if (High == NotHex) {
+      return EFI_UNSUPPORTED;
+    }
+    UINTN Low = HexValue(Text[Index + 1]);
+    if (Low == NotHex) {
+      return EFI_UNSUPPORTED;
+    }
+    Bytes[GuidByteOffset[Byte]] = (UINT8)(High << 4 | Low);
+    Index += 2;
     if (Dash < sizeof(GuidDashes) && Index == GuidDashes[Dash]) {
-      if (Character != '-') {
+      if (Text[Index] != '-') {
         return EFI_UNSUPPORTED;
       }
       Dash++;
-      continue;
+      Index++;
     }
-    if (!IsHexDigit(Character)) {
-      return EFI_UNSUPPORTED;
-    }
-    UINT8 Nibble = (UINT8)HexDigitValue(Character);
-    UINT8 *Byte = &Bytes[GuidByteOffset[Digits / 2]];
-    *Byte = Digits % 2 == 0 ? (UINT8)(Nibble << 4) : (UINT8)(*Byte | Nibble);
-    Digits++;
   }
   /* Byte-wise: the GUID may be a field of a packed node. */
   CopyBytes(Guid, Bytes, sizeof(Bytes));
