@@ -27,8 +27,10 @@ static_assert(HeaderSize + 2 * (MaxFilePathCharacters + 1) <= MaxNodeLength,
 
 constexpr UINTN Nowhere = ~(UINTN)0;
 
-// Characters of a node's parameters that a read-back copies on the stack.
+// Characters of a node's parameters that a read-back copies on the stack,
+// and of a whole path text whose nodes' parameters are copied there.
 constexpr UINTN ReadBackScratch = 128;
+constexpr UINTN PathScratch = 256;
 
 // The path as it grows: a pool block doubled whenever a node does not fit.
 struct PathBuilder {
@@ -267,7 +269,11 @@ extern "C" EFI_STATUS PathFromText(const CHAR16 *Text, EFI_DEVICE_PATH_PROTOCOL 
   UINTN Length = TextLength(Text, ~(UINTN)0);
   // One scratch block serves every node's parameters: none is longer than its node.
   UINTN LongestNode = Length < MaxTextLength ? Length : MaxTextLength;
-  CHAR16 *Scratch = (CHAR16 *)PoolAllocate((LongestNode + 1) * sizeof(CHAR16));
+  // On the stack when the text is short, as nearly every path text is.
+  CHAR16 Local[PathScratch];
+  CHAR16 *Scratch = LongestNode < PathScratch
+                        ? Local
+                        : (CHAR16 *)PoolAllocate((LongestNode + 1) * sizeof(CHAR16));
   PathBuilder Builder = {nullptr, 0, 0};
   // Most nodes take fewer bytes than their text has characters; the block
   // doubles for those that take more.
@@ -333,7 +339,7 @@ extern "C" EFI_STATUS PathFromText(const CHAR16 *Text, EFI_DEVICE_PATH_PROTOCOL 
   if (Problem == PathTextConverted && !AppendEndNode(&Builder, END_ENTIRE_DEVICE_PATH_SUBTYPE)) {
     Problem = PathTextOutOfResources;
   }
-  if (Scratch != nullptr) {
+  if (Scratch != nullptr && Scratch != Local) {
     PoolFree(Scratch);
   }
   if (Problem != PathTextConverted) {
