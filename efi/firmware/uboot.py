@@ -102,6 +102,29 @@ def make_fat(path, files):
                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
 
 
+# A partitioned disk: an MBR whose one partition starts at 1 MiB and holds
+# the FAT image, so that the firmware makes a partition path of its own.
+PARTITION_START = 2048  # sectors of 512 bytes
+DISK_SIGNATURE = 0x5EEDF00D
+
+
+def make_partitioned(path, files):
+    """A disk image at path with an MBR and one FAT partition holding files."""
+    volume = path + ".fat"
+    make_fat(volume, files)
+    sectors = os.path.getsize(volume) // 512
+    entry = bytes([0x00, 0xFE, 0xFF, 0xFF, 0x0E, 0xFE, 0xFF, 0xFF])  # LBA addressing only
+    entry += PARTITION_START.to_bytes(4, "little") + sectors.to_bytes(4, "little")
+    mbr = bytearray(512)
+    mbr[0x1B8:0x1BC] = DISK_SIGNATURE.to_bytes(4, "little")
+    mbr[0x1BE:0x1CE] = entry
+    mbr[0x1FE:0x200] = b"\x55\xAA"
+    with open(path, "wb") as disk, open(volume, "rb") as fat:
+        disk.write(bytes(mbr) + bytes(512 * (PARTITION_START - 1)))
+        shutil.copyfileobj(fat, disk)
+    os.unlink(volume)
+
+
 class Session:
     """One QEMU run. Use as a context manager; run steps with boot_image()."""
 
@@ -109,13 +132,14 @@ class Session:
     DISK_SCAN = {"virtio": "virtio scan", "ide": "ide reset"}
 
     def __init__(self, files, accel="auto", deadline=120.0, step_timeout=30.0, qemu_args=(),
-                 disk_interface="virtio"):
+                 disk_interface="virtio", partitioned=False):
         self.files = files
         self.accel = accel
         self.deadline = time.monotonic() + deadline
         self.step_timeout = step_timeout
         self.qemu_args = list(qemu_args)
         self.disk_interface = disk_interface
+        self.partitioned = partitioned
         self.console = b""
         self.accelerator = None
         self._process = None
@@ -127,7 +151,7 @@ class Session:
         self._workdir = tempfile.TemporaryDirectory(prefix="firmware-boot.")
         self.disk = os.path.join(self._workdir.name, "disk.img")
         try:
-            make_fat(self.disk, self.files)
+            (make_partitioned if self.partitioned else make_fat)(self.disk, self.files)
         except subprocess.CalledProcessError as error:
             self.close()
             raise BootFailure("making the FAT image failed: " +
@@ -254,7 +278,8 @@ class Session:
         """Loads NAME from the disk, starts it with OPTIONS as its load options,
         and returns its marked lines as (tag, text) pairs. needs is a marked tag
         the image must print, or None."""
-        loaded = self.command("load %s 0 ${kernel_addr_r} %s" % (self.disk_interface, name))
+        device = "0:1" if self.partitioned else "0"
+        loaded = self.command("load %s %s ${kernel_addr_r} %s" % (self.disk_interface, device, name))
         if "bytes read" not in loaded:
             raise BootFailure("U-Boot could not load %s" % name, self.text())
         self.set_load_options(options)

@@ -12,6 +12,10 @@
 //     ours of the firmware's, ours of the firmware's with the '/' that
 //     begins each of its instances taken out,
 //     the firmware's of ours, the firmware's of its own
+//   @@node FIELDS                       one line per node of each path but its
+//     end nodes: path index, node number, the node's bytes, the firmware's
+//     texts of the node alone for the four flag pairs, ours, then our
+//     read-backs (ConvertTextToDeviceNode) of the firmware's four and of ours
 //   @@util INDEX CHECK ours=... firmware=...   a utility that gave other bytes
 //   @@utils INDEX CHECKS DIFFERENT
 //   @@bad-input-taken INPUT | CALL     one of our protocols took a bad input
@@ -250,6 +254,74 @@ VOID PutReadBack(EFI_DEVICE_PATH_FROM_TEXT_PROTOCOL *FromText,
     PutHex(Back, BackSize);
   }
   PoolFree(Back);
+}
+
+// The same for one node, through ConvertTextToDeviceNode.
+VOID PutNodeReadBack(EFI_DEVICE_PATH_FROM_TEXT_PROTOCOL *FromText, const CHAR16 *Text,
+                     const EFI_DEVICE_PATH_PROTOCOL *Node) {
+  Put(u'\t');
+  EFI_DEVICE_PATH_PROTOCOL *Back =
+      Text == nullptr ? nullptr : FromText->ConvertTextToDeviceNode(Text);
+  if (Back == nullptr) {
+    PutAscii("\\N");
+    return;
+  }
+  if (NodeLength(Back) == NodeLength(Node) && SameBytes(Back, Node, NodeLength(Node))) {
+    Put(u'=');
+  } else {
+    PutHex(Back, NodeLength(Back));
+  }
+  PoolFree(Back);
+}
+
+// One line for each node of the path but its end nodes: both sides' texts of
+// the node alone in the four flag pairs, then our read-backs of the
+// firmware's texts and of ours.
+VOID PrintNodes(const ProtocolSets &Sets, UINTN Index, const EFI_DEVICE_PATH_PROTOCOL *Path) {
+  UINTN Number = 0;
+  for (const EFI_DEVICE_PATH_PROTOCOL *Node = Path;
+       !(Node->Type == END_DEVICE_PATH_TYPE && Node->SubType == END_ENTIRE_DEVICE_PATH_SUBTYPE);
+       Node = (const EFI_DEVICE_PATH_PROTOCOL *)((const UINT8 *)Node + NodeLength(Node))) {
+    if (Node->Type == END_DEVICE_PATH_TYPE) {
+      continue;
+    }
+    CHAR16 *Texts[4][SideCount] = {};
+    for (UINTN Flags = 0; Flags < 4; Flags++) {
+      for (UINTN Side = 0; Side < SideCount; Side++) {
+        if (Sets.ToText[Side] != nullptr) {
+          Texts[Flags][Side] =
+              Sets.ToText[Side]->ConvertDeviceNodeToText(Node, (Flags & 2) != 0, (Flags & 1) != 0);
+        }
+      }
+    }
+    StartLine("node");
+    PutNumber(Index);
+    Put(u'\t');
+    PutNumber(Number++);
+    Put(u'\t');
+    PutHex(Node, NodeLength(Node));
+    constexpr Side Order[] = {Firmware, Ours};
+    for (Side Side : Order) {
+      for (UINTN Flags = 0; Flags < 4; Flags++) {
+        Put(u'\t');
+        if (Sets.ToText[Side] == nullptr) {
+          PutAscii("\\X");
+        } else {
+          PutText(Texts[Flags][Side]);
+        }
+      }
+    }
+    for (Side Side : Order) {
+      for (UINTN Flags = 0; Flags < 4; Flags++) {
+        PutNodeReadBack(Sets.FromText[Ours], Texts[Flags][Side], Node);
+      }
+    }
+    EndLine();
+    for (UINTN Flags = 0; Flags < 4; Flags++) {
+      FreeIf(Texts[Flags][Ours]);
+      FreeIf(Texts[Flags][Firmware]);
+    }
+  }
 }
 
 // A copy of the text without the '/' at its start and after each ',' between
@@ -561,6 +633,7 @@ extern "C" EFI_STATUS EFIAPI CompareEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM_TAB
   }
   for (UINTN Index = 0; Index < PathCount; Index++) {
     PrintPath(Sets, Index, Origins[Index], Paths[Index]);
+    PrintNodes(Sets, Index, Paths[Index]);
     if (Sets.Utilities[Firmware] != nullptr) {
       CompareUtilities(Sets, Index, Paths[Index], Paths[(Index + 1) % PathCount]);
     }
