@@ -16,6 +16,13 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 set(DEVPATH_EFI_COMPILE_FLAGS "--target=${DEVPATH_EFI_TRIPLE} -ffreestanding -fno-exceptions -fno-rtti -mno-red-zone -fshort-wchar -nostdlib -nostdlibinc -mno-stack-arg-probe -mgeneral-regs-only -fno-jump-tables")
 set(CMAKE_C_FLAGS_INIT "${DEVPATH_EFI_COMPILE_FLAGS}")
 set(CMAKE_CXX_FLAGS_INIT "${DEVPATH_EFI_COMPILE_FLAGS}")
+# A Generic system gets no per-configuration flags from CMake; without these
+# the MinSizeRel images were compiled at -O0.
+foreach(lang C CXX)
+  set(CMAKE_${lang}_FLAGS_MINSIZEREL_INIT "-Os -DNDEBUG")
+  set(CMAKE_${lang}_FLAGS_RELEASE_INIT "-O2 -DNDEBUG")
+  set(CMAKE_${lang}_FLAGS_DEBUG_INIT "-O0 -g")
+endforeach()
 
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
