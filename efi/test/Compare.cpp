@@ -4,7 +4,8 @@
 // interfaces lie inside a loaded image. For every device path the firmware
 // holds (each handle's, and this image's own file path) and for a set of
 // real-world boot paths built by our from-text protocol, it prints:
-//   @@protocols TO FROM UTILITIES       each "ours+firmware", "ours" or ...
+// With the load option --presence-only it prints the first line alone.
+//   @@protocols TO FROM UTILITIES       each "ours+firmware", "ours", "firmware" or "none"
 //   @@path FIELDS                       one line per path, fields split by tabs:
 //     index, origin (handle, image-file or text), the bytes in hex, then for
 //     each flag pair (display-only, shortcuts) 00 01 10 11 the firmware's
@@ -582,11 +583,21 @@ VOID TellBadInput(const CHAR8 *Input, const CHAR8 *Call, BOOLEAN Refused, VOID *
 
 extern "C" EFI_STATUS EFIAPI CompareEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE *SystemTable) {
   StartTestImage(SystemTable);
+  OptionWords Words;
+  if (EFI_ERROR(ReadOptionWords(ImageHandle, &Words)) || Words.Count > 1 ||
+      (Words.Count == 1 && !SameText(Words.Words[0], "--presence-only"))) {
+    MarkedLine("compare-error", "the only option is --presence-only");
+    return EFI_INVALID_PARAMETER;
+  }
   ProtocolSets Sets = {};
   FindProtocols(ImageHandle, &Sets);
   MarkedLine("protocols", "%a %a %a", Presence((const VOID *const *)Sets.ToText),
              Presence((const VOID *const *)Sets.FromText),
              Presence((const VOID *const *)Sets.Utilities));
+  if (Words.Count == 1) {
+    MarkedLine("compare", "done 0");
+    return EFI_SUCCESS;
+  }
   if (Sets.ToText[Ours] == nullptr || Sets.FromText[Ours] == nullptr ||
       Sets.Utilities[Ours] == nullptr) {
     MarkedLine("compare-error",

@@ -60,6 +60,17 @@ for row in "${rows[@]}"; do
   fi
 done
 
+# By default devpath-protocols.efi installs only what U-Boot lacks; a load
+# option it does not know makes it fail at entry, installing nothing.
+"$runner" --efi-dir "$efi" --timeout 60 --protocols-options "" --presence-only >"$work/out" 2>&1
+grep -qx 'firmware-protocols: to-text firmware, from-text ours, utilities firmware' "$work/out" ||
+  fail "by default: $(cat "$work/out")"
+"$runner" --efi-dir "$efi" --timeout 60 --protocols-options=--everything --presence-only \
+  >"$work/out" 2>&1
+status=$?
+((status == 3)) && grep -q 'protocols.efi returned EFI_INVALID_PARAMETER' "$work/out" ||
+  fail "an unknown load option: exit status $status: $(head -3 "$work/out")"
+
 # A table row that explains nothing is only a note; a malformed table, an
 # unreadable file and a usage error are errors of their own.
 printf 'notation\t0x01/0x02\tPcCard\tUNKNOWN\\(0001,0002\\)\tnot seen\n' |
