@@ -14,7 +14,7 @@ BOOLEAN MeasureInstance(const EFI_DEVICE_PATH_PROTOCOL *Path, UINTN *Bytes,
   NodeHeaderCheck Check;
   StartPathWalk(&Cursor, Path, MaxDevicePathSize);
   while (NextPathNode(&Cursor, &Node, &Check)) {
-    if (Node->Type == END_DEVICE_PATH_TYPE && (IsEndEntireNode(Node) || IsEndInstanceNode(Node))) {
+    if (IsEndEntireNode(Node) || IsEndInstanceNode(Node)) {
       *Bytes = Cursor.Offset - NodeLength(Node);
       *End = Node;
       return TRUE;
