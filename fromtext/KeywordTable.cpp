@@ -1,5 +1,6 @@
 #include "fromtext/KeywordTable.h"
 
+#include "devpath/KeywordSyntax.h"
 #include "devpath/NodeKinds.h"
 #include "fromtext/Parsers.h"
 
@@ -31,6 +32,7 @@ constexpr bool KeywordsCoverTheKinds() {
   return true;
 }
 static_assert(KeywordsCoverTheKinds(), "one keyword at least for each kind text reaches");
+static_assert(KeywordCount == KEYWORD_COUNT, "one syntax row per keyword");
 }  // namespace
 
 namespace {
@@ -94,22 +96,25 @@ BOOLEAN IsKeyword(const CHAR16 *Row, const CHAR16 *Keyword, UINTN Length) {
 }
 }  // namespace
 
-extern "C" NodeParser FindKeywordParser(const CHAR16 *Keyword, UINTN Length) {
+extern "C" UINTN FindKeywordRow(const CHAR16 *Keyword, UINTN Length) {
   if (Length == 0) {
-    return nullptr;
+    return KEYWORD_COUNT;
   }
   // Keywords are unique, so the row found first is the row a scan finds.
   for (UINTN Slot = KeywordHash(Keyword, Length); Lookup.Slot[Slot] != NoKeyword;
        Slot = (Slot + 1) % KeywordSlots) {
-    const KeywordRow &Row = KeywordTable[Lookup.Slot[Slot]];
-    if (IsKeyword(Row.Keyword, Keyword, Length)) {
-      return Row.Parser;
+    if (IsKeyword(KeywordTable[Lookup.Slot[Slot]].Keyword, Keyword, Length)) {
+      return Lookup.Slot[Slot];
     }
   }
-  for (const KeywordRow *Row = KeywordTable; Row->Keyword != nullptr; Row++) {
-    if (IsKeyword(Row->Keyword, Keyword, Length)) {
-      return Row->Parser;
+  for (UINTN Row = 0; Row < KEYWORD_COUNT; Row++) {
+    if (IsKeyword(KeywordTable[Row].Keyword, Keyword, Length)) {
+      return Row;
     }
   }
-  return nullptr;
+  return KEYWORD_COUNT;
+}
+
+extern "C" NodeParser FindKeywordParser(const CHAR16 *Keyword, UINTN Length) {
+  return KeywordTable[FindKeywordRow(Keyword, Length)].Parser;
 }

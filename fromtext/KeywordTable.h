@@ -26,6 +26,8 @@ extern const KeywordRow KeywordTable[KEYWORD_COUNT + 1];
 /* The parser of the Length characters at Keyword (case as written), null
    when no row has that keyword: the table's answer, found by a hash. */
 NodeParser FindKeywordParser(const CHAR16 *Keyword, UINTN Length);
+/* The row of that keyword, KEYWORD_COUNT (the closing row) for none. */
+UINTN FindKeywordRow(const CHAR16 *Keyword, UINTN Length);
 
 #ifdef __cplusplus
 }

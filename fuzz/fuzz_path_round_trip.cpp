@@ -1,6 +1,7 @@
 // Whole paths both ways. The first byte picks the direction and the flags.
 // Text: the rest, one character per byte (or per byte pair), read to bytes;
-// those bytes must print, and the lossless text read back to the same bytes. Bytes: the rest
+// those bytes must print, and the lossless text read back to the same bytes;
+// a text the strict reading takes must read to the same bytes leniently. Bytes: the rest
 // as a path buffer of exactly its size, printed; a bad header may be refused, nothing may
 // crash, and a lossless text must read back to the path. Neither direction may leak pool
 // memory.
@@ -44,11 +45,11 @@ bool Print(const void *Path, size_t Size, uint8_t Flags, std::vector<CHAR16> &Te
 }
 
 // Reads; the bytes go to Bytes.
-bool Read(const CHAR16 *Text, std::vector<uint8_t> &Bytes) {
+bool Read(const CHAR16 *Text, std::vector<uint8_t> &Bytes, PathReadMode Mode = PathReadLenient) {
   EFI_DEVICE_PATH_PROTOCOL *Path;
   UINTN Size;
   PathFromTextError Error;
-  if (PathFromText(Text, &Path, &Size, &Error) != EFI_SUCCESS) {
+  if (PathFromTextIn(Mode, Text, &Path, &Size, &Error) != EFI_SUCCESS) {
     return false;
   }
   const auto *First = reinterpret_cast<const uint8_t *>(Path);
@@ -69,7 +70,12 @@ void TextRoundTrip(const uint8_t *Data, size_t Size, uint8_t Flags) {
   }
   Text.push_back(0);
   std::vector<uint8_t> First;
-  if (!Read(Text.data(), First)) {
+  bool Lenient = Read(Text.data(), First);
+  std::vector<uint8_t> Strict;
+  if (Read(Text.data(), Strict, PathReadStrict) && (!Lenient || Strict != First)) {
+    std::abort();  // a text the strict check passes must mean the same bytes to the parsers
+  }
+  if (!Lenient) {
     return;
   }
   // Display forms are not meant to read back.

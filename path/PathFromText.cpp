@@ -15,6 +15,8 @@ const CHAR8 *const ProblemTexts[] = {
     "the end of the entire path comes from the end of the text, not from a node text",
     "the node's text is longer than 1000000 characters",
     "out of memory",
+    "a parameter does not say what the node would hold",
+    "a keyword's node with more after its ')', which would be read as a file path",
 };
 static_assert(sizeof(ProblemTexts) / sizeof(ProblemTexts[0]) == PATH_TEXT_PROBLEM_COUNT,
               "one text per problem");
@@ -106,51 +108,115 @@ UINTN KeywordBefore(const CHAR16 *Node, UINTN Count) {
   return Count;
 }
 
-// The node the keyword's parser builds from the Length characters at Node,
-// which read Keyword(parameters); Scratch has room for the parameters and a
-// terminator, and receives them for the parser, which splits them in place.
-PathTextProblem ParseKeywordNode(const CHAR16 *Node, UINTN Length, UINTN Keyword, CHAR16 *Scratch,
-                                 EFI_DEVICE_PATH_PROTOCOL **Built) {
-  NodeParser Parser = FindKeywordParser(Node, Keyword);
-  if (Parser == nullptr) {
-    return PathTextUnknownKeyword;
+// The efivar keyword spelled so, EFIVAR_SPELLING_COUNT for none.
+UINTN FindEfivarKeyword(const CHAR16 *Keyword, UINTN Length) {
+  UINTN Index = 0;
+  while (Index < EFIVAR_SPELLING_COUNT) {
+    const CHAR16 *Spelling = EfivarSpellings[Index].Efivar;
+    UINTN Same = 0;
+    while (Same < Length && Spelling[Same] == Keyword[Same]) {
+      Same++;
+    }
+    if (EfivarSpellings[Index].IsKeyword && Same == Length && Spelling[Length] == 0) {
+      break;
+    }
+    Index++;
   }
+  return Index;
+}
+
+// How the nodes of one text are read, and what reading them found.
+struct Reading {
+  PathReadMode Mode;
+  CHAR16 *Scratch;  // room for a node's parameters, efivar's growth and a terminator
+  UINTN ScratchCapacity;
+  UINT32 EfivarSpellings;
+  ParameterCheck Check;  // of a node's parameters, offsets within them
+};
+
+// The node the keyword's parser builds from the Length characters at Node,
+// which read Keyword(parameters) with the keyword at Row; the parameters go
+// to the scratch for the parser, which splits them in place. efivar's
+// spellings of them are read first, and in strict mode they are checked.
+PathTextProblem ParseKeywordNode(Reading *Read, UINTN Row, const CHAR16 *Node, UINTN Length,
+                                 UINTN Keyword, EFI_DEVICE_PATH_PROTOCOL **Built) {
   UINTN Parameters = Length - Keyword - 2;
-  CopyBytes(Scratch, Node + Keyword + 1, Parameters * sizeof(CHAR16));
-  Scratch[Parameters] = 0;
-  *Built = Parser(Scratch);
+  CopyBytes(Read->Scratch, Node + Keyword + 1, Parameters * sizeof(CHAR16));
+  const KeywordSyntax &Syntax = KeywordSyntaxTable[Row];
+  Read->EfivarSpellings |=
+      ReadEfivarParameters(&Syntax, Read->Scratch, &Parameters, Read->ScratchCapacity - 1);
+  if (Read->Mode == PathReadStrict &&
+      !CheckParameters(&Syntax, Read->Scratch, Parameters, &Read->Check)) {
+    return PathTextBadParameter;
+  }
+  Read->Scratch[Parameters] = 0;
+  *Built = KeywordTable[Row].Parser(Read->Scratch);
   return *Built == nullptr ? PathTextNoNode : PathTextConverted;
 }
 
+// Whether a file path text begins as a keyword's node does, Keyword(.
+BOOLEAN StartsAsKeywordNode(const CHAR16 *Node, UINTN Length) {
+  UINTN Keyword = 0;
+  while (Keyword < Length && IsKeywordCharacter(Node[Keyword])) {
+    Keyword++;
+  }
+  return Keyword < Length && Node[Keyword] == u'(' &&
+         (FindKeywordRow(Node, Keyword) < KEYWORD_COUNT ||
+          FindEfivarKeyword(Node, Keyword) < EFIVAR_SPELLING_COUNT);
+}
+
+PathTextProblem AppendFilePath(PathBuilder *Builder, const CHAR16 *Name, UINTN Length) {
+  if (Length == 0) {
+    return PathTextEmptyNode;
+  }
+  if (Length > MaxFilePathCharacters) {
+    return PathTextNodeTooLong;
+  }
+  UINTN NodeSize = HeaderSize + 2 * (Length + 1);
+  if (!Reserve(Builder, NodeSize)) {
+    return PathTextOutOfResources;
+  }
+  UINT8 *File = Builder->Bytes + Builder->Size;
+  File[0] = NodeKinds[NodeFilePath].Type;
+  File[1] = NodeKinds[NodeFilePath].SubType;
+  WriteUnaligned16(File + 2, (UINT16)NodeSize);
+  for (UINTN Index = 0; Index < Length; Index++) {
+    WriteUnaligned16(File + HeaderSize + 2 * Index, (UINT16)Name[Index]);
+  }
+  WriteUnaligned16(File + NodeSize - 2, 0);
+  Builder->Size += NodeSize;
+  return PathTextConverted;
+}
+
 // Appends the node of the Length characters at Node, whose keyword has
-// Keyword characters as KeywordLength counts them; Scratch has room for the
-// characters and a terminator.
-PathTextProblem AppendNode(PathBuilder *Builder, const CHAR16 *Node, UINTN Length, UINTN Keyword,
-                           CHAR16 *Scratch) {
+// Keyword characters as KeywordLength counts them.
+PathTextProblem AppendNode(PathBuilder *Builder, Reading *Read, const CHAR16 *Node, UINTN Length,
+                           UINTN Keyword) {
   if (Length == 0) {
     return PathTextEmptyNode;
   }
   if (Keyword == 0) {
-    if (Length > MaxFilePathCharacters) {
-      return PathTextNodeTooLong;
+    // Pci(0x1F,0x2)x would be a file path of that name, which no one means.
+    if (Read->Mode == PathReadStrict && StartsAsKeywordNode(Node, Length)) {
+      return PathTextKeywordAsFile;
     }
-    UINTN NodeSize = HeaderSize + 2 * (Length + 1);
-    if (!Reserve(Builder, NodeSize)) {
-      return PathTextOutOfResources;
+    return AppendFilePath(Builder, Node, Length);
+  }
+  UINTN Row = FindKeywordRow(Node, Keyword);
+  if (Row == KEYWORD_COUNT) {
+    UINTN Spelling = FindEfivarKeyword(Node, Keyword);
+    if (Spelling == EFIVAR_SPELLING_COUNT) {
+      return PathTextUnknownKeyword;
     }
-    UINT8 *File = Builder->Bytes + Builder->Size;
-    File[0] = NodeKinds[NodeFilePath].Type;
-    File[1] = NodeKinds[NodeFilePath].SubType;
-    WriteUnaligned16(File + 2, (UINT16)NodeSize);
-    for (UINTN Index = 0; Index < Length; Index++) {
-      WriteUnaligned16(File + HeaderSize + 2 * Index, (UINT16)Node[Index]);
+    Read->EfivarSpellings |= 1u << Spelling;
+    const CHAR16 *Ours = EfivarSpellings[Spelling].Ours;
+    if (Ours == nullptr) {
+      return AppendFilePath(Builder, Node + Keyword + 1, Length - Keyword - 2);
     }
-    WriteUnaligned16(File + NodeSize - 2, 0);
-    Builder->Size += NodeSize;
-    return PathTextConverted;
+    Row = FindKeywordRow(Ours, TextLength(Ours, MaxTextLength));
   }
   EFI_DEVICE_PATH_PROTOCOL *Built;
-  PathTextProblem Problem = ParseKeywordNode(Node, Length, Keyword, Scratch, &Built);
+  PathTextProblem Problem = ParseKeywordNode(Read, Row, Node, Length, Keyword, &Built);
   if (Problem != PathTextConverted) {
     return Problem;
   }
@@ -203,6 +269,19 @@ BOOLEAN IsFileNodeOf(const CHAR16 *Text, UINTN Length, const EFI_DEVICE_PATH_PRO
   return ReadUnaligned16(Name + 2 * Length) == 0;
 }
 
+// Where parameter Number (1-based) of the node text starts, in the node as
+// written: efivar's spellings may have moved it in the scratch copy, never
+// across a comma. One past the last one is the ')'.
+UINTN ParameterOffset(const CHAR16 *Node, UINTN Length, UINTN Number) {
+  UINTN Index = KeywordLength(Node, Length) + 1;
+  for (UINTN Seen = 1; Seen < Number && Index < Length - 1; Index++) {
+    if (Node[Index] == u',') {
+      Seen++;
+    }
+  }
+  return Index;
+}
+
 // The end of a node that holds a stray ')': the next '/' or ',' or the text's end.
 UINTN StrayNodeEnd(const CHAR16 *Text, UINTN Index, UINTN Length) {
   while (Index < Length && Text[Index] != u'/' && Text[Index] != u',') {
@@ -230,20 +309,26 @@ extern "C" EFI_STATUS NodeTextReadsBack(const CHAR16 *Text, UINTN Length,
   // A parser's null may be an exhausted pool or a refused text; only the
   // pool's own count of refusals tells them apart.
   UINTN FailuresBefore = gPoolFailures;
-  // The parameters and their terminator: on the stack when they are short,
-  // as nearly every node's are, else in a block of exactly that size.
+  UINTN Row = FindKeywordRow(Text, Keyword);
+  if (Row == KEYWORD_COUNT) {
+    return EFI_SUCCESS;
+  }
+  // The parameters, efivar's growth and their terminator: on the stack when
+  // they are short, as nearly every node's are, else in a block of exactly that size.
   CHAR16 Local[ReadBackScratch];
-  UINTN ScratchLength = Length - Keyword - 1;
-  CHAR16 *Scratch = ScratchLength <= ReadBackScratch
-                        ? Local
-                        : (CHAR16 *)PoolAllocate(ScratchLength * sizeof(CHAR16));
-  if (Scratch == nullptr) {
+  Reading Read = {};
+  Read.Mode = PathReadLenient;
+  Read.ScratchCapacity = Length - Keyword - 1 + EFIVAR_PARAMETER_GROWTH;
+  Read.Scratch = Read.ScratchCapacity <= ReadBackScratch
+                     ? Local
+                     : (CHAR16 *)PoolAllocate(Read.ScratchCapacity * sizeof(CHAR16));
+  if (Read.Scratch == nullptr) {
     return EFI_OUT_OF_RESOURCES;
   }
   EFI_DEVICE_PATH_PROTOCOL *Built = nullptr;
-  PathTextProblem Problem = ParseKeywordNode(Text, Length, Keyword, Scratch, &Built);
-  if (Scratch != Local) {
-    PoolFree(Scratch);
+  PathTextProblem Problem = ParseKeywordNode(&Read, Row, Text, Length, Keyword, &Built);
+  if (Read.Scratch != Local) {
+    PoolFree(Read.Scratch);
   }
   if (Problem == PathTextConverted) {
     *Same = NodeLength(Built) == NodeLength(Node) && SameBytes(Built, Node, NodeLength(Node));
@@ -258,10 +343,15 @@ extern "C" EFI_STATUS NodeTextReadsBack(const CHAR16 *Text, UINTN Length,
 
 extern "C" EFI_STATUS PathFromText(const CHAR16 *Text, EFI_DEVICE_PATH_PROTOCOL **Path, UINTN *Size,
                                    PathFromTextError *Error) {
+  return PathFromTextIn(PathReadLenient, Text, Path, Size, Error);
+}
+
+extern "C" EFI_STATUS PathFromTextIn(PathReadMode Mode, const CHAR16 *Text,
+                                     EFI_DEVICE_PATH_PROTOCOL **Path, UINTN *Size,
+                                     PathFromTextError *Error) {
   *Path = nullptr;
   *Size = 0;
-  Error->Offset = 0;
-  Error->Length = 0;
+  ZeroBytes(Error, sizeof(*Error));
   Error->Problem = PathTextConverted;
 
   // A whole path has no limit of its own (a lossless text of 64 KiB nodes runs
@@ -271,13 +361,16 @@ extern "C" EFI_STATUS PathFromText(const CHAR16 *Text, EFI_DEVICE_PATH_PROTOCOL 
   UINTN LongestNode = Length < MaxTextLength ? Length : MaxTextLength;
   // On the stack when the text is short, as nearly every path text is.
   CHAR16 Local[PathScratch];
-  CHAR16 *Scratch = LongestNode < PathScratch
-                        ? Local
-                        : (CHAR16 *)PoolAllocate((LongestNode + 1) * sizeof(CHAR16));
+  Reading Read = {};
+  Read.Mode = Mode;
+  Read.ScratchCapacity = LongestNode + 1 + EFIVAR_PARAMETER_GROWTH;
+  Read.Scratch = Read.ScratchCapacity <= PathScratch
+                     ? Local
+                     : (CHAR16 *)PoolAllocate(Read.ScratchCapacity * sizeof(CHAR16));
   PathBuilder Builder = {nullptr, 0, 0};
   // Most nodes take fewer bytes than their text has characters; the block
   // doubles for those that take more.
-  PathTextProblem Problem = Scratch == nullptr || !Reserve(&Builder, Length + HeaderSize)
+  PathTextProblem Problem = Read.Scratch == nullptr || !Reserve(&Builder, Length + HeaderSize)
                                 ? PathTextOutOfResources
                                 : PathTextConverted;
 
@@ -321,7 +414,7 @@ extern "C" EFI_STATUS PathFromText(const CHAR16 *Text, EFI_DEVICE_PATH_PROTOCOL 
     } else {
       UINTN Keyword =
           Open != Nowhere && Close == Index - 1 ? KeywordBefore(Text + Start, Open - Start) : 0;
-      Problem = AppendNode(&Builder, Text + Start, Index - Start, Keyword, Scratch);
+      Problem = AppendNode(&Builder, &Read, Text + Start, Index - Start, Keyword);
       if (Problem == PathTextConverted && Index < Length && Text[Index] == u',' &&
           !AppendEndNode(&Builder, END_INSTANCE_DEVICE_PATH_SUBTYPE)) {
         Problem = PathTextOutOfResources;
@@ -339,8 +432,14 @@ extern "C" EFI_STATUS PathFromText(const CHAR16 *Text, EFI_DEVICE_PATH_PROTOCOL 
   if (Problem == PathTextConverted && !AppendEndNode(&Builder, END_ENTIRE_DEVICE_PATH_SUBTYPE)) {
     Problem = PathTextOutOfResources;
   }
-  if (Scratch != nullptr && Scratch != Local) {
-    PoolFree(Scratch);
+  if (Read.Scratch != nullptr && Read.Scratch != Local) {
+    PoolFree(Read.Scratch);
+  }
+  Error->EfivarSpellings = Read.EfivarSpellings;
+  if (Problem == PathTextBadParameter) {
+    Error->Parameter = Read.Check;
+    Error->Parameter.Offset =
+        Error->Offset + ParameterOffset(Text + Error->Offset, Error->Length, Read.Check.Parameter);
   }
   if (Problem != PathTextConverted) {
     if (Builder.Bytes != nullptr) {

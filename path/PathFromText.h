@@ -6,6 +6,7 @@
 #ifndef PATH_PATHFROMTEXT_H
 #define PATH_PATHFROMTEXT_H
 
+#include "fromtext/KeywordCheck.h"
 #include "fromtext/KeywordTable.h"
 
 #ifdef __cplusplus
@@ -23,16 +24,28 @@ typedef enum {
   PathTextEndNode,        /* a node text that builds the end-of-entire-path node */
   PathTextTooLong,        /* a node's text runs past MaxTextLength characters */
   PathTextOutOfResources, /* the pool is exhausted */
+  PathTextBadParameter,   /* strict: a parameter that does not say what the node would hold */
+  PathTextKeywordAsFile,  /* strict: Keyword(...) and more, which would be a file path */
 } PathTextProblem;
 
-#define PATH_TEXT_PROBLEM_COUNT 9
+#define PATH_TEXT_PROBLEM_COUNT 11
+
+/* Lenient: each node as its parser reads it. Strict: each node's parameters
+   checked against its keyword's syntax first, so that a text is converted
+   only when every node holds exactly what it says. */
+typedef enum { PathReadLenient, PathReadStrict } PathReadMode;
 
 /* Where and why: the node text is the Length characters from Offset of the
-   text given, and Problem the reason. */
+   text given, and Problem the reason. For PathTextBadParameter, Parameter
+   says which one and why, its Offset counted from the start of the text
+   given. EfivarSpellings has a bit (1 << EfivarSpellingIndex) for each of
+   efivar's spellings that was read, on success too. */
 typedef struct {
   UINTN Offset;
   UINTN Length;
   PathTextProblem Problem;
+  ParameterCheck Parameter;
+  UINT32 EfivarSpellings;
 } PathFromTextError;
 
 /* A reason in words, for messages: "unknown keyword". */
@@ -55,6 +68,12 @@ EFI_STATUS NodeTextReadsBack(const CHAR16 *Text, UINTN Length, const EFI_DEVICE_
    reason, or EFI_OUT_OF_RESOURCES (Problem says so too). */
 EFI_STATUS PathFromText(const CHAR16 *Text, EFI_DEVICE_PATH_PROTOCOL **Path, UINTN *Size,
                         PathFromTextError *Error);
+
+/* The same in either mode; PathFromText is the lenient one. Both read
+   efivar's spellings (File(PATH), FvVol, SCSI, Ramdisk, UartFlowControl,
+   CRC32, Bluetooth addresses joined by ':') as ours. */
+EFI_STATUS PathFromTextIn(PathReadMode Mode, const CHAR16 *Text, EFI_DEVICE_PATH_PROTOCOL **Path,
+                          UINTN *Size, PathFromTextError *Error);
 
 #ifdef __cplusplus
 }

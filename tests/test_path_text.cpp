@@ -151,6 +151,16 @@ TEST_F(PathTextTest, CanonicalTextsComeBackFromTheirBytes) {
     EXPECT_EQ(Bytes, Path.Bytes.size()) << Case.Kind;
     EXPECT_EQ(HexOf({Path.Bytes.end() - 4, Path.Bytes.end()}), EndEntire) << Case.Kind;
     EXPECT_EQ(ToText(Path.Bytes), Narrow(Case.Text)) << Case.Kind;
+    // Real boot paths pass the strict check unchanged.
+    std::vector<char16_t> Exact = ExactText(Case.Text);
+    EFI_DEVICE_PATH_PROTOCOL *Strict;
+    UINTN Size;
+    PathFromTextError Error;
+    ASSERT_EQ(PathFromTextIn(PathReadStrict, Exact.data(), &Strict, &Size, &Error), EFI_SUCCESS)
+        << Case.Kind << ": parameter " << Error.Parameter.Parameter << ", problem "
+        << Error.Parameter.Problem;
+    EXPECT_EQ(HexBytes(Strict, Size), HexOf(Path.Bytes)) << Case.Kind;
+    PoolFree(Strict);
   }
 }
 

@@ -1,0 +1,441 @@
+#include "devpath/KeywordSyntax.h"
+
+const EfivarSpelling EfivarSpellings[EFIVAR_SPELLING_COUNT] = {
+    {u"File", nullptr, TRUE},
+    {u"FvVol", u"Fv", TRUE},
+    {u"SCSI", u"Scsi", TRUE},
+    {u"Ramdisk", u"RamDisk", TRUE},
+    {u"UartFlowControl", VendorShortcuts[VendorUartFlowControl].Keyword, TRUE},
+    {u"CRC32", IscsiCrc32cWord, FALSE},
+    {u"01:23:45:67:89:ab", u"0123456789ab", FALSE},
+};
+
+namespace {
+
+constexpr UINTN HeaderSize = sizeof(EFI_DEVICE_PATH_PROTOCOL);
+
+constexpr UINT64 Bits(UINTN Count) {
+  return Count >= 64 ? ~(UINT64)0 : ((UINT64)1 << Count) - 1;
+}
+
+// ---- Rules by kind ----
+
+constexpr ParameterRule Rule(const CHAR8 *Name, ParameterKind Kind, UINT64 Limit) {
+  return {Name, (UINT8)Kind, ParameterAlone, 0, FALSE, 0, Limit, nullptr};
+}
+constexpr ParameterRule Number(const CHAR8 *Name, UINTN BitCount) {
+  return Rule(Name, ParameterNumber, Bits(BitCount));
+}
+constexpr ParameterRule NumberUpTo(const CHAR8 *Name, UINT64 Most) {
+  return Rule(Name, ParameterNumber, Most);
+}
+constexpr ParameterRule HexNumber(const CHAR8 *Name, UINTN BitCount) {
+  return Rule(Name, ParameterHexNumber, Bits(BitCount));
+}
+constexpr ParameterRule EisaId(const CHAR8 *Name) {
+  return Rule(Name, ParameterEisaId, Bits(32));
+}
+constexpr ParameterRule Guid(const CHAR8 *Name) {
+  return Rule(Name, ParameterGuid, 0);
+}
+constexpr ParameterRule Ipv4(const CHAR8 *Name) {
+  return Rule(Name, ParameterIpv4, 0);
+}
+constexpr ParameterRule Ipv6(const CHAR8 *Name) {
+  return Rule(Name, ParameterIpv6, 0);
+}
+constexpr ParameterRule Ascii(const CHAR8 *Name, UINT64 Most) {
+  return Rule(Name, ParameterAscii, Most);
+}
+constexpr ParameterRule Ucs2(const CHAR8 *Name, UINT64 Most) {
+  return Rule(Name, ParameterUcs2, Most);
+}
+constexpr ParameterRule Bytes(const CHAR8 *Name, UINT64 Least, UINT64 Most) {
+  ParameterRule Made = Rule(Name, ParameterBytes, Most);
+  Made.Least = Least;
+  return Made;
+}
+// A word, or where Words allows a number of BitCount bits in its place.
+constexpr ParameterRule Word(const CHAR8 *Name, const WordChoice &Words, UINT64 Limit = 0) {
+  ParameterRule Made = Rule(Name, ParameterWord, Limit);
+  Made.Words = &Words;
+  return Made;
+}
+constexpr ParameterRule Linked(ParameterRule Made, ParameterLink Link, UINT8 Related) {
+  Made.Link = (UINT8)Link;
+  Made.Related = Related;
+  return Made;
+}
+constexpr ParameterRule EfivarColons(ParameterRule Made) {
+  Made.EfivarColons = TRUE;
+  return Made;
+}
+
+// ---- Word choices: the words the formatters print ----
+
+template <UINTN Count>
+constexpr WordChoice WordsOf(const CHAR16 *const (&Words)[Count], BOOLEAN NumbersToo) {
+  return {Words, (UINT8)Count, nullptr, NumbersToo, nullptr, 0, 0};
+}
+
+inline constexpr const CHAR16 *UartDefaultWords[] = {UartDefaultWord};
+inline constexpr const CHAR16 *IpProtocolWords[] = {TcpWord, UdpWord};
+inline constexpr const CHAR16 *IscsiDigestWords[] = {IscsiCrc32cWord, IscsiNoneWord};
+inline constexpr const CHAR16 *IscsiAuthenticationWords[] = {IscsiNoneWord, IscsiChapUniWord,
+                                                             IscsiChapBiWord};
+inline constexpr const CHAR16 *IscsiProtocolWords[] = {TcpWord, IscsiReservedProtocolWord};
+inline constexpr const CHAR16 *HdSignatureWords[] = {MbrWord, GptWord};
+
+constexpr WordChoice AtaChannels = WordsOf(AtaChannelWords, TRUE);
+constexpr WordChoice AtaDrives = WordsOf(AtaDriveWords, TRUE);
+constexpr WordChoice UartDefault = WordsOf(UartDefaultWords, TRUE);
+constexpr WordChoice UartParity = {nullptr, 0, UartParityLetters, TRUE, nullptr, 0, 0};
+constexpr WordChoice UartStopBits = WordsOf(UartStopBitsWords, TRUE);
+constexpr WordChoice UartFlowControl = WordsOf(UartFlowControlWords, FALSE);
+constexpr WordChoice SasDeviceTypes = WordsOf(SasDeviceTypeWords, TRUE);
+constexpr WordChoice SasLocations = WordsOf(SasLocationWords, TRUE);
+constexpr WordChoice SasConnections = WordsOf(SasConnectionWords, TRUE);
+constexpr WordChoice IpProtocols = WordsOf(IpProtocolWords, TRUE);
+constexpr WordChoice Ipv4Origins = WordsOf(Ipv4OriginWords, FALSE);
+constexpr WordChoice Ipv6Origins = WordsOf(Ipv6OriginWords, FALSE);
+constexpr WordChoice IscsiDigests = {IscsiDigestWords, 2, nullptr, FALSE, u"CRC32", 0, EfivarCrc32};
+constexpr WordChoice IscsiAuthentications = WordsOf(IscsiAuthenticationWords, FALSE);
+constexpr WordChoice IscsiProtocols = WordsOf(IscsiProtocolWords, FALSE);
+constexpr WordChoice HdSignatureTypes = WordsOf(HdSignatureWords, TRUE);
+constexpr WordChoice BbsTypes = WordsOf(BbsTypeNames, TRUE);
+static_assert(IscsiDigestWords[0] == IscsiCrc32cWord, "efivar's CRC32 means CRC32C");
+
+// ---- Keywords ----
+
+template <UINTN Count>
+constexpr KeywordSyntax Takes(const ParameterRule (&Rules)[Count], UINT32 MostText = 0) {
+  BOOLEAN Efivar = FALSE;
+  for (const ParameterRule &One : Rules) {
+    Efivar =
+        Efivar || One.EfivarColons || (One.Words != nullptr && One.Words->EfivarWord != nullptr);
+  }
+  return {nullptr, Rules, (UINT8)Count, FALSE, 0, (UINT16)Count, MostText, Efivar};
+}
+constexpr KeywordSyntax TakesList(const ParameterRule &One, UINT16 Least, UINT16 Most) {
+  return {nullptr, &One, 1, TRUE, Least, Most, 0, FALSE};
+}
+constexpr KeywordSyntax TakesNothing() {
+  return {nullptr, nullptr, 0, FALSE, 0, 0, 0, FALSE};
+}
+
+// Generic forms: data bytes fill the node after its header.
+constexpr UINT64 MostGenericData = MaxNodeLength - HeaderSize;
+constexpr ParameterRule PathRules[] = {Number("type", 8), Number("subtype", 8),
+                                       Bytes("data", 0, MostGenericData)};
+constexpr ParameterRule GenericRules[] = {Number("subtype", 8), Bytes("data", 0, MostGenericData)};
+constexpr KeywordSyntax SyntaxPath = Takes(PathRules);
+constexpr KeywordSyntax SyntaxGeneric = Takes(GenericRules);
+
+// Hardware.
+constexpr UINT64 MostVendorData = MaxNodeLength - NodeKinds[NodeHardwareVendor].Length;
+static_assert(NodeKinds[NodeMessagingVendor].Length == NodeKinds[NodeHardwareVendor].Length &&
+              NodeKinds[NodeMediaVendor].Length == NodeKinds[NodeHardwareVendor].Length);
+constexpr ParameterRule PciRules[] = {Number("device", 8), Number("function", 8)};
+constexpr ParameterRule PcCardRules[] = {Number("function", 8)};
+constexpr ParameterRule MemoryMappedRules[] = {
+    Number("memory type", 32), Number("start address", 64), Number("end address", 64)};
+constexpr ParameterRule VendorRules[] = {Guid("vendor GUID"),
+                                         Bytes("vendor data", 0, MostVendorData)};
+constexpr ParameterRule CtrlRules[] = {Number("controller", 32)};
+constexpr ParameterRule BmcRules[] = {Number("interface type", 8), HexNumber("base address", 64)};
+
+// ACPI.
+constexpr UINT32 MostAcpiExText = MaxNodeLength - NodeKinds[NodeAcpiEx].Length;
+constexpr UINT64 MostAcpiAdr = (MaxNodeLength - HeaderSize) / 4;
+constexpr ParameterRule AcpiRules[] = {EisaId("HID"), Number("UID", 32)};
+constexpr ParameterRule AcpiShortcutRules[] = {Number("UID", 32)};
+constexpr ParameterRule AcpiExRules[] = {
+    EisaId("HID"),
+    EisaId("CID"),
+    Number("UID", 32),
+    Ascii("HID string", MostAcpiExText),
+    Ascii("CID string", MostAcpiExText),
+    Ascii("UID string", MostAcpiExText),
+};
+constexpr ParameterRule AcpiExpRules[] = {EisaId("HID"), EisaId("CID"),
+                                          Ascii("UID string", MostAcpiExText)};
+constexpr ParameterRule AcpiAdrRule = Number("address", 32);
+
+// Messaging: buses and storage.
+constexpr ParameterRule AtaRules[] = {Word("channel", AtaChannels, Bits(8)),
+                                      Word("drive", AtaDrives, Bits(8)),
+                                      Number("logical unit", 16)};
+constexpr ParameterRule ScsiRules[] = {Number("target", 16), Number("logical unit", 16)};
+constexpr ParameterRule FibreRules[] = {Number("world-wide name", 64), Number("logical unit", 64)};
+constexpr ParameterRule I1394Rules[] = {HexNumber("GUID", 64)};
+constexpr ParameterRule UsbRules[] = {Number("parent port", 8), Number("interface", 8)};
+constexpr ParameterRule I2oRules[] = {Number("target ID", 32)};
+constexpr ParameterRule InfinibandRules[] = {Number("resource flags", 32), Guid("port GID"),
+                                             Number("service ID", 64), Number("target port ID", 64),
+                                             Number("device ID", 64)};
+constexpr ParameterRule UartFlowCtrlRules[] = {Word("flow control", UartFlowControl)};
+// The device type decides whether the three after it are read: they are
+// parameters 4 to 7 of both SAS keywords.
+constexpr UINT8 SasDeviceTypeParameter = 4;
+constexpr ParameterRule SasTopology(const CHAR8 *Name, const WordChoice &Words, UINT64 Limit) {
+  return Linked(Word(Name, Words, Limit), ParameterSasDetail, SasDeviceTypeParameter);
+}
+// The drive bay b is stored as b - 1 in 8 bits, 0 meaning none.
+constexpr ParameterRule SasDriveBay =
+    Linked(NumberUpTo("drive bay", 256), ParameterSasDetail, SasDeviceTypeParameter);
+constexpr ParameterRule SasRules[] = {
+    Number("SAS address", 64),
+    Number("logical unit", 64),
+    Number("relative target port", 16),
+    Word("device type", SasDeviceTypes, Bits(16)),
+    SasTopology("location", SasLocations, Bits(1)),
+    SasTopology("connection", SasConnections, Bits(2)),
+    SasDriveBay,
+    Number("reserved", 32),
+};
+constexpr ParameterRule SasExRules[] = {
+    Number("SAS address", 64),
+    Number("logical unit", 64),
+    Number("relative target port", 16),
+    Word("device type", SasDeviceTypes, Bits(16)),
+    SasTopology("location", SasLocations, Bits(1)),
+    SasTopology("connection", SasConnections, Bits(2)),
+    SasDriveBay,
+};
+static_assert(SasRules[SasDeviceTypeParameter - 1].Words == &SasDeviceTypes &&
+              SasExRules[SasDeviceTypeParameter - 1].Words == &SasDeviceTypes);
+constexpr ParameterRule NvmeRules[] = {Number("namespace ID", 32),
+                                       Rule("EUI-64", ParameterEui64, 0)};
+constexpr ParameterRule UfsRules[] = {Number("target", 8), Number("logical unit", 8)};
+constexpr ParameterRule SlotRules[] = {Number("slot", 8)};
+constexpr ParameterRule NvdimmRules[] = {Guid("namespace UUID")};
+constexpr ParameterRule SataRules[] = {Number("HBA port", 16), Number("port multiplier port", 16),
+                                       Number("logical unit", 16)};
+
+// Messaging: serial lines, USB, logical units and wireless.
+constexpr UINT64 MostWwidSerial = (MaxNodeLength - NodeKinds[NodeUsbWwid].Length) / 2;
+constexpr ParameterRule UartRules[] = {
+    Word("baud rate", UartDefault, Bits(64)),
+    Word("data bits", UartDefault, Bits(8)),
+    Word("parity", UartParity, Bits(8)),
+    Word("stop bits", UartStopBits, Bits(8)),
+};
+constexpr ParameterRule UsbClassRules[] = {Number("vendor ID", 16), Number("product ID", 16),
+                                           Number("class", 8), Number("subclass", 8),
+                                           Number("protocol", 8)};
+constexpr ParameterRule UsbNamedClassRules[] = {Number("vendor ID", 16), Number("product ID", 16),
+                                                Number("subclass", 8), Number("protocol", 8)};
+constexpr ParameterRule UsbFixedSubclassRules[] = {Number("vendor ID", 16),
+                                                   Number("product ID", 16), Number("protocol", 8)};
+constexpr ParameterRule UsbWwidRules[] = {Number("vendor ID", 16), Number("product ID", 16),
+                                          Number("interface", 16),
+                                          Ucs2("serial number", MostWwidSerial)};
+constexpr ParameterRule UnitRules[] = {Number("logical unit", 8)};
+constexpr ParameterRule BluetoothAddress =
+    EfivarColons(Bytes("device address", BluetoothAddressSize, BluetoothAddressSize));
+constexpr ParameterRule BluetoothRules[] = {BluetoothAddress};
+constexpr ParameterRule BluetoothLeRules[] = {BluetoothAddress, Number("address type", 8)};
+constexpr ParameterRule WiFiRules[] = {Ascii("network name", SsidSize)};
+
+// Messaging: network.
+constexpr UINT64 MostIscsiName = MaxNodeLength - NodeKinds[NodeIscsi].Length;
+constexpr UINT64 MostUri = MaxNodeLength - NodeKinds[NodeUri].Length;
+constexpr UINT64 MostDnsServers = (MaxNodeLength - NodeKinds[NodeDns].Length) / Ipv6AddressSize;
+constexpr ParameterRule MacRules[] = {
+    Linked(Rule("MAC address", ParameterMacAddress, MacAddressSize), ParameterMacSized, 2),
+    Number("interface type", 8)};
+constexpr ParameterRule Ipv4Rules[] = {
+    Ipv4("remote address"),
+    Word("protocol", IpProtocols, Bits(16)),
+    Word("address kind", Ipv4Origins),
+    Ipv4("local address"),
+    Linked(Ipv4("gateway"), ParameterPaired, 6),
+    Linked(Ipv4("subnet mask"), ParameterPaired, 5),
+};
+constexpr ParameterRule Ipv6Rules[] = {
+    Ipv6("remote address"),
+    Word("protocol", IpProtocols, Bits(16)),
+    Word("address origin", Ipv6Origins),
+    Ipv6("local address"),
+    Linked(Number("prefix length", 8), ParameterPaired, 6),
+    Linked(Ipv6("gateway"), ParameterPaired, 5),
+};
+constexpr ParameterRule IscsiRules[] = {
+    Ascii("target name", MostIscsiName), Number("portal group", 16),
+    Number("logical unit", 64),          Word("header digest", IscsiDigests),
+    Word("data digest", IscsiDigests),   Word("authentication", IscsiAuthentications),
+    Word("protocol", IscsiProtocols),
+};
+constexpr ParameterRule VlanRules[] = {Number("VLAN ID", 16)};
+constexpr ParameterRule DnsRule = Rule("server", ParameterDnsServer, 0);
+constexpr ParameterRule UriRules[] = {Ascii("URI", MostUri)};
+
+// Media and BBS.
+constexpr UINT64 MostBbsDescription = MaxNodeLength - NodeKinds[NodeBbs].Length;
+constexpr UINT8 HdSignatureTypeParameter = 2;
+constexpr ParameterRule HdRules[] = {
+    Number("partition", 32),
+    Word("signature type", HdSignatureTypes, Bits(8)),
+    Linked(Rule("signature", ParameterHdSignature, Bits(32)), ParameterAlone,
+           HdSignatureTypeParameter),
+    Number("partition start", 64),
+    Number("partition size", 64),
+};
+constexpr ParameterRule CdromRules[] = {Number("boot entry", 32), Number("partition start", 64),
+                                        Number("partition size", 64)};
+constexpr ParameterRule MediaRules[] = {Guid("protocol GUID")};
+constexpr ParameterRule FvRules[] = {Guid("volume GUID")};
+constexpr ParameterRule FvFileRules[] = {Guid("file GUID")};
+constexpr ParameterRule OffsetRules[] = {Number("starting offset", 64),
+                                         Number("ending offset", 64)};
+constexpr ParameterRule RamDiskRules[] = {Number("starting address", 64),
+                                          Number("ending address", 64), Number("disk instance", 16),
+                                          Guid("disk type GUID")};
+constexpr ParameterRule ImpliedRamDiskRules[] = {
+    Number("starting address", 64), Number("ending address", 64), Number("disk instance", 16)};
+constexpr ParameterRule BbsRules[] = {Word("device type", BbsTypes, Bits(16)),
+                                      Ascii("description", MostBbsDescription),
+                                      Number("status flag", 16)};
+
+// Each keyword's syntax by the letters its parser is named by.
+constexpr KeywordSyntax SyntaxHardwarePath = SyntaxGeneric;
+constexpr KeywordSyntax SyntaxPci = Takes(PciRules);
+constexpr KeywordSyntax SyntaxPcCard = Takes(PcCardRules);
+constexpr KeywordSyntax SyntaxMemoryMapped = Takes(MemoryMappedRules);
+constexpr KeywordSyntax SyntaxVenHw = Takes(VendorRules);
+constexpr KeywordSyntax SyntaxCtrl = Takes(CtrlRules);
+constexpr KeywordSyntax SyntaxBMC = Takes(BmcRules);
+constexpr KeywordSyntax SyntaxAcpiPath = SyntaxGeneric;
+constexpr KeywordSyntax SyntaxAcpi = Takes(AcpiRules);
+constexpr KeywordSyntax SyntaxAcpiShortcut = Takes(AcpiShortcutRules);
+constexpr KeywordSyntax SyntaxPciRoot = SyntaxAcpiShortcut;
+constexpr KeywordSyntax SyntaxPcieRoot = SyntaxAcpiShortcut;
+constexpr KeywordSyntax SyntaxFloppy = SyntaxAcpiShortcut;
+constexpr KeywordSyntax SyntaxKeyboard = SyntaxAcpiShortcut;
+constexpr KeywordSyntax SyntaxSerial = SyntaxAcpiShortcut;
+constexpr KeywordSyntax SyntaxParallelPort = SyntaxAcpiShortcut;
+constexpr KeywordSyntax SyntaxAcpiEx = Takes(AcpiExRules, MostAcpiExText);
+constexpr KeywordSyntax SyntaxAcpiExp = Takes(AcpiExpRules, MostAcpiExText);
+constexpr KeywordSyntax SyntaxAcpiAdr = TakesList(AcpiAdrRule, 0, MostAcpiAdr);
+constexpr KeywordSyntax SyntaxMsg = SyntaxGeneric;
+constexpr KeywordSyntax SyntaxAta = Takes(AtaRules);
+constexpr KeywordSyntax SyntaxScsi = Takes(ScsiRules);
+constexpr KeywordSyntax SyntaxFibre = Takes(FibreRules);
+constexpr KeywordSyntax SyntaxFibreEx = Takes(FibreRules);
+constexpr KeywordSyntax SyntaxI1394 = Takes(I1394Rules);
+constexpr KeywordSyntax SyntaxUSB = Takes(UsbRules);
+constexpr KeywordSyntax SyntaxI2O = Takes(I2oRules);
+constexpr KeywordSyntax SyntaxInfiniband = Takes(InfinibandRules);
+constexpr KeywordSyntax SyntaxVenMsg = Takes(VendorRules);
+// The fixed-GUID vendor keywords read no parameter.
+constexpr KeywordSyntax SyntaxVenPcAnsi = TakesNothing();
+constexpr KeywordSyntax SyntaxVenVt100 = TakesNothing();
+constexpr KeywordSyntax SyntaxVenVt100Plus = TakesNothing();
+constexpr KeywordSyntax SyntaxVenUtf8 = TakesNothing();
+constexpr KeywordSyntax SyntaxUartFlowCtrl = Takes(UartFlowCtrlRules);
+constexpr KeywordSyntax SyntaxSAS = Takes(SasRules);
+constexpr KeywordSyntax SyntaxSasEx = Takes(SasExRules);
+constexpr KeywordSyntax SyntaxNVMe = Takes(NvmeRules);
+constexpr KeywordSyntax SyntaxUFS = Takes(UfsRules);
+constexpr KeywordSyntax SyntaxSD = Takes(SlotRules);
+constexpr KeywordSyntax SyntaxeMMC = Takes(SlotRules);
+constexpr KeywordSyntax SyntaxDebugPort = TakesNothing();
+constexpr KeywordSyntax SyntaxMAC = Takes(MacRules);
+constexpr KeywordSyntax SyntaxIPv4 = Takes(Ipv4Rules);
+constexpr KeywordSyntax SyntaxIPv6 = Takes(Ipv6Rules);
+constexpr KeywordSyntax SyntaxUart = Takes(UartRules);
+constexpr KeywordSyntax SyntaxUsbClass = Takes(UsbClassRules);
+constexpr KeywordSyntax SyntaxUsbNamedClass = Takes(UsbNamedClassRules);
+constexpr KeywordSyntax SyntaxUsbAudio = SyntaxUsbNamedClass;
+constexpr KeywordSyntax SyntaxUsbCDCControl = SyntaxUsbNamedClass;
+constexpr KeywordSyntax SyntaxUsbHID = SyntaxUsbNamedClass;
+constexpr KeywordSyntax SyntaxUsbImage = SyntaxUsbNamedClass;
+constexpr KeywordSyntax SyntaxUsbPrinter = SyntaxUsbNamedClass;
+constexpr KeywordSyntax SyntaxUsbMassStorage = SyntaxUsbNamedClass;
+constexpr KeywordSyntax SyntaxUsbHub = SyntaxUsbNamedClass;
+constexpr KeywordSyntax SyntaxUsbCDCData = SyntaxUsbNamedClass;
+constexpr KeywordSyntax SyntaxUsbSmartCard = SyntaxUsbNamedClass;
+constexpr KeywordSyntax SyntaxUsbVideo = SyntaxUsbNamedClass;
+constexpr KeywordSyntax SyntaxUsbDiagnostic = SyntaxUsbNamedClass;
+constexpr KeywordSyntax SyntaxUsbWireless = SyntaxUsbNamedClass;
+constexpr KeywordSyntax SyntaxUsbFixedSubclass = Takes(UsbFixedSubclassRules);
+constexpr KeywordSyntax SyntaxUsbDeviceFirmwareUpdate = SyntaxUsbFixedSubclass;
+constexpr KeywordSyntax SyntaxUsbIrdaBridge = SyntaxUsbFixedSubclass;
+constexpr KeywordSyntax SyntaxUsbTestAndMeasurement = SyntaxUsbFixedSubclass;
+constexpr KeywordSyntax SyntaxUsbWwid = Takes(UsbWwidRules);
+constexpr KeywordSyntax SyntaxUnit = Takes(UnitRules);
+constexpr KeywordSyntax SyntaxiSCSI = Takes(IscsiRules);
+constexpr KeywordSyntax SyntaxVlan = Takes(VlanRules);
+constexpr KeywordSyntax SyntaxDns = TakesList(DnsRule, 1, MostDnsServers);
+constexpr KeywordSyntax SyntaxUri = Takes(UriRules);
+constexpr KeywordSyntax SyntaxBluetooth = Takes(BluetoothRules);
+constexpr KeywordSyntax SyntaxWiFi = Takes(WiFiRules);
+constexpr KeywordSyntax SyntaxBluetoothLE = Takes(BluetoothLeRules);
+constexpr KeywordSyntax SyntaxMediaPath = SyntaxGeneric;
+constexpr KeywordSyntax SyntaxHD = Takes(HdRules);
+constexpr KeywordSyntax SyntaxCDROM = Takes(CdromRules);
+constexpr KeywordSyntax SyntaxVenMedia = Takes(VendorRules);
+constexpr KeywordSyntax SyntaxMedia = Takes(MediaRules);
+constexpr KeywordSyntax SyntaxFv = Takes(FvRules);
+constexpr KeywordSyntax SyntaxFvFile = Takes(FvFileRules);
+constexpr KeywordSyntax SyntaxOffset = Takes(OffsetRules);
+constexpr KeywordSyntax SyntaxRamDisk = Takes(RamDiskRules);
+constexpr KeywordSyntax SyntaxImpliedRamDisk = Takes(ImpliedRamDiskRules);
+constexpr KeywordSyntax SyntaxVirtualDisk = SyntaxImpliedRamDisk;
+constexpr KeywordSyntax SyntaxVirtualCD = SyntaxImpliedRamDisk;
+constexpr KeywordSyntax SyntaxPersistentVirtualDisk = SyntaxImpliedRamDisk;
+constexpr KeywordSyntax SyntaxPersistentVirtualCD = SyntaxImpliedRamDisk;
+constexpr KeywordSyntax SyntaxBbsPath = SyntaxGeneric;
+constexpr KeywordSyntax SyntaxBBS = Takes(BbsRules);
+constexpr KeywordSyntax SyntaxSata = Takes(SataRules);
+constexpr KeywordSyntax SyntaxNVDIMM = Takes(NvdimmRules);
+
+constexpr KeywordSyntax Named(KeywordSyntax Row, const CHAR16 *Keyword) {
+  Row.Keyword = Keyword;
+  return Row;
+}
+
+// A rule that names another parameter names one of the same keyword, before
+// or after it; a list's one rule names none; words exist where a rule wants them.
+constexpr bool RulesAreSound(const KeywordSyntax &Row) {
+  if (Row.Repeats && (Row.RuleCount != 1 || Row.Rules[0].Related != 0)) {
+    return false;
+  }
+  if (!Row.Repeats && Row.MostParameters != Row.RuleCount) {
+    return false;
+  }
+  for (UINTN Index = 0; Index < Row.RuleCount; Index++) {
+    const ParameterRule &One = Row.Rules[Index];
+    if (One.Related > Row.RuleCount || One.Related == Index + 1 ||
+        (One.Kind == ParameterWord) != (One.Words != nullptr) ||
+        (One.Kind >= PARAMETER_KIND_COUNT) ||
+        ((One.Link != ParameterAlone || One.Kind == ParameterHdSignature) && One.Related == 0)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// One row per keyword of the vocabulary, in its order, by construction.
+#define SYNTAX_ROW(Keyword, Letters, Kind) Named(Syntax##Letters, Keyword),
+constexpr KeywordSyntax KeywordSyntaxTable[KeywordCount] = {DEVPATH_KEYWORDS(SYNTAX_ROW)};
+#undef SYNTAX_ROW
+
+namespace {
+constexpr bool TableIsSound() {
+  for (const KeywordSyntax &Row : KeywordSyntaxTable) {
+    if (!RulesAreSound(Row)) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(TableIsSound(), "every rule names parameters of its own keyword");
+static_assert(MostAcpiExText == 65516 && MostAcpiAdr == 16382 && MostWwidSerial == 32762 &&
+                  MostIscsiName == 65516 && MostUri == 65531 && MostDnsServers == 4095 &&
+                  MostBbsDescription == 65526 && MostGenericData == 65531 &&
+                  MostVendorData == 65515,
+              "each text fits its node's 16-bit length");
+}  // namespace

@@ -1,0 +1,119 @@
+/* What each keyword's parameters may hold for the text to say exactly what
+   its parser writes: per keyword its parameters in order, each with a kind
+   and a limit, and how many it takes. The strict reading of a path text
+   checks every node against its row before the lenient parser runs; the
+   parsers themselves never look here. Also the spellings of efivar (the
+   text efibootmgr -v prints) that are read as ours. */
+#ifndef DEVPATH_KEYWORDSYNTAX_H
+#define DEVPATH_KEYWORDSYNTAX_H
+
+#include "devpath/NodeKinds.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* What one parameter must be. An empty parameter is always allowed and
+   stands for the field's default (0, or the all-ones "any" where the parser
+   says so), except in a list of one repeated parameter. */
+typedef enum {
+  ParameterNumber,      /* decimal, or 0x and hexadecimal digits; at most Limit */
+  ParameterHexNumber,   /* hexadecimal digits with or without 0x; at most Limit */
+  ParameterEisaId,      /* three letters and a hexadecimal product, 0x and 32 bits, or 0 */
+  ParameterGuid,        /* the 36-character registry form and nothing else */
+  ParameterIpv4,        /* four decimal bytes joined by '.' */
+  ParameterIpv6,        /* eight groups joined by ':', or fewer with one "::" */
+  ParameterDnsServer,   /* IPv4 or IPv6: the family of the node's first server */
+  ParameterMacAddress,  /* hex pairs: 6 bytes for interface types 0 and 1, else 32 */
+  ParameterBytes,       /* hex pairs: Least to Limit bytes */
+  ParameterEui64,       /* eight hex bytes joined by '-' */
+  ParameterWord,        /* one of Words, or a number up to Limit where Words allows */
+  ParameterAscii,       /* at most Limit characters, none above 0x7F */
+  ParameterUcs2,        /* at most Limit characters once a pair of quotes is dropped */
+  ParameterHdSignature, /* by the signature type (Related): a 32-bit number for MBR, a
+                           GUID for GPT, for any other type 0 or nothing (not read) */
+  PARAMETER_KIND_COUNT
+} ParameterKind;
+
+/* How a parameter depends on another one, Related (1-based). */
+typedef enum {
+  ParameterAlone,
+  ParameterPaired,    /* given only together with Related: the parser reads both or neither */
+  ParameterSasDetail, /* read only when the device type (Related) is SAS or SATA; else 0 */
+  ParameterMacSized,  /* its size follows the interface type (Related) */
+} ParameterLink;
+
+/* Words a parameter may be, as the formatters print them; Letters, when
+   set, are words of one character each. An efivar word, when set, is read as
+   the word at EfivarMeans. */
+typedef struct {
+  const CHAR16 *const *Words;
+  UINT8 Count;
+  const CHAR16 *Letters;
+  BOOLEAN NumbersToo;
+  const CHAR16 *EfivarWord;
+  UINT8 EfivarMeans;
+  UINT8 EfivarSpelling; /* its bit in EfivarSpellings */
+} WordChoice;
+
+typedef struct {
+  const CHAR8 *Name; /* for messages: "device" in "Pci: device 0x100 ..." */
+  UINT8 Kind;        /* a ParameterKind */
+  UINT8 Link;        /* a ParameterLink */
+  UINT8 Related;
+  BOOLEAN EfivarColons; /* bytes may be written as efivar does, joined by ':' */
+  UINT64 Least;         /* bytes: the fewest */
+  UINT64 Limit;         /* numbers: the largest value; bytes and texts: the most */
+  const WordChoice *Words;
+} ParameterRule;
+
+typedef struct {
+  const CHAR16 *Keyword;
+  const ParameterRule *Rules;
+  UINT8 RuleCount;
+  /* A keyword whose one rule repeats takes a list of Least to Most parameters. */
+  BOOLEAN Repeats;
+  UINT16 LeastParameters;
+  UINT16 MostParameters;
+  /* The most characters of all its text parameters together, 0 for no limit
+     beyond each one's own: the expanded ACPI node holds three strings. */
+  UINT32 MostText;
+  /* Some parameter has an efivar spelling. */
+  BOOLEAN HasEfivarForms;
+} KeywordSyntax;
+
+/* The spellings of efivar that are read as ours, in both modes: keywords
+   (Ours names ours; a null Ours is the file path node of the text between
+   the parentheses), a word, and bytes joined by ':'. */
+typedef enum {
+  EfivarFile,
+  EfivarFvVol,
+  EfivarScsi,
+  EfivarRamdisk,
+  EfivarUartFlowControl,
+  EfivarCrc32,
+  EfivarColonBytes,
+  EFIVAR_SPELLING_COUNT
+} EfivarSpellingIndex;
+
+typedef struct {
+  const CHAR16 *Efivar;
+  const CHAR16 *Ours;
+  BOOLEAN IsKeyword;
+} EfivarSpelling;
+
+extern const EfivarSpelling EfivarSpellings[EFIVAR_SPELLING_COUNT];
+
+#ifdef __cplusplus
+}
+
+#define DEVPATH_KEYWORD_KIND(Keyword, Letters, Kind) Kind,
+inline constexpr NodeKind KeywordKindsInOrder[] = {DEVPATH_KEYWORDS(DEVPATH_KEYWORD_KIND)};
+#undef DEVPATH_KEYWORD_KIND
+constexpr UINTN KeywordCount = sizeof(KeywordKindsInOrder) / sizeof(KeywordKindsInOrder[0]);
+
+/* One row per keyword, in the order of KeywordTable. */
+extern const KeywordSyntax KeywordSyntaxTable[KeywordCount];
+#endif
+
+#endif

@@ -1,0 +1,232 @@
+// The strict reading of whole path texts: well-formed texts give the bytes
+// the lenient reading gives, every text a formatter prints is taken, and a
+// refusal names the node, the parameter and the reason where they stand in
+// the text. efivar's spellings are read in both modes. (The messages for
+// each kind of parameter are in tests/cli/strict_text.sh.)
+#include <string>
+#include <vector>
+
+#include "ParseText.h"
+#include "SimFixture.h"
+#include "path/PathFromText.h"
+#include "path/PathToText.h"
+
+namespace {
+
+struct Read {
+  EFI_STATUS Status;
+  std::vector<std::uint8_t> Bytes;
+  PathFromTextError Error;
+};
+
+// The text is handed over in a block of exactly its size.
+Read ReadText(const std::u16string &Text, PathReadMode Mode) {
+  std::vector<char16_t> Exact = ExactText(Text);
+  Read Result;
+  EFI_DEVICE_PATH_PROTOCOL *Path;
+  UINTN Size;
+  Result.Status = PathFromTextIn(Mode, Exact.data(), &Path, &Size, &Result.Error);
+  if (Result.Status == EFI_SUCCESS) {
+    auto *Bytes = reinterpret_cast<const std::uint8_t *>(Path);
+    Result.Bytes.assign(Bytes, Bytes + Size);
+    PoolFree(Path);
+  }
+  return Result;
+}
+
+std::u16string Widen(const std::string &Text) {
+  return std::u16string(Text.begin(), Text.end());
+}
+
+void ExpectBothModesAgree(const std::u16string &Text) {
+  Read Strict = ReadText(Text, PathReadStrict);
+  Read Lenient = ReadText(Text, PathReadLenient);
+  ASSERT_EQ(Strict.Status, EFI_SUCCESS)
+      << Narrow(Text.c_str()) << ": refused at parameter " << Strict.Error.Parameter.Parameter
+      << ", problem " << Strict.Error.Parameter.Problem;
+  ASSERT_EQ(Lenient.Status, EFI_SUCCESS) << Narrow(Text.c_str());
+  EXPECT_EQ(HexBytes(Strict.Bytes.data(), Strict.Bytes.size()),
+            HexBytes(Lenient.Bytes.data(), Lenient.Bytes.size()))
+      << Narrow(Text.c_str());
+}
+
+class PathStrictTest : public SimTest {};
+
+// Well-formed texts of every family, at the edges of what they may hold.
+TEST_F(PathStrictTest, WellFormedTextsGiveTheLenientBytes) {
+  const char16_t *const Texts[] = {
+      u"Path(1,1,0102)",
+      u"HardwarePath(0x1,)",
+      u"Pci(0x1F,0x7)/Pci( 255,  0x0)/PcCard(0)",
+      u"MemoryMapped(0xFFFFFFFF,0xFFFFFFFFFFFFFFFF,18446744073709551615)",
+      u"VenHw(7CE88FB3-4BD7-4679-87A8-A8D8DEE50D2B,00ff)/Ctrl(4294967295)",
+      u"BMC(0xFF,FFFFFFFFFFFFFFFF)",
+      u"Acpi(PNP0A03,0)/Acpi(pnp0a03,1)/Acpi(0x000222F0,0x0)/Acpi(,)",
+      u"PciRoot(0xFFFFFFFF)/PcieRoot(1)/Floppy()/Keyboard(0)/Serial(1)/ParallelPort(0)",
+      u"AcpiEx(PNP0A03,PNP0A08,0x7,AB,,XYZ)/AcpiEx(@@@0000,0,0,,,)/AcpiExp(PNP0A03,0,UID1)",
+      u"AcpiExp(0x0A0341D0,0x0A0841D0,x)/AcpiAdr(0x80010100,0x80010200)/AcpiAdr()",
+      u"Msg(0x20,7CE88FB3)/Ata(Primary,Master,0)/Ata(1,1,0xFFFF)/Scsi(0xFFFF,0)",
+      u"Fibre(0xFFFFFFFFFFFFFFFF,1)/FibreEx(0x102,1)/I1394(0x1000)/USB(0xFF,0)/I2O(5)",
+      u"Infiniband(0x1,DFA66065-B419-11D3-9A2D-0090273FC14D,0x2,0x3,0x4)",
+      u"VenMsg(7CE88FB3-4BD7-4679-87A8-A8D8DEE50D2B)/VenPcAnsi()/VenVt100()/VenVt100Plus()",
+      u"VenUtf8()/UartFlowCtrl(XonXoff)/UartFlowCtrl(None)/DebugPort()",
+      u"SAS(0x11,0x22,0x33,SAS,1,2,256,0x44)/SAS(1,0,0,0x123,0,0,0,0)",
+      u"SasEx(0x5A1,1,0,SATA,External,Expanded,0)/SasEx(1,1,1,NoTopology,0,0,0)",
+      u"NVMe(0x1,00-25-38-5B-91-B0-4C-2A)/UFS(1,2)/SD(3)/eMMC(0)",
+      u"NVDIMM(7CE88FB3-4BD7-4679-87A8-A8D8DEE50D2B)/Sata(0x0,,0x0)",
+      u"MAC(001B21AABBCC,0x0)/MAC(001B21AABBCC,1)",
+      u"IPv4(192.168.1.20,UDP,Static,192.168.1.10,192.168.1.1,255.255.255.0)/IPv4(10.0.0.1)",
+      u"IPv6(FE80::21B:21FF:FEAA:BBCC,0x11,StatelessAutoConfigure,::,0x40,2001:DB8::FE)",
+      u"IPv6(::1,TCP,StatefulAutoConfigure,1:2:3:4:5:6:7:8)/IPv6(::)",
+      u"Uart(115200,8,N,1)/Uart(DEFAULT,DEFAULT,E,1.5)/Uart(9600,7,0x3,2)",
+      u"UsbClass(0xFFFF,0xFFFF,0xFF,0xFF,0xFF)/UsbHID(,,1,1)/UsbIrdaBridge(1,2,3)",
+      u"UsbWwid(0x1,0x2,0x3,\"AB\")/UsbWwid(1,2,3,\"\")/Unit(0xFF)",
+      u"iSCSI(iqn.2001-04.com.example:disk1,0x1,0x0000000000000001,None,CRC32C,CHAP_UNI,TCP)",
+      u"Vlan(4095)/Dns(192.168.1.1,10.0.0.1)/Dns(2001:DB8::1)/Uri()/Uri(http://[::1]/a(b))",
+      u"Bluetooth(001122334455)/Wi-Fi(Home Network)/Wi-Fi()/BluetoothLE(001122334455,0x01)",
+      u"HD(1,GPT,0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9,0x800,0x100000)/HD(2,MBR,0x1234ABCD,1,2)",
+      u"HD(3,0,0,0x0,0x0)/CDROM(0x1,0x3A4,0x1000)/Media(7CE88FB3-4BD7-4679-87A8-A8D8DEE50D2B)",
+      u"Fv(7CE88FB3-4BD7-4679-87A8-A8D8DEE50D2B)/FvFile(7CE88FB3-4BD7-4679-87A8-A8D8DEE50D2B)",
+      u"Offset(0x200,0x3FF)/RamDisk(0x1000,0x1FFF,0,7CE88FB3-4BD7-4679-87A8-A8D8DEE50D2B)",
+      u"VirtualDisk(1,2,3)/VirtualCD(0x100,0x1FF,2)/PersistentVirtualDisk(1,2,0)",
+      u"PersistentVirtualCD(1,2,65535)/VenMedia(7CE88FB3-4BD7-4679-87A8-A8D8DEE50D2B,AB)",
+      u"BbsPath(1,00)/BBS(HD,abc,0x1)/BBS(0x80,,0)/MediaPath(4,5C00)/AcpiPath(1,)",
+      u"\\EFI\\BOOT\\BOOTX64.EFI,PciRoot(0x0)",
+  };
+  for (const char16_t *Text : Texts) {
+    ExpectBothModesAgree(Text);
+  }
+}
+
+// The lossless text of every keyword's default node reads back in strict
+// mode to the same bytes: what the formatters print to be read back, strict
+// mode takes.
+TEST_F(PathStrictTest, EveryPrintedNodeReadsBack) {
+  for (std::size_t Row = 0; Row < KEYWORD_COUNT; Row++) {
+    std::u16string Empty;
+    const KeywordRow &Keyword = KeywordTable[Row];
+    std::vector<char16_t> Parameters = ExactText(
+        std::u16string(Keyword.Keyword) == u"Dns" ? std::u16string(u"1.2.3.4,5.6.7.8") : Empty);
+    EFI_DEVICE_PATH_PROTOCOL *Node = Keyword.Parser(Parameters.data());
+    ASSERT_NE(Node, nullptr) << Narrow(Keyword.Keyword);
+    std::vector<std::uint8_t> Path(reinterpret_cast<std::uint8_t *>(Node),
+                                   reinterpret_cast<std::uint8_t *>(Node) + NodeLength(Node));
+    PoolFree(Node);
+    Path.insert(Path.end(), {0x7F, 0xFF, 0x04, 0x00});
+    for (BOOLEAN Shortcuts : {FALSE, TRUE}) {
+      CHAR16 *Text;
+      PathToTextError Error;
+      ASSERT_EQ(PathToText(Path.data(), Path.size(), FALSE, Shortcuts, PathTextLossless, &Text,
+                           &Error, nullptr),
+                EFI_SUCCESS);
+      std::u16string Printed(Text);
+      PoolFree(Text);
+      Read Back = ReadText(Printed, PathReadStrict);
+      EXPECT_EQ(Back.Status, EFI_SUCCESS)
+          << Narrow(Printed.c_str()) << ": parameter " << Back.Error.Parameter.Parameter
+          << ", problem " << Back.Error.Parameter.Problem;
+      EXPECT_EQ(Back.Bytes, Path) << Narrow(Printed.c_str());
+    }
+  }
+}
+
+// Node and parameter are named where they stand in the text given, also
+// after efivar's spellings moved the parameters of the scratch copy.
+TEST_F(PathStrictTest, RefusalsNameTheNodeAndTheParameterWhereTheyStand) {
+  struct Case {
+    const char16_t *Text;
+    UINTN NodeOffset, NodeLength;
+    UINTN Parameter, ParameterOffset, ParameterLength;
+    ParameterProblem Problem;
+    UINT64 Given, Wanted;
+  } const Cases[] = {
+      {u"PciRoot(0x0)/Pci(0x1F,0x100)", 13, 15, 2, 22, 5, ParameterTooBig, 0x100, 0xFF},
+      {u"Pci(0x1F,0x2,0x3)", 0, 17, 3, 13, 3, ParameterTooMany, 3, 2},
+      {u"Pci(0)/Dns()", 7, 5, 0, 11, 0, ParameterTooFew, 0, 1},
+      {u"iSCSI(iqn.x,1,1,CRC32,CRC32,CHAP,TCP)", 0, 37, 6, 28, 4, ParameterNotWord, 0, 0},
+      {u"MAC(0011223344,0x1)", 0, 19, 1, 4, 10, ParameterByteCount, 5, 0},
+      {u"MAC(001122334455,0x6)", 0, 21, 1, 4, 12, ParameterByteCount, 6, 32},
+      {u"Wi-Fi(\u20AC)", 0, 8, 1, 6, 1, ParameterNotAscii, 0x20AC, 0},
+      {u"A/B,IPv4(1.2.3.4,TCP,Static,1.2.3.5,1.2.3.1)", 4, 40, 5, 36, 7, ParameterUnpaired, 0, 0},
+  };
+  for (const Case &C : Cases) {
+    Read Strict = ReadText(C.Text, PathReadStrict);
+    const ParameterCheck &Check = Strict.Error.Parameter;
+    std::string Label = Narrow(C.Text);
+    ASSERT_EQ(Strict.Status, EFI_INVALID_PARAMETER) << Label;
+    EXPECT_EQ(Strict.Error.Problem, PathTextBadParameter) << Label;
+    EXPECT_EQ(Strict.Error.Offset, C.NodeOffset) << Label;
+    EXPECT_EQ(Strict.Error.Length, C.NodeLength) << Label;
+    EXPECT_EQ(Check.Parameter, C.Parameter) << Label;
+    EXPECT_EQ(Check.Offset, C.ParameterOffset) << Label;
+    EXPECT_EQ(Check.Length, C.ParameterLength) << Label;
+    EXPECT_EQ(Check.Problem, C.Problem) << Label;
+    if (C.Given != 0 || C.Wanted != 0) {
+      EXPECT_EQ(Check.Given, C.Given) << Label;
+      EXPECT_EQ(Check.Wanted, C.Wanted) << Label;
+    }
+    // The lenient reading converts each of them, which is why strict mode
+    // exists; only the Dns parser refuses a text, one without a server.
+    if (C.Problem != ParameterTooFew) {
+      EXPECT_EQ(ReadText(C.Text, PathReadLenient).Status, EFI_SUCCESS) << Label;
+    }
+  }
+}
+
+TEST_F(PathStrictTest, KeywordNodeWithTextAfterItIsNoFilePath) {
+  Read Strict = ReadText(u"PciRoot(0x0)/Pci(0x1F,0x2)x", PathReadStrict);
+  EXPECT_EQ(Strict.Error.Problem, PathTextKeywordAsFile);
+  EXPECT_EQ(Strict.Error.Offset, 13u);
+  // Names that only look like a keyword stay file paths.
+  ExpectBothModesAgree(u"\\EFI\\Pci(1)x/Foo(1)x");
+}
+
+// efivar's spellings read as ours in both modes, each reported once; a
+// spelling that is not whole is not read.
+TEST_F(PathStrictTest, EfivarSpellingsReadAsOurs) {
+  const std::string Guid = "7CE88FB3-4BD7-4679-87A8-A8D8DEE50D2B";
+  struct Case {
+    std::string Efivar;
+    std::string Ours;
+    UINT32 Spellings;
+  } const Cases[] = {
+      {"File(\\EFI\\BOOT\\BOOTX64.EFI)", "\\EFI\\BOOT\\BOOTX64.EFI", 1u << EfivarFile},
+      {"FvVol(" + Guid + ")/FvVol(" + Guid + ")", "Fv(" + Guid + ")/Fv(" + Guid + ")",
+       1u << EfivarFvVol},
+      {"SCSI(1,2)", "Scsi(1,2)", 1u << EfivarScsi},
+      {"Ramdisk(1,2,3," + Guid + ")", "RamDisk(1,2,3," + Guid + ")", 1u << EfivarRamdisk},
+      {"UartFlowControl(Hardware)", "UartFlowCtrl(Hardware)", 1u << EfivarUartFlowControl},
+      {"iSCSI(n,1,1,CRC32,CRC32,CHAP_UNI)/Pci(1,2)", "iSCSI(n,1,1,CRC32C,CRC32C,CHAP_UNI)/Pci(1,2)",
+       1u << EfivarCrc32},
+      {"BluetoothLE(01:23:45:67:89:ab,1)", "BluetoothLE(0123456789ab,1)", 1u << EfivarColonBytes},
+      {"SCSI(0,0)/File(x.efi)", "Scsi(0,0)/x.efi", (1u << EfivarScsi) | (1u << EfivarFile)},
+  };
+  for (const Case &C : Cases) {
+    Read Ours = ReadText(Widen(C.Ours), PathReadStrict);
+    ASSERT_EQ(Ours.Status, EFI_SUCCESS) << C.Ours;
+    EXPECT_EQ(Ours.Error.EfivarSpellings, 0u) << C.Ours;
+    for (PathReadMode Mode : {PathReadStrict, PathReadLenient}) {
+      Read Efivar = ReadText(Widen(C.Efivar), Mode);
+      ASSERT_EQ(Efivar.Status, EFI_SUCCESS) << C.Efivar;
+      EXPECT_EQ(Efivar.Bytes, Ours.Bytes) << C.Efivar;
+      EXPECT_EQ(Efivar.Error.EfivarSpellings, C.Spellings) << C.Efivar;
+    }
+  }
+  // Not whole: not read, and strict mode refuses them.
+  for (const char16_t *Partial :
+       {u"Bluetooth(01:23:45:67:89)", u"iSCSI(n,1,1,CRC32X)", u"Bluetooth(01:23:45:67:89:ab:cd)"}) {
+    Read Lenient = ReadText(Partial, PathReadLenient);
+    EXPECT_EQ(Lenient.Error.EfivarSpellings, 0u) << Narrow(Partial);
+    EXPECT_EQ(ReadText(Partial, PathReadStrict).Status, EFI_INVALID_PARAMETER) << Narrow(Partial);
+  }
+  EXPECT_EQ(ReadText(u"File()", PathReadLenient).Error.Problem, PathTextEmptyNode);
+}
+
+// The library keeps its rule for the empty text in both modes.
+TEST_F(PathStrictTest, EmptyTextIsTheEndNodeAlone) {
+  Read Strict = ReadText(u"", PathReadStrict);
+  ASSERT_EQ(Strict.Status, EFI_SUCCESS);
+  EXPECT_EQ(HexBytes(Strict.Bytes.data(), Strict.Bytes.size()), "7F FF 04 00");
+}
+
+}  // namespace
