@@ -23,8 +23,10 @@ using devpath_tool::ExitDone;
 using devpath_tool::ExitUsage;
 
 // One input converted and its output printed, the last line ended; or false
-// with the reason. Only show may have printed rows before it fails.
-using Conversion = std::function<bool(const std::string &Input, std::string &Error)>;
+// with the reason. Only show may have printed rows before it fails. Note, when
+// set, is printed on stderr either way.
+using Conversion =
+    std::function<bool(const std::string &Input, std::string &Error, std::string &Note)>;
 
 // The text and its line end in one write. Texts are made with room for the
 // '\n' where they can be (HexText), so adding it seldom copies.
@@ -77,7 +79,12 @@ int EachLine(const Conversion &Convert, std::size_t Cap, const char *Failed = ""
       Line.pop_back();
     }
     std::string Error;
-    if (!Convert(Line, Error)) {
+    std::string Note;
+    bool Converted = Convert(Line, Error, Note);
+    if (!Note.empty()) {
+      Complain("line " + std::to_string(Number) + ": note: " + Note);
+    }
+    if (!Converted) {
       Complain("line " + std::to_string(Number) + ": " + Error);
       tools::PrintOut(Failed);
       tools::PrintOut("\n");
@@ -89,7 +96,12 @@ int EachLine(const Conversion &Convert, std::size_t Cap, const char *Failed = ""
 
 int Once(const Conversion &Convert, const std::string &Input) {
   std::string Error;
-  if (!Convert(Input, Error)) {
+  std::string Note;
+  bool Converted = Convert(Input, Error, Note);
+  if (!Note.empty()) {
+    Complain("note: " + Note);
+  }
+  if (!Converted) {
     Complain(Error);
     return ExitBadInput;
   }
@@ -98,18 +110,19 @@ int Once(const Conversion &Convert, const std::string &Input) {
 
 int FromText(const devpath_tool::Options &Options) {
   const std::string &Text = Options.Operands[0];
+  bool Strict = !Options.Lax;
   if (!Options.Output.empty()) {
-    std::vector<std::uint8_t> Path;
-    std::string Error;
-    if (!devpath_tool::PathOfText(Text, Path, Error) || !WriteFile(Options.Output, Path, Error)) {
-      Complain(Error);
-      return ExitBadInput;
-    }
-    return ExitDone;
+    Conversion Write = [&Options, Strict](const std::string &Input, std::string &Error,
+                                          std::string &Note) {
+      std::vector<std::uint8_t> Path;
+      return devpath_tool::PathOfText(Input, Strict, Path, Error, Note) &&
+             WriteFile(Options.Output, Path, Error);
+    };
+    return Once(Write, Text);
   }
-  Conversion Convert = [](const std::string &Input, std::string &Error) {
+  Conversion Convert = [Strict](const std::string &Input, std::string &Error, std::string &Note) {
     std::vector<std::uint8_t> Path;
-    if (!devpath_tool::PathOfText(Input, Path, Error)) {
+    if (!devpath_tool::PathOfText(Input, Strict, Path, Error, Note)) {
       return false;
     }
     PrintLine(devpath_tool::HexText(Path.data(), Path.size()));
@@ -144,7 +157,7 @@ int FromBinary(const devpath_tool::Options &Options) {
     PrintLine(std::move(Text));
     return true;
   };
-  Conversion Convert = [&OfBytes](const std::string &Hex, std::string &Error) {
+  Conversion Convert = [&OfBytes](const std::string &Hex, std::string &Error, std::string &) {
     std::vector<std::uint8_t> Path;
     if (!devpath_tool::ParseHex(Hex, Path, Error)) {
       return false;

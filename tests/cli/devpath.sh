@@ -55,7 +55,7 @@ check "boot path to binary" 0 "$boot_hex" "" from-text "$boot"
 check "boot path to text" 0 "$boot" "" to-text "$boot_hex"
 check "hex with blanks between bytes" 0 "Pci(0x1F,0x2)" "" to-text "01 01 06 00 02 1f  7F FF 04 00"
 check "hex as several operands" 0 "Pci(0x1F,0x2)" "" to-text 01 01 06 00 02 1F
-check "empty text is the end node" 0 "7FFF0400" "" from-text ""
+check "empty text is an error" 1 "" "devpath: empty path text" from-text ""
 
 paths=(
   'PciRoot(0x0)/Pci(0x1B,0x0)/Pci(0x0,0x0)/NVMe(0x1,00-25-38-5B-91-B0-4C-2A)/HD(1,GPT,C5A9B7E2-7F1B-4D6A-9C1E-2B3D4F5A6B7C,0x800,0x32000)/\EFI\Microsoft\Boot\bootmgfw.efi'
@@ -88,8 +88,9 @@ cp "$work/hexes" "$work/stdin"
 check "stdin round trip" 0 "$(printf '%s\n' "${paths[@]}")" "" to-text -
 stdin 'Pci(0x1F,0x2)' 'Pcii(0x1)' '' 'Foo(' 'PciRoot(0x1)'
 check "stdin from-text keeps lines aligned" 1 \
-  "$(printf '%s\n' 0101060002 "" 7FFF0400 "" 02010C00D041030A01000000 | sed '1s/$/1F7FFF0400/;5s/$/7FFF0400/')" \
+  "$(printf '%s\n' 01010600021F7FFF0400 "" "" "" 02010C00D041030A010000007FFF0400)" \
   'line 2: character 0, node "Pcii(0x1)": unknown keyword' from-text -
+grep -qF "line 3: empty path text" "$work/stderr" || fail "stdin from-text: no error for the empty line"
 stdin '0101060002' '7F FF 04 00' 'zz' '01 01 06 00 02 1F'
 check "stdin to-text keeps lines aligned" 1 "$(printf '%s\n' '' '' '' 'Pci(0x1F,0x2)')" \
   "line 1: byte 0: the node's length runs past the end of the path" to-text -
@@ -121,7 +122,39 @@ check "unknown keyword" 1 "" 'character 13, node "Pcii(0x1)": unknown keyword' \
   from-text 'PciRoot(0x0)/Pcii(0x1)'
 check "unbalanced" 1 "" 'character 0, node "PciRoot(0x0": unbalanced parentheses' from-text 'PciRoot(0x0'
 check "empty node" 1 "" 'character 13: empty node' from-text 'PciRoot(0x0)//Pci(0x0,0x0)'
-check "parser gives no node" 1 "" 'node "Dns()": the keyword' from-text 'Dns()'
+check "parser gives no node" 1 "" 'node "Dns()": the keyword' from-text --lax 'Dns()'
+check "too few parameters" 1 "" 'node "Dns()", parameter 0 "": Dns takes at least 1 parameter, 0 given' \
+  from-text 'Dns()'
+
+# Strict by default: what the node would not hold as typed is refused; --lax
+# converts as the parsers read.
+check "strict: too wide" 1 "" \
+  'character 13, node "Pci(0x100,0x0)", parameter 1 "0x100": Pci: device 0x100 does not fit in 8 bits' \
+  from-text 'PciRoot(0x0)/Pci(0x100,0x0)'
+check "lax: cut" 0 "02010C00D041030A00000000010106000000""7FFF0400" "" \
+  from-text --lax 'PciRoot(0x0)/Pci(0x100,0x0)'
+stdin 'Pci(0x1F,0x2)' 'USB(300,0)' 'Pci(0x1F,0x2)'
+check "strict: stdin keeps lines aligned" 1 \
+  "$(printf '%s\n' 01010600021F7FFF0400 "" 01010600021F7FFF0400)" \
+  'line 2: character 0, node "USB(300,0)", parameter 1 "300": USB: parent port 300 does not fit in 8 bits' \
+  from-text -
+: >"$work/stdin"
+check "strict: -o left alone" 1 "" "does not fit in 8 bits" from-text -o "$work/strict.bin" 'USB(300,0)'
+[[ -e $work/strict.bin ]] && fail "strict: a file was written for a refused text"
+
+# efivar's spellings, as efibootmgr -v prints them, are read in both modes
+# with one note per input.
+efivar_boot='HD(1,GPT,0d8f5b2a-3c4e-4f6a-8b9c-1d2e3f405162,0x800,0x100000)/File(\EFI\BOOT\BOOTX64.EFI)'
+ours_hex=$("$devpath" from-text 'HD(1,GPT,0D8F5B2A-3C4E-4F6A-8B9C-1D2E3F405162,0x800,0x100000)/\EFI\BOOT\BOOTX64.EFI')
+check "efivar: file path" 0 "$ours_hex" "devpath: note: read efivar's spellings File as a file path" \
+  from-text "$efivar_boot"
+check "efivar: lax too" 0 "$ours_hex" "note: read efivar's spellings File as a file path" \
+  from-text --lax "$efivar_boot"
+[[ $(wc -l <"$work/stderr") == 1 ]] || fail "efivar: more than one note line"
+check "efivar: several in one note" 0 "~" "note: read efivar's spellings FvVol as Fv, SCSI as Scsi, CRC32 as CRC32C" \
+  from-text 'FvVol(7CE88FB3-4BD7-4679-87A8-A8D8DEE50D2B)/SCSI(1,2)/iSCSI(iqn.x,1,0x1,CRC32,CRC32,None,TCP)'
+check "efivar: its IPv4 form" 1 "" "it looks like efivar's text" \
+  from-text 'IPv4(192.168.0.2192.168.0.1,6,1)'
 check "outside the BMP" 1 "" 'byte 1: character U+1F600 is outside the Basic Multilingual Plane' \
   from-text $'\\\xf0\x9f\x98\x80.efi'
 check "not UTF-8" 1 "" 'byte 1: not valid UTF-8' from-text $'\\\xff.efi'

@@ -127,7 +127,12 @@ int MakeOptionCommand(const Options &Options) {
   }
   std::vector<std::uint8_t> Bytes;
   std::string Error;
-  if (!BuildLoadOption(Options, Bytes, Error)) {
+  std::vector<std::string> Notes;
+  bool Built = BuildLoadOption(Options, Bytes, Error, Notes);
+  for (const std::string &Note : Notes) {
+    Complain("note: " + Note);
+  }
+  if (!Built) {
     Complain(Error);
     return ExitBadInput;
   }

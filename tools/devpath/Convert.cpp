@@ -3,6 +3,7 @@
 #include "path/PathFromText.h"
 #include "path/PathToText.h"
 #include "tools/common/Escape.h"
+#include "tools/devpath/TextReasons.h"
 #include "tools/devpath/Utf.h"
 
 namespace devpath_tool {
@@ -29,7 +30,15 @@ std::string Utf8Of(const CHAR16 *Text, std::size_t Length) {
   return tools::Utf8OfUcs2(std::u16string_view(Text, Length));
 }
 
-bool PathOfText(std::string_view Utf8, std::vector<std::uint8_t> &Path, std::string &Error) {
+bool PathOfText(std::string_view Utf8, bool Strict, std::vector<std::uint8_t> &Path,
+                std::string &Error, std::string &Note) {
+  Note.clear();
+  // The library reads the empty text as the end node alone, but a user who
+  // typed nothing meant no path.
+  if (Utf8.empty()) {
+    Error = "empty path text";
+    return false;
+  }
   std::u16string Text;
   if (!Utf8ToUcs2(Utf8, Text, Error)) {
     return false;
@@ -37,9 +46,24 @@ bool PathOfText(std::string_view Utf8, std::vector<std::uint8_t> &Path, std::str
   EFI_DEVICE_PATH_PROTOCOL *Built;
   UINTN Size;
   PathFromTextError Problem;
-  if (EFI_ERROR(PathFromText(Text.c_str(), &Built, &Size, &Problem))) {
-    Error = "character " + std::to_string(Problem.Offset) + NodeInMessage(Text.c_str(), Problem) +
-            ": " + PathTextProblemText(Problem.Problem);
+  EFI_STATUS Status = PathFromTextIn(Strict ? PathReadStrict : PathReadLenient, Text.c_str(),
+                                     &Built, &Size, &Problem);
+  Note = EfivarNote(Problem.EfivarSpellings);
+  if (EFI_ERROR(Status)) {
+    Error = "character " + std::to_string(Problem.Offset) + NodeInMessage(Text.c_str(), Problem);
+    if (Problem.Problem == PathTextBadParameter) {
+      const ParameterCheck &Check = Problem.Parameter;
+      std::u16string_view Node = std::u16string_view(Text).substr(Problem.Offset, Problem.Length);
+      ParameterCheck InNode = Check;
+      InNode.Offset -= Problem.Offset;
+      Error += ", parameter " + std::to_string(Check.Parameter) + " \"" +
+               Utf8Of(Text.c_str() + Check.Offset,
+                      Check.Length < MessageNodeText ? Check.Length : MessageNodeText) +
+               (Check.Length > MessageNodeText ? "...\"" : "\"") + ": " +
+               ParameterReason(Node, InNode);
+    } else {
+      Error += std::string(": ") + PathTextProblemText(Problem.Problem);
+    }
     return false;
   }
   const auto *Bytes = reinterpret_cast<const std::uint8_t *>(Built);

@@ -20,8 +20,14 @@ struct TextFlags {
 };
 
 // The binary path of a UTF-8 path text, or false with the reason in Error
-// ("character 14, node \"Pcii(0x1)\": unknown keyword").
-bool PathOfText(std::string_view Utf8, std::vector<std::uint8_t> &Path, std::string &Error);
+// ("character 14, node \"Pcii(0x1)\": unknown keyword"). Strict refuses a
+// text whose nodes do not hold exactly what it says ("character 0, node
+// \"Pci(0x100,0x0)\", parameter 1 \"0x100\": Pci: device 0x100 does not fit
+// in 8 bits"); lax converts as the keywords' parsers read it. Note says
+// which of efivar's spellings were read as ours, "" for none. An empty
+// text is an error ("empty path text").
+bool PathOfText(std::string_view Utf8, bool Strict, std::vector<std::uint8_t> &Path,
+                std::string &Error, std::string &Note);
 
 // The UTF-8 text of the path in Size bytes, or false with the reason in
 // Error ("byte 12: the node's length runs past the end of the path").

@@ -72,13 +72,19 @@ bool OptionalData(const Options &Options, std::vector<std::uint8_t> &Data, std::
 
 }  // namespace
 
-bool BuildLoadOption(const Options &Options, std::vector<std::uint8_t> &Bytes, std::string &Error) {
+bool BuildLoadOption(const Options &Options, std::vector<std::uint8_t> &Bytes, std::string &Error,
+                     std::vector<std::string> &Notes) {
   std::vector<std::uint8_t> List;
   for (std::size_t Index = 0; Index < Options.PathTexts.size(); Index++) {
     std::vector<std::uint8_t> Path;
-    // Text to binary for a variable the firmware will boot from: this call
-    // is where the strict reading of path texts goes once the library has it.
-    if (!PathOfText(Options.PathTexts[Index], Path, Error)) {
+    // Text to binary for a variable the firmware will boot from: strict, so
+    // that what was typed is what boots.
+    std::string Note;
+    bool Read = PathOfText(Options.PathTexts[Index], !Options.Lax, Path, Error, Note);
+    if (!Note.empty()) {
+      Notes.push_back("--path " + std::to_string(Index + 1) + ": " + Note);
+    }
+    if (!Read) {
       Error.insert(0, "--path " + std::to_string(Index + 1) + ": ");
       return false;
     }

@@ -13,7 +13,9 @@ namespace devpath_tool {
 
 // The option's bytes (the efivarfs form when Options.Efivarfs); false with
 // the reason in Error, which names the option at fault ("--path 2: ...").
-bool BuildLoadOption(const Options &Options, std::vector<std::uint8_t> &Bytes, std::string &Error);
+// Notes gets a line for each path text in which efivar's spellings were read.
+bool BuildLoadOption(const Options &Options, std::vector<std::uint8_t> &Bytes, std::string &Error,
+                     std::vector<std::string> &Notes);
 
 }  // namespace devpath_tool
 

@@ -14,6 +14,7 @@ enum : unsigned {
   TakesJson = 16,
   TakesEfivars = 32,
   TakesOptionFields = 64,
+  TakesLax = 128,
 };
 
 const char ToolHelp[] =
@@ -23,7 +24,8 @@ const char ToolHelp[] =
     "reads and builds the load options of boot entries.\n"
     "\n"
     "commands:\n"
-    "  from-text TEXT   the binary path of a path text, as hexadecimal\n"
+    "  from-text TEXT   the binary path of a path text, as hexadecimal; the\n"
+    "                   text must say exactly what the path holds (--lax: no check)\n"
     "  to-text HEX      the text of a binary path given as hexadecimal\n"
     "  show HEX         the nodes of a binary path, one row each\n"
     "  load-option FILE a Boot#### or Driver#### load option decoded\n"
@@ -42,14 +44,32 @@ const char ToolHelp[] =
     "output not written (one line on stderr says where and why), 2 usage error\n";
 
 const char FromTextHelp[] =
-    "usage: devpath from-text [-o FILE] TEXT\n"
+    "usage: devpath from-text [--lax] [-o FILE] TEXT\n"
     "\n"
     "Prints the binary device path of TEXT as upper-case hexadecimal on one\n"
     "line, for example\n"
     "  devpath from-text 'PciRoot(0x0)/Pci(0x1F,0x2)/Sata(0x0,0xFFFF,0x0)'\n"
     "Instances are separated by ',' and nodes by '/'; a node that is not\n"
-    "Keyword(...) is a file path such as \\EFI\\BOOT\\BOOTX64.EFI.\n"
+    "Keyword(...) is a file path such as \\EFI\\BOOT\\BOOTX64.EFI. An empty\n"
+    "TEXT is an error.\n"
     "\n"
+    "Every parameter is checked first: a number must be decimal or 0x and\n"
+    "hexadecimal digits and fit its field, a GUID, an address, hexadecimal\n"
+    "bytes or a word must be whole and well formed, a text must fit its node,\n"
+    "and a node takes no more parameters than it holds. A text that would\n"
+    "not be written exactly as typed is refused with the node, the parameter\n"
+    "and the reason, for example\n"
+    "  character 0, node \"Pci(0x100,0x0)\", parameter 1 \"0x100\":\n"
+    "  Pci: device 0x100 does not fit in 8 bits\n"
+    "Missing or empty parameters take the node's default (mostly 0).\n"
+    "efivar's spellings, as efibootmgr -v prints them, are read as ours:\n"
+    "File(PATH) as the file path PATH, FvVol as Fv, SCSI as Scsi, Ramdisk as\n"
+    "RamDisk, UartFlowControl as UartFlowCtrl, CRC32 as CRC32C and Bluetooth\n"
+    "addresses joined by ':'; a note on stderr says which were read.\n"
+    "\n"
+    "  --lax     no check: each node as its keyword's parser reads it, which\n"
+    "            may cut, drop or zero what does not fit (Pci(0x100,0x0) is\n"
+    "            device 0)\n"
     "  -o FILE   write the raw bytes to FILE instead (- for stdout); FILE is\n"
     "            left as it was unless the whole path could be written\n"
     "  TEXT -    read one path text per line from stdin and print one line\n"
@@ -128,7 +148,7 @@ const char MakeOptionHelp[] =
     "usage: devpath make-option --description TEXT --path TEXT [--path TEXT]...\n"
     "                           [--data TEXT | --data-hex HEX | --data-file FILE]\n"
     "                           [--inactive] [--hidden] [--force-reconnect]\n"
-    "                           [--category boot|app] [--efivarfs] [-o FILE]\n"
+    "                           [--category boot|app] [--efivarfs] [--lax] [-o FILE]\n"
     "\n"
     "Builds an EFI load option, the value of a Boot#### or Driver#### variable,\n"
     "and writes its bytes to FILE, or to stdout when that is not a terminal.\n"
@@ -139,8 +159,9 @@ const char MakeOptionHelp[] =
     "Nothing is written to the firmware.\n"
     "\n"
     "  --description TEXT   the name the boot menu shows\n"
-    "  --path TEXT          a device path text, as from-text reads it; repeat it\n"
-    "                       for more paths (the first is the one booted)\n"
+    "  --path TEXT          a device path text, as from-text reads it (checked,\n"
+    "                       unless --lax); repeat it for more paths (the first\n"
+    "                       is the one booted)\n"
     "  --data TEXT          optional data: TEXT as UCS-2 with a terminating NUL,\n"
     "                       as UEFI applications read their arguments\n"
     "  --data-hex HEX       optional data: these bytes\n"
@@ -152,6 +173,7 @@ const char MakeOptionHelp[] =
     "  --efivarfs           the 4 variable attribute bytes first (non-volatile,\n"
     "                       boot-service and runtime access), as efivarfs files\n"
     "                       hold them, for cp or efivar -w\n"
+    "  --lax                read the path texts as from-text --lax does\n"
     "  -o FILE              write to FILE (- for stdout, even a terminal)\n";
 
 const char GuidsHelp[] =
@@ -176,14 +198,14 @@ struct CommandRow {
 };
 
 constexpr CommandRow Commands[] = {
-    {"from-text", Command::FromText, TakesOutput, FromTextHelp},
+    {"from-text", Command::FromText, TakesOutput | TakesLax, FromTextHelp},
     {"to-text", Command::ToText, TakesInput | TakesTextFlags, ToTextHelp},
     {"show", Command::Show, TakesInput | TakesTextFlags | TakesJson, ShowHelp},
     {"load-option", Command::LoadOption, TakesTextFlags | TakesEfivarfs | TakesJson,
      LoadOptionHelp},
     {"boot-entries", Command::BootEntries, TakesEfivars | TakesTextFlags | TakesJson,
      BootEntriesHelp},
-    {"make-option", Command::MakeOption, TakesOptionFields | TakesOutput | TakesEfivarfs,
+    {"make-option", Command::MakeOption, TakesOptionFields | TakesOutput | TakesEfivarfs | TakesLax,
      MakeOptionHelp},
     {"guids", Command::Guids, TakesJson, GuidsHelp},
 };
@@ -205,6 +227,7 @@ constexpr OptionRow OptionTable[] = {
     {"--lossless", TakesTextFlags, nullptr, [](Options &Out, Arg) { Out.Lossless = true; }},
     {"--quiet", TakesTextFlags, nullptr, [](Options &Out, Arg) { Out.Quiet = true; }},
     {"--efivarfs", TakesEfivarfs, nullptr, [](Options &Out, Arg) { Out.Efivarfs = true; }},
+    {"--lax", TakesLax, nullptr, [](Options &Out, Arg) { Out.Lax = true; }},
     {"--json", TakesJson, nullptr, [](Options &Out, Arg) { Out.Json = true; }},
     {"--efivars", TakesEfivars, "DIR", [](Options &Out, Arg Text) { Out.Efivars = Text; }},
     {"--all", TakesEfivars, nullptr, [](Options &Out, Arg) { Out.All = true; }},

@@ -35,6 +35,7 @@ struct Options {
   std::vector<std::string> Operands;
   std::string Output;  // -o: raw bytes instead of hexadecimal
   std::string Input;   // -i: raw bytes instead of hexadecimal operands
+  bool Lax = false;    // --lax: the keywords' parsers as they read, no check
   bool DisplayOnly = false;
   bool Shortcuts = false;
   bool Lossless = false;  // every node in a text that reads back to its bytes

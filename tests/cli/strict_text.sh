@@ -1,0 +1,230 @@
+#!/usr/bin/env bash
+# devpath from-text's strict check, one row per text: a text it takes must
+# give the bytes --lax gives; a text it refuses must name the parameter and
+# the reason. Rows cover each kind of parameter malformed and each limit on
+# both sides. Usage: strict_text.sh TOOLS_DIR DATA_DIR
+set -uo pipefail
+tools=${1:?usage: strict_text.sh TOOLS_DIR DATA_DIR}
+devpath=$tools/devpath
+[[ -x $devpath ]] || { echo "FAIL: $devpath is not built" >&2; exit 1; }
+
+failures=0
+checks=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# Texts go in on stdin, one line each: some are longer than an argument may be.
+convert() { printf '%s\n' "$1" | "$devpath" from-text "${@:2}" -; }
+
+# takes TEXT: strict converts it, to the bytes of --lax, with nothing on stderr.
+takes() {
+  checks=$((checks + 1))
+  local strict lax err
+  strict=$(convert "$1" 2>/tmp/strict_text.$$) || {
+    fail "${1:0:80}: refused: $(cat /tmp/strict_text.$$)"
+    return
+  }
+  err=$(cat /tmp/strict_text.$$)
+  lax=$(convert "$1" --lax 2>/dev/null)
+  [[ $strict == "$lax" ]] || fail "${1:0:80}: strict $strict, lax $lax"
+  [[ -z $err ]] || fail "${1:0:80}: wrote to stderr: $err"
+}
+
+# refuses TEXT PARAMETER REASON: exit status 1, an empty line, and the one
+# line "devpath: line 1: character C, node "...", parameter PARAMETER "...": REASON".
+refuses() {
+  checks=$((checks + 1))
+  local out status
+  out=$(convert "$1" 2>/tmp/strict_text.$$)
+  status=$?
+  local err
+  err=$(cat /tmp/strict_text.$$)
+  [[ $status == 1 && -z $out ]] || { fail "${1:0:80}: status $status, output $out"; return; }
+  [[ $err == "devpath: line 1: character "*", parameter $2 \""*"\": $3" ]] ||
+    fail "${1:0:80}: stderr reads: $err"$'\n'"  wanted: ... parameter $2 \"...\": $3"
+  [[ $(printf '%s\n' "$err" | wc -l) == 1 ]] || fail "${1:0:80}: more than one line on stderr"
+}
+trap 'rm -f /tmp/strict_text.$$' EXIT
+
+g=7CE88FB3-4BD7-4679-87A8-A8D8DEE50D2B
+many() { local piece=$1 count=$2 out=""; for ((i = 0; i < count; i++)); do out+=$piece; done; printf '%s' "$out"; }
+list() { local piece=$1 count=$2; many "$piece," "$count" | sed 's/,$//'; }
+
+# Numbers: decimal or 0x, leading spaces, the field's width on both sides.
+takes 'Pci(0x1F,0x2)'
+takes 'Pci(0xFF,255)'
+takes 'Pci( 0x1F, 2)'
+takes 'Pci(,)'
+refuses 'Pci(0x100,0x0)' 1 'Pci: device 0x100 does not fit in 8 bits'
+refuses 'Pci(0x1F,256)' 2 'Pci: function 256 does not fit in 8 bits'
+refuses 'USB(300,0)' 1 'USB: parent port 300 does not fit in 8 bits'
+refuses 'Vlan(70000)' 1 'Vlan: VLAN ID 70000 does not fit in 16 bits'
+takes 'Vlan(65535)'
+refuses 'Pci(0x1Fzz,0x2)' 1 'Pci: device 0x1Fzz is not a number'
+refuses 'Pci(1F,0)' 1 'Pci: device 1F is not a number'
+refuses 'Pci(0x,0)' 1 'Pci: device 0x is not a number'
+refuses 'Pci(00x1F,0)' 1 'Pci: device 00x1F is not a number'
+refuses 'Pci(-1,0)' 1 'Pci: device -1 is not a number'
+refuses 'Pci(0x1F ,0)' 1 'Pci: device 0x1F  is not a number'
+takes 'MemoryMapped(0,0xFFFFFFFFFFFFFFFF,18446744073709551615)'
+refuses 'MemoryMapped(0,0x10000000000000000,0)' 2 \
+  'MemoryMapped: start address 0x10000000000000000 does not fit in 64 bits'
+refuses 'MemoryMapped(0,0,18446744073709551616)' 3 \
+  'MemoryMapped: end address 18446744073709551616 does not fit in 64 bits'
+takes 'SAS(0x1,0,0,SAS,External,Expanded,256,0)'
+refuses 'SAS(0x1,0,0,SAS,External,Expanded,257,0)' 7 'SAS: drive bay 257 is more than 256'
+refuses 'SAS(5000c500a1b2c3d4,0,0,SAS,Internal,Direct,0,0)' 1 \
+  'SAS: SAS address 5000c500a1b2c3d4 is not a number'
+refuses 'Pci(0x1F,0x2,0x3)' 3 'Pci takes 2 parameters, 3 given'
+refuses 'VenUtf8(x)' 1 'VenUtf8 takes no parameters, 1 given'
+refuses 'Dns()' 0 'Dns takes at least 1 parameter, 0 given'
+
+# Hexadecimal numbers, EISA ids.
+takes 'BMC(1,0x10)'
+takes 'I1394(FFFFFFFFFFFFFFFF)'
+refuses 'I1394(1FFFFFFFFFFFFFFFF)' 1 'I1394: GUID 1FFFFFFFFFFFFFFFF does not fit in 64 bits'
+refuses 'BMC(1,10g)' 2 'BMC: base address 10g is not a number'
+takes 'Acpi(PNP0A03,0)'
+takes 'Acpi(0xFFFFFFFF,0)'
+takes 'AcpiExp(PNP0A03,0,UID1)'
+refuses 'Acpi(0x1FFFFFFFF,0)' 1 'Acpi: HID 0x1FFFFFFFF does not fit in 32 bits'
+eisa='is not an EISA id (three letters and a hexadecimal product number, or 0x and 32 bits)'
+refuses 'Acpi(PNP10000,0)' 1 "Acpi: HID PNP10000 $eisa"
+refuses 'Acpi(PN,0)' 1 "Acpi: HID PN $eisa"
+refuses 'Acpi(1NP0A03,0)' 1 "Acpi: HID 1NP0A03 $eisa"
+refuses 'AcpiExp(PNP0A03,0PNP,x)' 2 "AcpiExp: CID 0PNP $eisa"
+
+# GUIDs.
+refuses 'HD(1,GPT,0D8F5B2A-3C4E-4F6A-8B9C-1D2E3F40516,0x800,0x100000)' 3 'HD: signature is not a GUID'
+refuses "VenHw({$g},0102)" 1 'VenHw: vendor GUID is not a GUID'
+refuses "VenHw(${g}0,0102)" 1 'VenHw: vendor GUID is not a GUID'
+refuses 'NVDIMM(x)' 1 'NVDIMM: namespace UUID is not a GUID'
+
+# Addresses: malformed, of the other family, with a port or a prefix, in pairs.
+takes 'IPv4(192.168.1.3,TCP,Static,192.168.1.2,192.168.1.1,255.255.255.0)'
+takes 'IPv4(010.1.1.1)'
+refuses 'IPv4(192.168.1.300,TCP,Static,192.168.1.2)' 1 'IPv4: 192.168.1.300 is not an address'
+refuses 'IPv4(1.2.3)' 1 'IPv4: 1.2.3 is not an address'
+refuses 'IPv4(1.2.3.4.5)' 1 'IPv4: 1.2.3.4.5 is not an address'
+refuses 'IPv4(1::2)' 1 'IPv4: 1::2 is an IPv6 address, not an IPv4 one'
+refuses 'IPv4(1.2.3.4:80)' 1 'IPv4: 1.2.3.4:80 has a port, which the node does not hold'
+refuses 'IPv4(1.2.3.4/24)' 1 'IPv4: 1.2.3.4/24 has a prefix length, which the node does not hold'
+refuses 'IPv4(1.2.3.4,TCP,Static,1.2.3.5,1.2.3.1)' 5 \
+  'IPv4: gateway is given without subnet mask, and the node holds both or neither'
+takes 'IPv6(::)'
+takes 'IPv6(1:2:3:4:5:6:7:8)'
+takes 'IPv6(1:2:3:4:5:6:7::)'
+refuses 'IPv6(1::2::3)' 1 'IPv6: 1::2::3 is not an address'
+refuses 'IPv6(1:2:3:4:5:6:7:8:9)' 1 'IPv6: 1:2:3:4:5:6:7:8:9 is not an address'
+refuses 'IPv6(1:2:3:4:5:6:7)' 1 'IPv6: 1:2:3:4:5:6:7 is not an address'
+refuses 'IPv6(00001::)' 1 'IPv6: 00001:: is not an address'
+refuses 'IPv6(::ffff:1.2.3.4)' 1 'IPv6: ::ffff:1.2.3.4 is not an address'
+refuses 'IPv6(1.2.3.4)' 1 'IPv6: 1.2.3.4 is an IPv4 address, not an IPv6 one'
+refuses 'IPv6(1::/64)' 1 'IPv6: 1::/64 has a prefix length, which the node does not hold'
+refuses 'IPv6(::1,TCP,Static,::2,64)' 5 \
+  'IPv6: prefix length is given without gateway, and the node holds both or neither'
+takes 'Dns(1.2.3.4,5.6.7.8)'
+refuses 'Dns(::1,1.2.3.4)' 2 'Dns: 1.2.3.4 is an IPv4 address, not an IPv6 one as the first server is'
+refuses 'Dns(1.2.3.4,)' 2 'Dns: server 2 is empty'
+refuses 'AcpiAdr(1,,3)' 2 'AcpiAdr: address 2 is empty'
+
+# MAC addresses and bytes: hex pairs, the node's size on both sides.
+takes 'MAC(001122334455,0x1)'
+takes "MAC($(many 00 32),0x6)"
+refuses 'MAC(0011223344,0x1)' 1 'MAC: 5 bytes given, 6 or 32 wanted'
+refuses 'MAC(00112233445566,0x1)' 1 'MAC: 7 bytes given, 6 or 32 wanted'
+refuses 'MAC(3C970E12345G,0x1)' 1 'MAC: MAC address 3C970E12345G is not hexadecimal bytes'
+refuses "MAC($(many 00 32),0x1)" 1 'MAC: 32 bytes given, 6 wanted for interface type 0x1'
+refuses 'MAC(001122334455,0x6)' 1 'MAC: 6 bytes given, 32 wanted for interface type 0x6'
+takes "VenHw($g,0102)"
+refuses "VenHw($g,ABC)" 2 'VenHw: vendor data ABC has an odd number of hexadecimal digits'
+refuses "VenHw($g,01 02)" 2 'VenHw: vendor data 01 02 is not hexadecimal bytes'
+takes "VenHw($g,$(many 00 65515))"
+refuses "VenHw($g,$(many 00 65516))" 2 'VenHw: vendor data of 65516 bytes, at most 65515'
+takes "Msg(0x20,$(many AB 65531))"
+refuses "Msg(0x20,$(many AB 65532))" 2 'Msg: data of 65532 bytes, at most 65531'
+refuses 'Msg(5,0x0102)' 2 'Msg: data 0x0102 is not hexadecimal bytes'
+refuses 'Msg(10,ABC)' 2 'Msg: data ABC has an odd number of hexadecimal digits'
+takes 'Bluetooth(0123456789AB)'
+refuses 'Bluetooth(0123456789)' 1 'Bluetooth: 5 bytes given, 6 wanted'
+refuses 'Bluetooth(0123456789ABCD)' 1 'Bluetooth: 7 bytes given, 6 wanted'
+refuses 'Bluetooth(01:23:45:67:89)' 1 'Bluetooth: device address 01:23:45:67:89 is not hexadecimal bytes'
+takes 'NVMe(1,01-02-03-04-05-06-07-08)'
+refuses 'NVMe(1,01-02-03)' 2 "NVMe: EUI-64 01-02-03 is not eight hexadecimal bytes joined by '-'"
+refuses 'NVMe(1,01-02-03-04-05-06-07-123)' 2 \
+  "NVMe: EUI-64 01-02-03-04-05-06-07-123 is not eight hexadecimal bytes joined by '-'"
+
+# Words, and the numbers a parser takes in their place.
+takes 'Uart(DEFAULT,DEFAULT,N,1.5)'
+takes 'Uart(115200,8,3,3)'
+takes 'Ata(Secondary,Slave,3)'
+takes 'Ata(1,0,0)'
+takes 'HD(1,3,0,0x800,0x1000)'
+takes 'HD(1,MBR,0xFFFFFFFF,0x800,0x1000)'
+takes 'SAS(0x1,0,0,NoTopology,0,0,0,0)'
+takes 'iSCSI(iqn.x,1,1,CRC32C,None,CHAP_BI,reserved)'
+refuses 'Uart(115200,8,X,1)' 3 'Uart: parity X is not one of D, N, E, O, M, S or a number'
+refuses 'Uart(115200,8,Even,1)' 3 'Uart: parity Even is not one of D, N, E, O, M, S or a number'
+refuses 'Uart(115200,256,N,1)' 2 'Uart: data bits 256 does not fit in 8 bits'
+refuses 'Uart(115200,8,N,1.0)' 4 'Uart: stop bits 1.0 is not one of D, 1, 1.5, 2 or a number'
+refuses 'UartFlowCtrl(2)' 1 'UartFlowCtrl: flow control 2 is not one of None, Hardware, XonXoff'
+refuses "HD(1,FOO,$g,0x800,0x100)" 2 'HD: signature type FOO is not one of MBR, GPT or a number'
+refuses "HD(1,gpt,$g,0x800,0x100)" 2 'HD: signature type gpt is not one of MBR, GPT or a number'
+refuses 'HD(1,256,0,0x800,0x1000)' 2 'HD: signature type 256 does not fit in 8 bits'
+refuses 'HD(1,MBR,0x100000000,0x800,0x1000)' 3 'HD: signature 0x100000000 does not fit in 32 bits'
+refuses "HD(1,3,$g,1,2)" 3 \
+  "HD: signature $g is not read with signature type 3; write 0 or nothing there"
+refuses 'SAS(1,0,0,0x123,Internal,Direct,0,0)' 5 \
+  'SAS: location Internal is not read with device type 0x123; write 0 or nothing there'
+refuses 'SAS(0x1,0,0,SATA,2,Direct,0,0)' 5 'SAS: location 2 does not fit in 1 bit'
+refuses 'SAS(0x1,0,0,SATA,1,4,0,0)' 6 'SAS: connection 4 does not fit in 2 bits'
+refuses 'SasEx(0x1,0,0,sas,Internal,Direct,0)' 4 \
+  'SasEx: device type sas is not one of NoTopology, SATA, SAS or a number'
+refuses 'IPv4(1.2.3.4,tcp)' 2 'IPv4: protocol tcp is not one of TCP, UDP or a number'
+refuses 'IPv4(1.2.3.4,TCP,1)' 3 'IPv4: address kind 1 is not one of DHCP, Static'
+refuses 'IPv6(::1,TCP,Stateless)' 3 \
+  'IPv6: address origin Stateless is not one of Static, StatelessAutoConfigure, StatefulAutoConfigure'
+refuses 'iSCSI(iqn.x,1,1,crc32c)' 4 'iSCSI: header digest crc32c is not one of CRC32C, None'
+refuses 'iSCSI(iqn.x,1,1,None,None,None,UDP)' 7 'iSCSI: protocol UDP is not one of TCP, reserved'
+refuses 'BBS(Disk,abc,0x1)' 1 \
+  'BBS: device type Disk is not one of Floppy, HD, CDROM, PCMCIA, USB, Network or a number'
+refuses 'Ata(Third,Master,0)' 1 'Ata: channel Third is not one of Primary, Secondary or a number'
+
+# Texts: ASCII where the node holds bytes, and the node's length on both sides.
+refuses 'Uri(http://x/€)' 1 'Uri: URI holds U+20AC, which is not ASCII'
+refuses 'iSCSI(iqn.€)' 1 'iSCSI: target name holds U+20AC, which is not ASCII'
+takes 'UsbWwid(1,2,3,"€")'
+takes "Uri($(many a 65531))"
+refuses "Uri($(many a 65532))" 1 'Uri: URI of 65532 characters, at most 65531'
+refuses "Uri($(many a 70000))" 1 'Uri: URI of 70000 characters, at most 65531'
+takes "Wi-Fi($(many a 32))"
+refuses "Wi-Fi($(many a 33))" 1 'Wi-Fi: network name of 33 characters, at most 32'
+takes "iSCSI($(many a 65516))"
+refuses "iSCSI($(many a 65517))" 1 'iSCSI: target name of 65517 characters, at most 65516'
+takes "BBS(HD,$(many a 65526))"
+refuses "BBS(HD,$(many a 65527))" 2 'BBS: description of 65527 characters, at most 65526'
+takes "UsbWwid(1,2,3,\"$(many a 32762)\")"
+refuses "UsbWwid(1,2,3,$(many a 32763))" 4 'UsbWwid: serial number of 32763 characters, at most 32762'
+takes "AcpiEx(PNP0A03,0,0,$(many a 65516),,)"
+refuses "AcpiEx(PNP0A03,0,0,$(many a 65000),$(many b 517),)" 5 \
+  'AcpiEx: its strings hold 65517 characters together, at most 65516'
+takes "AcpiAdr($(list 1 16382))"
+refuses "AcpiAdr($(list 1 16383))" 16383 'AcpiAdr takes 16382 parameters, 16383 given'
+takes "Dns($(list 1.2.3.4 4095))"
+refuses "Dns($(list 1.2.3.4 4096))" 4096 'Dns takes 4095 parameters, 4096 given'
+
+# efivar's malformed forms are named as such.
+refuses 'IPv4(192.168.0.2192.168.0.1,6,1)' 1 \
+  "IPv4: 192.168.0.2192.168.0.1 is not an address; it looks like efivar's text (efibootmgr -v), which is not read in that form"
+refuses 'IPv6([:::200]:<->[:::100]:,11,0)' 1 \
+  "IPv6: [:::200]:<->[:::100]: is not an address; it looks like efivar's text (efibootmgr -v), which is not read in that form"
+refuses "Wi-Fi($(list 61 32 | tr , :))" 1 \
+  "Wi-Fi: network name of 95 characters, at most 32; it looks like efivar's text (efibootmgr -v), which is not read in that form"
+
+if ((failures != 0)); then
+  echo "strict_text.sh: $failures of $checks check(s) failed" >&2
+  exit 1
+fi
+echo "strict_text.sh: all $checks checks passed"
