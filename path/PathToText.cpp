@@ -93,10 +93,12 @@ extern "C" EFI_STATUS AppendNodeText(TextBuffer *Buffer, const EFI_DEVICE_PATH_P
   return EFI_SUCCESS;
 }
 
-extern "C" EFI_STATUS PathToText(const VOID *Path, UINTN Size, BOOLEAN DisplayOnly,
-                                 BOOLEAN AllowShortcuts, PathTextMode Mode, CHAR16 **Text,
-                                 PathToTextError *Error, PathTextLoss *Loss) {
-  TextBuffer Buffer = {};
+namespace {
+// The walk of PathToText. Without KeepText each node's text is dropped once
+// it is judged, and the walk stops at the first loss: FindPathTextLoss.
+EFI_STATUS WalkPath(const VOID *Path, UINTN Size, BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts,
+                    PathTextMode Mode, TextBuffer *Buffer, BOOLEAN KeepText, PathToTextError *Error,
+                    PathTextLoss *Loss) {
   PathCursor Cursor;
   const EFI_DEVICE_PATH_PROTOCOL *Node;
   NodeHeaderCheck Check;
@@ -110,44 +112,49 @@ extern "C" EFI_STATUS PathToText(const VOID *Path, UINTN Size, BOOLEAN DisplayOn
     Loss->Offset = 0;
     ReadsBack = Mode == PathTextStandard ? &NodeReadsBack : nullptr;
   }
-  *Text = nullptr;
   StartPathWalk(&Cursor, Path, Size);
   for (UINTN Number = 1; Status == EFI_SUCCESS; Number++) {
     UINTN Offset = Cursor.Offset;
     if (!NextPathNode(&Cursor, &Node, &Check) || IsEndEntireNode(Node)) {
       break;
     }
+    if (!KeepText) {
+      CutText(Buffer, 0);
+    }
     // AppendFormatted grows a block by the appended text alone, which makes a
     // long path quadratic; doubling ahead of each node keeps it linear.
-    if (!ReserveText(&Buffer, TextEstimate(Node) + 1)) {
+    if (!ReserveText(Buffer, TextEstimate(Node) + 1)) {
       Status = EFI_OUT_OF_RESOURCES;
       break;
     }
     BOOLEAN Comma = IsEndInstanceNode(Node) && EndIsComma(Node, AfterNode, Cursor);
     NodeReadsBack = TRUE;
     if (Comma || (IsEndInstanceNode(Node) && Mode == PathTextStandard)) {
-      AppendFormatted(&Buffer, u",");
+      AppendFormatted(Buffer, u",");
       NodeReadsBack = Comma;
       AfterNode = FALSE;
     } else {
       if (AfterNode) {
-        AppendFormatted(&Buffer, u"/");
+        AppendFormatted(Buffer, u"/");
       }
       // An end of instance that cannot be the ',' is a node of its own.
       if (IsEndInstanceNode(Node)) {
-        FormatRawNode(&Buffer, Node);
+        FormatRawNode(Buffer, Node);
       } else {
-        Status = AppendNodeText(&Buffer, Node, DisplayOnly, AllowShortcuts, Mode, ReadsBack);
+        Status = AppendNodeText(Buffer, Node, DisplayOnly, AllowShortcuts, Mode, ReadsBack);
       }
       AfterNode = TRUE;
     }
-    if (TextBufferFailed(&Buffer)) {
+    if (TextBufferFailed(Buffer)) {
       Status = EFI_OUT_OF_RESOURCES;
     }
     if (Loss != nullptr && Mode == PathTextStandard && !NodeReadsBack && !Loss->Found) {
       Loss->Found = TRUE;
       Loss->Node = Number;
       Loss->Offset = Offset;
+      if (!KeepText) {
+        return Status;
+      }
     }
   }
   if (Status == EFI_SUCCESS && Check != NodeHeaderValid) {
@@ -155,6 +162,20 @@ extern "C" EFI_STATUS PathToText(const VOID *Path, UINTN Size, BOOLEAN DisplayOn
     Error->Check = Check;
     Status = EFI_INVALID_PARAMETER;
   }
+  if (EFI_ERROR(Status) && Loss != nullptr) {
+    Loss->Found = FALSE;
+  }
+  return Status;
+}
+}  // namespace
+
+extern "C" EFI_STATUS PathToText(const VOID *Path, UINTN Size, BOOLEAN DisplayOnly,
+                                 BOOLEAN AllowShortcuts, PathTextMode Mode, CHAR16 **Text,
+                                 PathToTextError *Error, PathTextLoss *Loss) {
+  TextBuffer Buffer = {};
+  *Text = nullptr;
+  EFI_STATUS Status =
+      WalkPath(Path, Size, DisplayOnly, AllowShortcuts, Mode, &Buffer, TRUE, Error, Loss);
   // An empty path still gets its terminated, empty text.
   if (Status == EFI_SUCCESS && Buffer.Text == nullptr && !ReserveText(&Buffer, 0)) {
     Status = EFI_OUT_OF_RESOURCES;
@@ -170,4 +191,15 @@ extern "C" EFI_STATUS PathToText(const VOID *Path, UINTN Size, BOOLEAN DisplayOn
   }
   *Text = Buffer.Text;
   return EFI_SUCCESS;
+}
+
+extern "C" EFI_STATUS FindPathTextLoss(const VOID *Path, UINTN Size, BOOLEAN AllowShortcuts,
+                                       PathTextLoss *Loss, PathToTextError *Error) {
+  TextBuffer Buffer = {};
+  EFI_STATUS Status =
+      WalkPath(Path, Size, FALSE, AllowShortcuts, PathTextStandard, &Buffer, FALSE, Error, Loss);
+  if (Buffer.Text != nullptr) {
+    PoolFree(Buffer.Text);
+  }
+  return Status;
 }

@@ -58,6 +58,13 @@ EFI_STATUS AppendNodeText(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *No
 EFI_STATUS PathToText(const VOID *Path, UINTN Size, BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts,
                       PathTextMode Mode, CHAR16 **Text, PathToTextError *Error, PathTextLoss *Loss);
 
+/* Loss as PathToText names it in the standard mode, without keeping the
+   text: one node's text at a time, the walk stopping at the first loss.
+   EFI_INVALID_PARAMETER for a bad header met before it, with *Error;
+   EFI_OUT_OF_RESOURCES when a text or a read-back finds no memory. */
+EFI_STATUS FindPathTextLoss(const VOID *Path, UINTN Size, BOOLEAN AllowShortcuts,
+                            PathTextLoss *Loss, PathToTextError *Error);
+
 #ifdef __cplusplus
 }
 #endif

@@ -508,7 +508,14 @@ TEST_F(PathTextTest, StandardTextNamesTheFirstNodeThatDoesNotReadBack) {
     EXPECT_EQ(Loss.Found, C.Found) << C.Hex;
     EXPECT_EQ(Loss.Node, C.Node) << C.Hex;
     EXPECT_EQ(Loss.Offset, C.Offset) << C.Hex;
+    // The same without the text, a node at a time.
+    PathTextLoss Found;
+    ASSERT_EQ(FindPathTextLoss(Bytes.data(), Bytes.size(), FALSE, &Found, &Error), EFI_SUCCESS);
+    EXPECT_EQ(Found.Found, C.Found) << C.Hex;
+    EXPECT_EQ(Found.Node, C.Node) << C.Hex;
+    EXPECT_EQ(Found.Offset, C.Offset) << C.Hex;
   }
+  EXPECT_EQ(Firmware.LiveAllocations(), 0u);
 }
 
 // A buffer may end without the end node, and nothing after the end node is read.

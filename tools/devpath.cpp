@@ -12,6 +12,7 @@
 #include "tools/devpath/Convert.h"
 #include "tools/devpath/Hex.h"
 #include "tools/devpath/LoadOption.h"
+#include "tools/devpath/OptionFile.h"
 #include "tools/devpath/Options.h"
 #include "tools/devpath/Show.h"
 
@@ -137,27 +138,31 @@ int FromBinary(const devpath_tool::Options &Options) {
   bool Table = Options.Name == Command::Show;
   bool Json = Table && Options.Json;
   bool Lines = Options.Input.empty() && Options.Operands.size() == 1 && Options.Operands[0] == "-";
-  auto OfBytes = [Flags, Table, Json, Lines](const std::vector<std::uint8_t> &Path,
-                                             std::string &Error) {
-    if (Json) {
+  bool Notes = !Options.Quiet;
+  auto OfBytes = [Flags, Table, Json, Lines, Notes](const std::vector<std::uint8_t> &Path,
+                                                    std::string &Error, std::string &Note) {
+    if (Json || Table) {
       std::string Document;
-      if (!devpath_tool::ShowJson(Path.data(), Path.size(), Flags, !Lines, Document, Error)) {
-        return false;
+      bool Shown =
+          Json ? devpath_tool::ShowJson(Path.data(), Path.size(), Flags, !Lines, Document, Error)
+               : devpath_tool::ShowPath(Path.data(), Path.size(), Flags, tools::PrintOut, Error);
+      if (Shown && Json) {
+        PrintLine(std::move(Document));
       }
-      PrintLine(std::move(Document));
-      return true;
-    }
-    if (Table) {
-      return devpath_tool::ShowPath(Path.data(), Path.size(), Flags, tools::PrintOut, Error);
+      if (Shown && Notes) {
+        Note = devpath_tool::ReadBackNote(Path.data(), Path.size(), Flags);
+      }
+      return Shown;
     }
     std::string Text;
-    if (!devpath_tool::TextOfPath(Path.data(), Path.size(), Flags, Text, Error)) {
+    if (!devpath_tool::TextOfPath(Path.data(), Path.size(), Flags, Text, Error,
+                                  Notes ? &Note : nullptr)) {
       return false;
     }
     PrintLine(std::move(Text));
     return true;
   };
-  Conversion Convert = [&OfBytes](const std::string &Hex, std::string &Error, std::string &) {
+  Conversion Convert = [&OfBytes](const std::string &Hex, std::string &Error, std::string &Note) {
     std::vector<std::uint8_t> Path;
     if (!devpath_tool::ParseHex(Hex, Path, Error)) {
       return false;
@@ -166,16 +171,15 @@ int FromBinary(const devpath_tool::Options &Options) {
       Error = "no bytes";
       return false;
     }
-    return OfBytes(Path, Error);
+    return OfBytes(Path, Error, Note);
   };
   if (!Options.Input.empty()) {
-    std::vector<std::uint8_t> Path;
-    std::string Error;
-    if (!ReadFile(Options.Input, Path, Error) || !OfBytes(Path, Error)) {
-      Complain(Error);
-      return ExitBadInput;
-    }
-    return ExitDone;
+    Conversion FromFile = [&OfBytes](const std::string &File, std::string &Error,
+                                     std::string &Note) {
+      std::vector<std::uint8_t> Path;
+      return ReadFile(File, Path, Error) && OfBytes(Path, Error, Note);
+    };
+    return Once(FromFile, Options.Input);
   }
   if (Lines) {
     return EachLine(Convert, devpath_tool::HexLineCap, Json ? "null" : "");
@@ -190,20 +194,29 @@ int FromBinary(const devpath_tool::Options &Options) {
 int LoadOption(const devpath_tool::Options &Options) {
   const std::string &Path = Options.Operands[0];
   std::vector<std::uint8_t> File;
-  std::string Text;
   std::string Error;
   if (!ReadFile(Path, File, Error)) {
     Complain(Error);
     return ExitBadInput;
   }
-  bool Efivarfs = Options.Efivarfs || devpath_tool::IsEfivarfsName(Path);
+  devpath_tool::OptionForm Form = Options.Efivarfs ? devpath_tool::OptionForm::Efivarfs
+                                  : Options.Plain  ? devpath_tool::OptionForm::Plain
+                                                   : devpath_tool::OptionForm::Unknown;
   devpath_tool::TextFlags Flags{Options.DisplayOnly, Options.Shortcuts, Options.Lossless};
-  if (!(Options.Json ? devpath_tool::LoadOptionJson(File, Efivarfs, Flags, Text, Error)
-                     : devpath_tool::DescribeLoadOption(File, Efivarfs, Flags, Text, Error))) {
-    Complain(tools::InputName(Path) + ": " + Error);
+  devpath_tool::DecodedOption Option;
+  std::string FormNote;
+  if (!devpath_tool::DecodeOptionFile(Path, File, Form, Flags, Option, FormNote, Error)) {
+    Complain(Error);
     return ExitBadInput;
   }
-  tools::PrintOut(Text);
+  if (!FormNote.empty()) {
+    Complain("note: " + FormNote);
+  }
+  tools::PrintOut(Options.Json ? devpath_tool::LoadOptionJson(Option)
+                               : devpath_tool::LoadOptionText(Option));
+  if (!Options.Quiet && !Option.Note.empty()) {
+    Complain("note: " + tools::InputName(Path) + ": " + Option.Note);
+  }
   return ExitDone;
 }
 

@@ -81,6 +81,58 @@ check "display only" 0 'Sata(0x1,0xFFFF,0x0)/CDROM(0x1)' "" \
   to-text --display-only "$("$devpath" from-text 'Sata(0x1,0xFFFF,0x0)/CDROM(0x1,0x3A4,0x1000)')"
 check "node without a formatter" 0 'Msg(0x7,0102)' "" to-text 0307060001027FFF0400
 
+# --- Standard texts, the lossless option and the note ------------------------
+# A node whose text leaves something out prints that text, as firmware does,
+# with one note on stderr for the first such node; --lossless prints it in the
+# generic form, which reads back; --quiet drops the note.
+mac=030B2500001B21AABBCC$(printf '0%.0s' {1..52})01
+ipv4_port80=030C1B00C0A80114C0A8010A000050000600000000000000000000
+http="02010C00D041030A00000000 01010600001C $mac $ipv4_port80 03181200687474703A2F2F612F622E656669 030C1300C0A80114C0A8010A00000000060000 7FFF0400"
+http_text='PciRoot(0x0)/Pci(0x1C,0x0)/MAC(001B21AABBCC,0x1)/IPv4(192.168.1.10,TCP,DHCP,192.168.1.20,0.0.0.0,0.0.0.0)/Uri(http://a/b.efi)/IPv4(192.168.1.10,TCP,DHCP,192.168.1.20)'
+http_note='note: node 4 at byte 0x37 (IPv4): its text leaves out the remote port; --lossless keeps every byte'
+# shellcheck disable=SC2086  # the hex is several operands
+check "a realistic path prints its standard text" 0 "$http_text" "$http_note" to-text $http
+[[ $(wc -l <"$work/stderr") == 1 ]] || fail "more than one note for one input"
+check "--quiet drops the note" 0 "$http_text" "" to-text --quiet $http
+check "--lossless keeps every byte" 0 "~/Msg(0xC,C0A80114C0A8010A000050000600000000000000000000)/Uri(" "" \
+  to-text --lossless $http
+hex=$("$devpath" from-text "$(cat "$work/stdout")")
+[[ $hex == "$(tr -d ' ' <<<"$http")" ]] || fail "--lossless: the text reads back as $hex"
+check "show notes as to-text does" 0 "~IPv4(192.168.1.10,TCP,DHCP,192.168.1.20,0.0.0.0,0.0.0.0)" \
+  "$http_note" show $http
+notes=(
+  "UART of default baud rate|030E1300000000000000000000000000080101|Uart(DEFAULT,8,N,1)|(UART): its text reads back with another baud rate"
+  "file name holding '/'|04040A0061002F006200|a/b|(file path): its text reads back as 2 nodes"
+  "PCI node longer than its fields|01010700021FAA|Pci(0x1F,0x2)|(PCI): its text leaves out the 1 bytes after its fields"
+  "end of instance with data|0101060000007F01060001000101060000017FFF0400|Pci(0x0,0x0),Pci(0x1,0x0)|node 2 at byte 0x6 (end of instance): its ',' leaves out the 2 bytes of data it holds"
+  "empty last instance|0101060000007F0104007FFF0400|Pci(0x0,0x0),|(end of instance): a ',' cannot show an empty instance"
+)
+for row in "${notes[@]}"; do
+  IFS='|' read -r label hex text note <<<"$row"
+  check "note: $label" 0 "$text" "$note" to-text "$hex"
+  check "no note with --lossless: $label" 0 "~" "" to-text --lossless "$hex"
+  back=$("$devpath" from-text "$(cat "$work/stdout")")
+  [[ $back == "${hex%7FFF0400}7FFF0400" ]] || fail "--lossless: $label reads back as $back"
+done
+stdin 030E1300000000000000000000000000080101 01010600001F 04040A0061002F006200
+check "stdin notes name their line" 0 "$(printf '%s\n' 'Uart(DEFAULT,8,N,1)' 'Pci(0x1F,0x0)' 'a/b')" \
+  "line 3: note: node 1 at byte 0x0 (file path)" to-text -
+grep -qF "line 1: note: node 1 at byte 0x0 (UART)" "$work/stderr" || fail "stdin: line 1's note missing"
+[[ $(wc -l <"$work/stderr") == 2 ]] || fail "stdin: $(wc -l <"$work/stderr") notes for two lossy lines"
+: >"$work/stdin"
+
+# show on a path whose third header is bad: the good rows, then the bad one.
+check "show a bad third node" 1 "$(
+  cat <<'EOF'
+offset  type  subtype  length  kind                        text
+     0  0x02  0x01         12  ACPI _HID                   PciRoot(0x0)
+    12  0x01  0x01          6  PCI                         Pci(0x1F,0x2)
+    18  0x03  0x12        300  bad header                  the node's length runs past the end of the path
+EOF
+)" "byte 18: the node's length runs past the end of the path" show 02010C00D041030A00000000 01010600021F 03122C01 0000
+check "show a cut header" 1 "~    18  0x03  -             -  bad header                  fewer than 4 bytes are left" \
+  "byte 18: fewer than 4 bytes are left" show 02010C00D041030A00000000 01010600021F 03
+
 # --- stdin: one output line per input line, an empty one for a failure -------
 stdin "${paths[@]}"
 "$devpath" from-text - <"$work/stdin" >"$work/hexes" || fail "stdin from-text: exit status $?"
@@ -166,7 +218,8 @@ if [[ -c /dev/full ]]; then
 fi
 check "header cut" 1 "" "byte 6: fewer than 4 bytes are left for the node's header" to-text 0101060002 1F7F
 check "length below 4" 1 "" "byte 0: the node's length is below 4" to-text 01010300
-check "length past the end" 1 "" "byte 0: the node's length runs past the end" show 0101080002 1F
+check "length past the end" 1 "~     0  0x01  0x01          8  bad header                  the node's length runs past the end of the path" \
+  "byte 0: the node's length runs past the end" show 0101080002 1F
 check "odd hex digits" 1 "" "character 3: a byte needs two hexadecimal digits" to-text '01 0'
 check "not hex" 1 "" "character 1: 'x' is not a hexadecimal digit" to-text 0x01
 check "missing -i file" 1 "" "$work/none.bin: cannot read" to-text -i "$work/none.bin"
@@ -248,7 +301,57 @@ attributes: 0x00000001 (active, category boot)
 description: Windows Boot Manager" "" load-option "$efivar"
 cp "$efivar" "$work/boot0001.var"
 check "efivarfs file by --efivarfs" 0 "~path 1: $win" "" load-option --efivarfs "$work/boot0001.var"
-check "efivarfs file read as plain" 1 "" "byte 8 (path 1): fewer than 4 bytes" load-option "$work/boot0001.var"
+
+# The form of a load option file when its name does not tell: both are
+# tried, and what was taken on which grounds is said on stderr.
+# name | options | exit status | stdout holds | stderr holds ("" for nothing)
+cp "$work/windows.opt" "$work/Boot0002-8be4df61-93ca-11d2-aa0d-00e098032b8c"
+{ le32 3; le16 4; printf 'A\0\x04\0\0\0\x7f\xff\x04\0'; } >"$work/both.opt"
+cp "$work/both.opt" "$work/Boot0003-8be4df61-93ca-11d2-aa0d-00e098032b8c"
+printf '\x07\0\0\0\x01\0\x03\0' >"$work/BootOrder-8be4df61-93ca-11d2-aa0d-00e098032b8c"
+printf '\x07\0\0\0\x05\0' >"$work/Timeout-8be4df61-93ca-11d2-aa0d-00e098032b8c"
+printf '\x07\0\0\0\x01\0' >"$work/BootNext.bin"
+head -c 5 "$work/windows.opt" >"$work/short.opt"
+printf '\x07\0\0\0\x01\0' >"$work/BootCurrent-8be4df61-93ca-11d2-aa0d-00e098032b8c"
+forms=(
+  "windows.opt||0|description: Windows Boot Manager|"
+  "boot0001.var||0|description: Windows Boot Manager|read as an efivarfs variable (4 attribute bytes, then the load option): as a plain load option, byte 8 (path 1)"
+  "Boot0001-8be4df61-93ca-11d2-aa0d-00e098032b8c||0|variable attributes: 0x00000007|"
+  "Boot0002-8be4df61-93ca-11d2-aa0d-00e098032b8c||0|description: Windows Boot Manager|read as a plain load option, though named as efivarfs names variables: as an efivarfs variable"
+  "both.opt||0|description: A\\x04|decodes both as a plain load option and as an efivarfs variable (4 attribute bytes, then the load option); read as the former; --efivarfs or --plain says which it is"
+  "Boot0003-8be4df61-93ca-11d2-aa0d-00e098032b8c||0|variable attributes: 0x00000003|read as the latter, as its name suggests"
+  "boot0001.var|--efivarfs|0|description: Windows Boot Manager|"
+  "windows.opt|--plain|0|description: Windows Boot Manager|"
+  "boot0001.var|--plain|1||byte 8 (path 1): fewer than 4 bytes are left for the node's header; it decodes as an efivarfs variable (4 attribute bytes, then the load option) with --efivarfs"
+  "windows.opt|--efivarfs|1||; it decodes as a plain load option without --efivarfs"
+  "short.opt||1||not a load option of either form: as a plain load option, byte 0: 5 bytes are too few for a load option's attributes and path list length; as an efivarfs variable (4 attribute bytes, then the load option), byte 0: 5 bytes are too few for the variable attributes and a load option's attributes and path list length; --efivarfs or --plain says which it is"
+  "BootOrder-8be4df61-93ca-11d2-aa0d-00e098032b8c||1||BootOrder is the boot order, a list of Boot#### numbers, not a load option; devpath boot-entries shows it"
+  "Timeout-8be4df61-93ca-11d2-aa0d-00e098032b8c||1||Timeout is the seconds the boot manager waits"
+  "BootNext.bin||1||BootNext is the number of the Boot#### option to start once at the next boot"
+  "BootCurrent-8be4df61-93ca-11d2-aa0d-00e098032b8c|--efivarfs|1||BootCurrent is the number of the Boot#### option that this boot started"
+)
+for row in "${forms[@]}"; do
+  IFS='|' read -r name options wanted out err <<<"$row"
+  checks=$((checks + 1))
+  # shellcheck disable=SC2086  # options are words
+  "$devpath" load-option $options "$work/$name" >"$work/stdout" 2>"$work/stderr"
+  status=$?
+  label="load-option $options $name"
+  [[ $status == "$wanted" ]] || fail "$label: exit status $status, wanted $wanted: $(cat "$work/stderr")"
+  [[ -z $out ]] || grep -qF -- "$out" "$work/stdout" || fail "$label: stdout lacks \"$out\": $(cat "$work/stdout")"
+  if [[ -z $err ]]; then
+    [[ -s $work/stderr ]] && fail "$label: wrote to stderr: $(cat "$work/stderr")"
+  else
+    grep -qF -- "$err" "$work/stderr" || fail "$label: stderr lacks \"$err\": $(cat "$work/stderr")"
+    [[ $(wc -l <"$work/stderr") == 1 ]] || fail "$label: stderr has more than one line"
+  fi
+done
+cp "$work/windows.opt" "$work/stdin"
+check "load-option - of a plain option" 0 "~description: Windows Boot Manager" "" load-option -
+cp "$work/boot0001.var" "$work/stdin"
+check "load-option - of an efivarfs file" 0 "~description: Windows Boot Manager" \
+  "stdin: read as an efivarfs variable" load-option -
+: >"$work/stdin"
 
 head -c 5 "$work/windows.opt" >"$work/short.opt"
 check "too short" 1 "" "byte 0: 5 bytes are too few" load-option "$work/short.opt"

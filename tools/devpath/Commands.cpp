@@ -80,14 +80,8 @@ bool ShowJson(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, bool 
   return true;
 }
 
-bool LoadOptionJson(const std::vector<std::uint8_t> &File, bool Efivarfs, TextFlags Flags,
-                    std::string &Document, std::string &Error) {
-  DecodedOption Option;
-  if (!DecodeLoadOption(File.data(), File.size(), Efivarfs, Flags, Option, Error)) {
-    return false;
-  }
-  Document = JsonText(OptionJson(Option), true);
-  return true;
+std::string LoadOptionJson(const DecodedOption &Option) {
+  return JsonText(OptionJson(Option), true);
 }
 
 int BootEntriesCommand(const Options &Options) {

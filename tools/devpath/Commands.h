@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/devpath/Convert.h"
+#include "tools/devpath/LoadOption.h"
 #include "tools/devpath/Options.h"
 
 namespace devpath_tool {
@@ -22,9 +23,8 @@ constexpr int ExitUsage = 2;
 bool ShowJson(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, bool Indented,
               std::string &Document, std::string &Error);
 
-// load-option --json: the document of one load option file, with its newline.
-bool LoadOptionJson(const std::vector<std::uint8_t> &File, bool Efivarfs, TextFlags Flags,
-                    std::string &Document, std::string &Error);
+// load-option --json: the document of one decoded load option, with its newline.
+std::string LoadOptionJson(const DecodedOption &Option);
 
 // Each command whole: its output, its error lines and its exit status.
 int BootEntriesCommand(const Options &Options);

@@ -1,9 +1,15 @@
 #include "tools/devpath/Convert.h"
 
+#include <cstdio>
+
+#include "devpath/NodeKinds.h"
+#include "devpath/PathWalk.h"
 #include "path/PathFromText.h"
 #include "path/PathToText.h"
 #include "tools/common/Escape.h"
 #include "tools/devpath/TextReasons.h"
+#include "tools/devpath/NodeFields.h"
+#include "tools/devpath/Show.h"
 #include "tools/devpath/Utf.h"
 
 namespace devpath_tool {
@@ -22,6 +28,97 @@ std::string NodeInMessage(const CHAR16 *Text, const PathFromTextError &Error) {
 
 PathTextMode ModeOf(TextFlags Flags) {
   return Flags.Lossless ? PathTextLossless : PathTextStandard;
+}
+
+std::string HexOffset(std::size_t Offset) {
+  char Text[24];
+  std::snprintf(Text, sizeof Text, "0x%zX", Offset);
+  return Text;
+}
+
+// The bytes of the path that a node's standard text reads back as, or the
+// reason it does not read back.
+bool NodeTextReadsAs(const EFI_DEVICE_PATH_PROTOCOL *Node, TextFlags Flags,
+                     std::vector<std::uint8_t> &Path, std::string &Problem) {
+  std::string Text;
+  std::u16string Wide;
+  if (!TextOfNode(Node, Flags, Text) || !Utf8ToUcs2(Text, Wide, Problem)) {
+    Problem = "out of memory";
+    return false;
+  }
+  EFI_DEVICE_PATH_PROTOCOL *Built;
+  UINTN Size;
+  PathFromTextError Error;
+  if (EFI_ERROR(PathFromText(Wide.c_str(), &Built, &Size, &Error))) {
+    Problem = PathTextProblemText(Error.Problem);
+    return false;
+  }
+  const auto *Bytes = reinterpret_cast<const std::uint8_t *>(Built);
+  Path.assign(Bytes, Bytes + Size);
+  PoolFree(Built);
+  return true;
+}
+
+// What the standard text of a node that does not read back loses, in words.
+std::string WhatIsLost(const EFI_DEVICE_PATH_PROTOCOL *Node, TextFlags Flags) {
+  std::size_t Length = NodeLength(Node);
+  constexpr std::size_t Header = sizeof(EFI_DEVICE_PATH_PROTOCOL);
+  if (IsEndInstanceNode(Node)) {
+    return Length > Header ? "its ',' leaves out the " + std::to_string(Length - Header) +
+                                 " bytes of data it holds"
+                           : "a ',' cannot show an empty instance";
+  }
+  std::vector<std::uint8_t> Back;
+  std::string Problem;
+  if (!NodeTextReadsAs(Node, Flags, Back, Problem)) {
+    return "its text does not read back (" + Problem + ")";
+  }
+  // The nodes read, the end node left out.
+  std::size_t Nodes = 0;
+  for (std::size_t At = 0; At + Header < Back.size(); At += ReadUnaligned16(&Back[At + 2])) {
+    Nodes++;
+  }
+  const auto *Built = reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Back.data());
+  if (Nodes != 1) {
+    return "its text reads back as " + std::to_string(Nodes) + " nodes";
+  }
+  if (Built->Type != Node->Type || Built->SubType != Node->SubType) {
+    return "its text reads back as a " + NodeKindName(Built->Type, Built->SubType) + " node";
+  }
+  const auto *Bytes = reinterpret_cast<const std::uint8_t *>(Node);
+  std::size_t BuiltLength = NodeLength(Built);
+  std::size_t Differs = Header;
+  while (Differs < Length && Differs < BuiltLength && Bytes[Differs] == Back[Differs]) {
+    Differs++;
+  }
+  if (Differs >= Length) {
+    return "its text reads back as a node of " + std::to_string(BuiltLength) + " bytes, not " +
+           std::to_string(Length);
+  }
+  NodeKind Kind = FindNodeKind(Node->Type, Node->SubType);
+  const char *Field = Kind == NODE_KIND_COUNT ? nullptr : FieldAt(Kind, Differs);
+  bool Missing = Differs >= BuiltLength || Back[Differs] == 0;
+  if (Field != nullptr) {
+    return std::string(Missing ? "its text leaves out the " : "its text reads back with another ") +
+           Field;
+  }
+  if (Kind != NODE_KIND_COUNT && Differs >= NodeKindOf(Kind).Length) {
+    return std::string(Missing ? "its text leaves out" : "its text does not keep") + " the " +
+           std::to_string(Length - Differs) + " bytes after its fields";
+  }
+  return "its text does not keep byte " + HexOffset(Differs) + " of the node";
+}
+
+// The note for a loss that a walk found, "" for none.
+std::string NoteOfLoss(const std::uint8_t *Path, const PathTextLoss &Loss, TextFlags Flags,
+                       std::size_t NoteBase) {
+  if (!Loss.Found) {
+    return "";
+  }
+  const auto *Node = reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Path + Loss.Offset);
+  return "node " + std::to_string(Loss.Node) + " at byte " + HexOffset(NoteBase + Loss.Offset) +
+         " (" + NodeKindName(Node->Type, Node->SubType) + "): " + WhatIsLost(Node, Flags) +
+         "; --lossless keeps every byte";
 }
 
 }  // namespace
@@ -73,11 +170,13 @@ bool PathOfText(std::string_view Utf8, bool Strict, std::vector<std::uint8_t> &P
 }
 
 bool TextOfPath(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, std::string &Utf8,
-                std::string &Error) {
+                std::string &Error, std::string *Note, std::size_t NoteBase) {
   CHAR16 *Text;
   PathToTextError Problem;
+  PathTextLoss Loss = {};
+  bool Noted = Note != nullptr && !Flags.Lossless && !Flags.DisplayOnly;
   EFI_STATUS Status = PathToText(Path, Size, Flags.DisplayOnly, Flags.Shortcuts, ModeOf(Flags),
-                                 &Text, &Problem, nullptr);
+                                 &Text, &Problem, Noted ? &Loss : nullptr);
   if (Status == EFI_INVALID_PARAMETER) {
     Error = "byte " + std::to_string(Problem.Offset) + ": " + NodeHeaderCheckText(Problem.Check);
     return false;
@@ -88,7 +187,21 @@ bool TextOfPath(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, std
   }
   Utf8 = Utf8Of(Text, std::char_traits<char16_t>::length(Text));
   PoolFree(Text);
+  if (Note != nullptr) {
+    *Note = NoteOfLoss(Path, Loss, Flags, NoteBase);
+  }
   return true;
+}
+
+std::string ReadBackNote(const std::uint8_t *Path, std::size_t Size, TextFlags Flags,
+                         std::size_t NoteBase) {
+  PathTextLoss Loss = {};
+  PathToTextError Problem;
+  if (Flags.Lossless || Flags.DisplayOnly ||
+      EFI_ERROR(FindPathTextLoss(Path, Size, Flags.Shortcuts, &Loss, &Problem))) {
+    return "";
+  }
+  return NoteOfLoss(Path, Loss, Flags, NoteBase);
 }
 
 bool TextOfNode(const EFI_DEVICE_PATH_PROTOCOL *Node, TextFlags Flags, std::string &Utf8) {

@@ -30,9 +30,20 @@ bool PathOfText(std::string_view Utf8, bool Strict, std::vector<std::uint8_t> &P
                 std::string &Error, std::string &Note);
 
 // The UTF-8 text of the path in Size bytes, or false with the reason in
-// Error ("byte 12: the node's length runs past the end of the path").
+// Error ("byte 12: the node's length runs past the end of the path"). With
+// Note, the standard text's first node that would not read back is named
+// there for people, its byte offset counted from NoteBase ("node 4 at byte
+// 0x3A (IPv4): its text leaves out the local port; --lossless keeps every
+// byte"); "" when all of it reads back, and always in the lossless mode and
+// for the display forms, which are not meant to read back.
 bool TextOfPath(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, std::string &Utf8,
-                std::string &Error);
+                std::string &Error, std::string *Note = nullptr, std::size_t NoteBase = 0);
+
+// The note TextOfPath gives, for a path shown a node at a time (show): the
+// nodes' texts are judged one by one and not kept. "" when the path's header
+// is bad or there is no memory for the check.
+std::string ReadBackNote(const std::uint8_t *Path, std::size_t Size, TextFlags Flags,
+                         std::size_t NoteBase = 0);
 
 // One node's text as it stands in its path's text; the node is valid.
 // False when there is no memory for it.

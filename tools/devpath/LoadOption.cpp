@@ -135,7 +135,7 @@ bool Ucs2Text(const std::uint8_t *Data, std::size_t Size, std::string &Text) {
 
 // Every path of the file path list, decoded.
 bool DecodePaths(const std::uint8_t *List, std::size_t Size, std::size_t ListAt, TextFlags Flags,
-                 std::vector<OptionPath> &Paths, std::string &Error) {
+                 std::vector<OptionPath> &Paths, std::string &Note, std::string &Error) {
   std::size_t Offset = 0;
   for (unsigned Number = 1; Offset < Size; Number++) {
     UINTN Bytes;
@@ -147,8 +147,12 @@ bool DecodePaths(const std::uint8_t *List, std::size_t Size, std::size_t ListAt,
       return false;
     }
     OptionPath Path{ListAt + Offset, {List + Offset, List + Offset + Bytes}, ""};
-    if (!TextOfPath(List + Offset, Bytes, Flags, Path.Text, Error)) {
+    std::string PathNote;
+    if (!TextOfPath(List + Offset, Bytes, Flags, Path.Text, Error, &PathNote, ListAt + Offset)) {
       return false;
+    }
+    if (Note.empty() && !PathNote.empty()) {
+      Note = "path " + std::to_string(Number) + ": " + PathNote;
     }
     Paths.push_back(std::move(Path));
     Offset += Bytes;
@@ -221,7 +225,7 @@ bool DecodeLoadOption(const std::uint8_t *File, std::size_t FileSize, bool Efiva
     Description += static_cast<char16_t>(Read16(Option + At));
   }
   Out.Description = tools::Utf8OfUcs2(Description);
-  if (!DecodePaths(Option + ListAt, ListSize, Start + ListAt, Flags, Out.Paths, Error)) {
+  if (!DecodePaths(Option + ListAt, ListSize, Start + ListAt, Flags, Out.Paths, Out.Note, Error)) {
     return false;
   }
   const std::uint8_t *Data = Option + ListAt + ListSize;

@@ -48,6 +48,9 @@ struct DecodedOption {
   std::vector<std::uint8_t> Data;
   DataForm Form = DataForm::None;
   std::string DataText;  // UTF-8 for the text forms, without its terminator
+  // The first path node whose standard text would not read back, for a note
+  // ("path 2: node 4 at byte 0x5E (IPv4): ..."; offsets in the file), or "".
+  std::string Note;
 };
 
 // Decodes the Size bytes at File, which start with the 4 variable attribute

@@ -15,6 +15,7 @@ enum : unsigned {
   TakesEfivars = 32,
   TakesOptionFields = 64,
   TakesLax = 128,
+  TakesPlain = 256,
 };
 
 const char ToolHelp[] =
@@ -201,7 +202,7 @@ constexpr CommandRow Commands[] = {
     {"from-text", Command::FromText, TakesOutput | TakesLax, FromTextHelp},
     {"to-text", Command::ToText, TakesInput | TakesTextFlags, ToTextHelp},
     {"show", Command::Show, TakesInput | TakesTextFlags | TakesJson, ShowHelp},
-    {"load-option", Command::LoadOption, TakesTextFlags | TakesEfivarfs | TakesJson,
+    {"load-option", Command::LoadOption, TakesTextFlags | TakesEfivarfs | TakesPlain | TakesJson,
      LoadOptionHelp},
     {"boot-entries", Command::BootEntries, TakesEfivars | TakesTextFlags | TakesJson,
      BootEntriesHelp},
@@ -228,6 +229,7 @@ constexpr OptionRow OptionTable[] = {
     {"--quiet", TakesTextFlags, nullptr, [](Options &Out, Arg) { Out.Quiet = true; }},
     {"--efivarfs", TakesEfivarfs, nullptr, [](Options &Out, Arg) { Out.Efivarfs = true; }},
     {"--lax", TakesLax, nullptr, [](Options &Out, Arg) { Out.Lax = true; }},
+    {"--plain", TakesPlain, nullptr, [](Options &Out, Arg) { Out.Plain = true; }},
     {"--json", TakesJson, nullptr, [](Options &Out, Arg) { Out.Json = true; }},
     {"--efivars", TakesEfivars, "DIR", [](Options &Out, Arg Text) { Out.Efivars = Text; }},
     {"--all", TakesEfivars, nullptr, [](Options &Out, Arg) { Out.All = true; }},
@@ -273,6 +275,12 @@ const CommandRow *FindCommand(Command Id) {
 std::string CheckOperands(const CommandRow &Row, const Options &Out) {
   std::string Name = Row.Name;
   bool Stdin = Out.Operands.size() == 1 && Out.Operands[0] == "-";
+  if (Out.Lossless && Out.DisplayOnly) {
+    return "--lossless and --display-only ask for opposite texts; give one";
+  }
+  if (Out.Efivarfs && Out.Plain) {
+    return "--efivarfs and --plain name opposite forms; give one";
+  }
   switch (Row.Id) {
     case Command::FromText:
       if (Out.Operands.size() != 1) {

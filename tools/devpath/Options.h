@@ -41,6 +41,7 @@ struct Options {
   bool Lossless = false;  // every node in a text that reads back to its bytes
   bool Quiet = false;     // no note about a text that would not read back
   bool Efivarfs = false;  // load-option: FILE has them; make-option: write them
+  bool Plain = false;     // load-option: FILE has them not
   bool Json = false;
   // boot-entries
   std::string Efivars = "/sys/firmware/efi/efivars";

@@ -24,6 +24,21 @@ std::string Row(const NodeRow &Node) {
   return Line + GuidComment(Node.Text) + "\n";
 }
 
+// The row of a header that could not be read: what of it there is, and why.
+std::string BadRow(const std::uint8_t *Header, std::size_t Left, const BadHeader &Bad) {
+  char Head[64];
+  char Byte[2][8] = {"-", "-"};
+  for (std::size_t Index = 0; Index < 2 && Index < Left; Index++) {
+    std::snprintf(Byte[Index], sizeof Byte[Index], "0x%02X", Header[Index]);
+  }
+  std::string Length = Left >= 4 ? std::to_string(ReadUnaligned16(Header + 2)) : "-";
+  std::snprintf(Head, sizeof Head, "%6zu  %-4s  %-4s     %6s  ", Bad.Offset, Byte[0], Byte[1],
+                Length.c_str());
+  char KindColumn[32];
+  std::snprintf(KindColumn, sizeof KindColumn, "%-28s", "bad header");
+  return Head + std::string(KindColumn) + NodeHeaderCheckText(Bad.Check) + "\n";
+}
+
 }  // namespace
 
 std::string NodeKindName(std::uint8_t Type, std::uint8_t SubType) {
@@ -38,19 +53,14 @@ std::string NodeKindName(std::uint8_t Type, std::uint8_t SubType) {
 }
 
 bool EachNode(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, const NodeSink &Visit,
-              std::string &Error) {
-  UINTN Bytes;
-  UINTN BadOffset;
-  NodeHeaderCheck Check;
-  if (EFI_ERROR(PathSize(Path, Size, &Bytes, &BadOffset, &Check))) {
-    Error = "byte " + std::to_string(BadOffset) + ": " + NodeHeaderCheckText(Check);
-    return false;
-  }
+              std::string &Error, BadHeader *Bad) {
   PathCursor Cursor;
   const EFI_DEVICE_PATH_PROTOCOL *Node;
-  StartPathWalk(&Cursor, Path, Bytes);
+  NodeHeaderCheck Check;
+  StartPathWalk(&Cursor, Path, Size);
   NodeRow Row;
-  for (std::size_t Offset = 0; NextPathNode(&Cursor, &Node, &Check); Offset = Cursor.Offset) {
+  std::size_t Offset = 0;
+  for (; NextPathNode(&Cursor, &Node, &Check); Offset = Cursor.Offset) {
     Row.Text.clear();
     if (!IsEndEntireNode(Node) && !TextOfNode(Node, Flags, Row.Text)) {
       Error = "byte " + std::to_string(Offset) + ": out of memory for the node's text";
@@ -64,22 +74,38 @@ bool EachNode(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, const
     Row.Bytes = Path + Offset;
     Visit(Row);
   }
+  if (Check != NodeHeaderValid) {
+    Error = "byte " + std::to_string(Cursor.Offset) + ": " + NodeHeaderCheckText(Check);
+    if (Bad != nullptr) {
+      *Bad = {true, Cursor.Offset, Check};
+    }
+    return false;
+  }
   return true;
 }
 
 bool ShowPath(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, const RowSink &Emit,
               std::string &Error) {
   bool Headed = false;
-  return EachNode(
+  auto Head = [&Emit, &Headed] {
+    if (!Headed) {
+      Emit("offset  type  subtype  length  kind                        text\n");
+      Headed = true;
+    }
+  };
+  BadHeader Bad;
+  bool Shown = EachNode(
       Path, Size, Flags,
-      [&Emit, &Headed](const NodeRow &Node) {
-        if (!Headed) {
-          Emit("offset  type  subtype  length  kind                        text\n");
-          Headed = true;
-        }
+      [&Emit, &Head](const NodeRow &Node) {
+        Head();
         Emit(Row(Node));
       },
-      Error);
+      Error, &Bad);
+  if (Bad.Found) {
+    Head();
+    Emit(BadRow(Path + Bad.Offset, Size - Bad.Offset, Bad));
+  }
+  return Shown;
 }
 
 }  // namespace devpath_tool
