@@ -22,6 +22,24 @@ extern const EFI_DEVICE_PATH_PROTOCOL EndEntireNode;
 
 EFI_DEVICE_PATH_PROTOCOL *NewNode(UINT8 Type, UINT8 SubType, UINT16 Length);
 
+/* Memory that the next node a parser makes may take instead of a pool block:
+   the whole-path code lends the parsers the free end of the path it builds,
+   or a buffer on its stack, so that a node is made where it is wanted. */
+typedef struct {
+  VOID *Bytes;
+  UINTN Size;
+  BOOLEAN Used; /* set once a node took it; a room serves one node */
+} NodeRoom;
+
+/* Lends Room (null: none) to NewParsedNode and returns the room lent before,
+   which the caller lends again when its parser returns. */
+NodeRoom *LendNodeRoom(NodeRoom *Room);
+
+/* NewNode for the parsers: the node is made in the room lent, when there is
+   one that is free and large enough, else in the pool. A caller that lent a
+   room tells the two apart by the node's address. */
+EFI_DEVICE_PATH_PROTOCOL *NewParsedNode(UINT8 Type, UINT8 SubType, UINT16 Length);
+
 #ifdef __cplusplus
 }
 #endif

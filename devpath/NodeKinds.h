@@ -178,9 +178,10 @@ constexpr NodeKind FindNodeKind(UINT8 Type, UINT8 SubType) {
 }
 
 /* A new zero-filled node of the kind, at its own length or at a longer one
-   for a node of variable length; null when the pool is exhausted. */
+   for a node of variable length, in the room lent to the parsers or else the
+   pool; null when the pool is exhausted. */
 inline EFI_DEVICE_PATH_PROTOCOL *NewNodeOf(NodeKind Kind, UINT16 Length) {
-  return NewNode(NodeKinds[Kind].Type, NodeKinds[Kind].SubType, Length);
+  return NewParsedNode(NodeKinds[Kind].Type, NodeKinds[Kind].SubType, Length);
 }
 inline EFI_DEVICE_PATH_PROTOCOL *NewNodeOf(NodeKind Kind) {
   return NewNodeOf(Kind, NodeKinds[Kind].Length);

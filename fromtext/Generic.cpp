@@ -16,8 +16,9 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseGenericPath(UINT8 Type, CHAR16 *Text) 
   if (DataLength > MaxGenericData) {
     return nullptr;
   }
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewNode(Type, (UINT8)TextToUintn(SubTypeText),
-                                           (UINT16)(sizeof(EFI_DEVICE_PATH_PROTOCOL) + DataLength));
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewParsedNode(Type, (UINT8)TextToUintn(SubTypeText),
+                    (UINT16)(sizeof(EFI_DEVICE_PATH_PROTOCOL) + DataLength));
   if (Node == nullptr) {
     return nullptr;
   }

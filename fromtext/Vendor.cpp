@@ -44,7 +44,8 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseVendorNode(CHAR16 *Text, UINT8 Type, U
   if (DataLength > MaxVendorData) {
     return nullptr;
   }
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewNode(Type, SubType, (UINT16)(VendorDataOffset + DataLength));
+  EFI_DEVICE_PATH_PROTOCOL *Node =
+      NewParsedNode(Type, SubType, (UINT16)(VendorDataOffset + DataLength));
   if (Node == nullptr) {
     return nullptr;
   }

@@ -33,6 +33,8 @@ constexpr UINTN Nowhere = ~(UINTN)0;
 // and of a whole path text whose nodes' parameters are copied there.
 constexpr UINTN ReadBackScratch = 128;
 constexpr UINTN PathScratch = 256;
+// Bytes of the node a read-back builds on the stack.
+constexpr UINTN ReadBackRoom = 256;
 
 // The path as it grows: a pool block doubled whenever a node does not fit.
 struct PathBuilder {
@@ -154,6 +156,15 @@ PathTextProblem ParseKeywordNode(Reading *Read, UINTN Row, const CHAR16 *Node, U
   return *Built == nullptr ? PathTextNoNode : PathTextConverted;
 }
 
+// ParseKeywordNode with Room lent to the parser for its node.
+PathTextProblem ParseInRoom(Reading *Read, UINTN Row, const CHAR16 *Node, UINTN Length,
+                            UINTN Keyword, NodeRoom *Room, EFI_DEVICE_PATH_PROTOCOL **Built) {
+  NodeRoom *Outer = LendNodeRoom(Room);
+  PathTextProblem Problem = ParseKeywordNode(Read, Row, Node, Length, Keyword, Built);
+  LendNodeRoom(Outer);
+  return Problem;
+}
+
 // Whether a file path text begins as a keyword's node does, Keyword(.
 BOOLEAN StartsAsKeywordNode(const CHAR16 *Node, UINTN Length) {
   UINTN Keyword = 0;
@@ -215,23 +226,31 @@ PathTextProblem AppendNode(PathBuilder *Builder, Reading *Read, const CHAR16 *No
     }
     Row = FindKeywordRow(Ours, TextLength(Ours, MaxTextLength));
   }
+  // The parser builds its node in the free end of the path when it fits
+  // there, which is then only counted; a larger node comes from the pool.
+  NodeRoom Room = {Builder->Bytes + Builder->Size, Builder->Capacity - Builder->Size, FALSE};
   EFI_DEVICE_PATH_PROTOCOL *Built;
-  PathTextProblem Problem = ParseKeywordNode(Read, Row, Node, Length, Keyword, &Built);
+  PathTextProblem Problem = ParseInRoom(Read, Row, Node, Length, Keyword, &Room, &Built);
   if (Problem != PathTextConverted) {
     return Problem;
   }
+  BOOLEAN InPlace = (VOID *)Built == Room.Bytes;
   // An end-of-instance node read from its generic form stands where it is
   // written: an instance with data in its end, or an empty instance, has no
   // other text. The end of the entire path would cut the path short.
   if (IsEndEntireNode(Built)) {
     Problem = PathTextEndNode;
+  } else if (InPlace) {
+    Builder->Size += NodeLength(Built);
   } else if (!Reserve(Builder, NodeLength(Built))) {
     Problem = PathTextOutOfResources;
   } else {
     CopyBytes(Builder->Bytes + Builder->Size, Built, NodeLength(Built));
     Builder->Size += NodeLength(Built);
   }
-  PoolFree(Built);
+  if (!InPlace) {
+    PoolFree(Built);
+  }
   return Problem;
 }
 
@@ -325,14 +344,19 @@ extern "C" EFI_STATUS NodeTextReadsBack(const CHAR16 *Text, UINTN Length,
   if (Read.Scratch == nullptr) {
     return EFI_OUT_OF_RESOURCES;
   }
+  // The node read back is built on the stack when it fits, as nearly every one does.
+  UINT8 Bytes[ReadBackRoom];
+  NodeRoom Room = {Bytes, sizeof(Bytes), FALSE};
   EFI_DEVICE_PATH_PROTOCOL *Built = nullptr;
-  PathTextProblem Problem = ParseKeywordNode(&Read, Row, Text, Length, Keyword, &Built);
+  PathTextProblem Problem = ParseInRoom(&Read, Row, Text, Length, Keyword, &Room, &Built);
   if (Read.Scratch != Local) {
     PoolFree(Read.Scratch);
   }
   if (Problem == PathTextConverted) {
     *Same = NodeLength(Built) == NodeLength(Node) && SameBytes(Built, Node, NodeLength(Node));
-    PoolFree(Built);
+    if ((VOID *)Built != Room.Bytes) {
+      PoolFree(Built);
+    }
   }
   if (gPoolFailures != FailuresBefore) {
     *Same = FALSE;

@@ -619,7 +619,9 @@ TEST_F(PathTextTest, LongestFileNameFitsAndComesBack) {
 // EFI_OUT_OF_RESOURCES (or, for a parser's node, its null) and frees all it
 // took; nothing succeeds half way.
 TEST_F(PathTextTest, ExhaustedPoolFailsCleanlyAtEveryAllocation) {
-  const std::u16string Text = CanonicalPaths[0].Text;
+  // A parser builds its node in the free end of the path when it fits; the
+  // first IPv6 node (60 bytes from 9 characters) does not, and takes a block.
+  const std::u16string Text = CanonicalPaths[0].Text + std::u16string(u"/IPv6(::)/IPv6(::)");
   std::vector<std::uint8_t> Bytes = FromText(Text).Bytes;
   std::size_t NoNode = 0;
   for (std::size_t Failing = 1;; Failing++) {
@@ -629,7 +631,7 @@ TEST_F(PathTextTest, ExhaustedPoolFailsCleanlyAtEveryAllocation) {
     ASSERT_EQ(Firmware.LiveAllocations(), 0u) << "from text, allocation " << Failing;
     if (Result.Status == EFI_SUCCESS) {
       EXPECT_EQ(Result.Bytes, Bytes);
-      EXPECT_EQ(NoNode, 4u);  // one per keyword node
+      EXPECT_EQ(NoNode, 1u);  // the node that did not fit
       break;
     }
     // A parser's null cannot tell an empty pool from a refused text.
@@ -645,10 +647,14 @@ TEST_F(PathTextTest, ExhaustedPoolFailsCleanlyAtEveryAllocation) {
   // with EFI_OUT_OF_RESOURCES and frees everything, or gives the whole text.
   // The path holds nodes the lossless mode prints generically, so the
   // read-backs run for texts that do and that do not read back.
+  // A vendor node with 300 bytes of data is read back through pool blocks:
+  // its parameters and its node are too large for the stack.
   std::vector<std::uint8_t> Mixed = Bytes;
   Mixed.resize(Mixed.size() - 4);
-  for (const char *Hex : {"03 0C 13 00 C0A80114 C0A8010A 0000 0000 0600 00", "7F 01 04 00",
-                          "7F 01 06 00 AA BB", "01 01 06 00 02 1F", "7F FF 04 00"}) {
+  std::string Vendor = "01 04 40 01 " + std::string(32, 'A') + std::string(600, '5');
+  for (const char *Hex :
+       {"03 0C 13 00 C0A80114 C0A8010A 0000 0000 0600 00", "7F 01 04 00", "7F 01 06 00 AA BB",
+        "01 01 06 00 02 1F", Vendor.c_str(), "7F FF 04 00"}) {
     std::vector<std::uint8_t> Node = BytesOf(Hex);
     Mixed.insert(Mixed.end(), Node.begin(), Node.end());
   }
@@ -665,7 +671,7 @@ TEST_F(PathTextTest, ExhaustedPoolFailsCleanlyAtEveryAllocation) {
     std::size_t Allocations = Firmware.TotalAllocations() - Before;
     std::u16string Whole = Out;
     PoolFree(Out);
-    EXPECT_GT(Allocations, 4u) << "mode " << Mode;  // the read-backs allocate
+    EXPECT_GT(Allocations, 4u) << "mode " << Mode;  // the vendor node's read-back allocates
     for (std::size_t Failing = 1; Failing <= Allocations + 1; Failing++) {
       Firmware.FailAllocation(Failing);
       Out = nullptr;
@@ -693,15 +699,15 @@ TEST_F(PathTextTest, LongPathsGrowTheirBlocksByDoubling) {
   std::size_t Before = Firmware.TotalAllocations();
   FromTextResult Path = FromText(Text);
   ASSERT_EQ(Path.Status, EFI_SUCCESS);
-  EXPECT_LE(Firmware.TotalAllocations() - Before, Nodes + 1 + 24);
+  EXPECT_LE(Firmware.TotalAllocations() - Before, 24u);  // the nodes are built in the path
 
   Before = Firmware.TotalAllocations();
   EXPECT_EQ(ToText(Path.Bytes), Narrow(Text.c_str()));
   EXPECT_LE(Firmware.TotalAllocations() - Before, 24u);
-  // The lossless mode reads each node's text back once (a parameter copy and a node).
+  // The lossless mode reads each node's text back, on the stack.
   Before = Firmware.TotalAllocations();
   EXPECT_EQ(ToText(Path.Bytes, FALSE, FALSE, PathTextLossless), Narrow(Text.c_str()));
-  EXPECT_LE(Firmware.TotalAllocations() - Before, 2 * (Nodes + 1) + 24);
+  EXPECT_LE(Firmware.TotalAllocations() - Before, 24u);
 
   // A node bigger than the guess ahead: a 3000-byte vendor data run.
   std::u16string Vendor =
