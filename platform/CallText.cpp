@@ -111,6 +111,10 @@ extern "C" CALL_TEXT GetBoolCallText(UINTN Token, BOOLEAN Value, BOOLEAN TokenKn
                 TokenKnown ? "" : " (token absent)");
 }
 
+extern "C" CALL_TEXT SignalCallText(UINTN Signal, UINTN Signals) {
+  return Format("-- ready-to-boot signal %lu of %lu", (UINT64)Signal, (UINT64)Signals);
+}
+
 extern "C" CALL_TEXT ReportCodeCallText(UINTN Code, EFI_STATUS Status) {
   return Format("ReportCode(0x%02lX) -> %a", (UINT64)Code, StatusCallText(Status).Text);
 }

@@ -38,6 +38,10 @@ CALL_TEXT PatchAcpiTableCallText(BOOLEAN OwnThis, const EFI_GUID *TableGuid, con
                                  BOOLEAN Callback, BOOLEAN Context);
 CALL_TEXT PatchAmlNameCallText(UINTN Offset, const UINT8 *Name);
 
+/* Not a call of the driver's: the line before what the firmware's signal
+   Signal (from 1) of Signals of the ready-to-boot group sets off. */
+CALL_TEXT SignalCallText(UINTN Signal, UINTN Signals);
+
 /* Appended when the call returns: " -> STATUS". */
 CALL_TEXT StatusOutcomeText(EFI_STATUS Status);
 /* What a callback did to a name's five bytes: "value B B B B -> A A A A",

@@ -19,6 +19,8 @@ extern "C" {
 #define ACPI_OEM_TABLE_ID_LENGTH 8
 /* A name segment and the byte after it, which some callbacks rewrite. */
 #define AML_NAME_SPAN 5
+/* The opcode of a Name() declaration, just before the name it declares. */
+#define AML_NAME_OP 0x08
 
 typedef enum {
   SsdtUsable,

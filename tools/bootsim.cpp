@@ -1,6 +1,7 @@
 // bootsim: one simulated boot. The simulated firmware holds SSDTs, the driver
 // is loaded through DriverEntry, the ready-to-boot group is signalled, and the
 // patch the driver had made is reported.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <new>
@@ -11,6 +12,7 @@
 
 #include "bootsim/SampleTables.h"
 #include "driver/ReadyToBoot.h"
+#include "platform/CallText.h"
 #include "sim/Acpi.h"
 #include "sim/Firmware.h"
 #include "tools/bootsim/Options.h"
@@ -120,6 +122,37 @@ std::string Summary(const bootsim::Options &Options, const std::vector<Source> &
   return Out;
 }
 
+// What a person should know of the tables that the report does not say: a
+// held table whose checksum was wrong (the installed copy gets a right one),
+// and a placeholder replaced where it is the name of a Name() declaration
+// (NameOp before it) rather than a value, so that the table now declares
+// another name.
+void Warn(const std::vector<Source> &Sources, const sim::PlatformTable &Platform) {
+  for (const Source &Table : Sources) {
+    std::uint8_t Sum = sim::ByteSum(Table.Bytes);
+    if (Sum != 0) {
+      tools::Complain("bootsim", "warning: " + Table.Label + ": its checksum byte " +
+                                     Hex(Table.Bytes[sim::AcpiChecksumOffset], 2) +
+                                     " leaves its bytes summing to " + Hex(Sum, 2) +
+                                     ", not 0; the installed table's checksum is made right");
+    }
+  }
+  for (const sim::InstalledTable &Installed : Platform.Installed()) {
+    const sim::TableBytes &Original = Sources[Installed.Source].Bytes;
+    for (const sim::NameChange &Change : Installed.Changes) {
+      bool NameReplaced = !std::equal(Change.Before, Change.Before + 4, Change.After);
+      if (NameReplaced && Change.Offset > 0 && Original[Change.Offset - 1] == AML_NAME_OP) {
+        tools::Complain("bootsim",
+                        "warning: " + Change.Name + " at " + Hex(unsigned(Change.Offset), 4) +
+                            " is the name of a Name() declaration (NameOp 0x08 before it), not a "
+                            "placeholder value; its bytes were replaced all the same, so the "
+                            "table now declares \"" +
+                            sim::PrintableBytes(Change.After, 4) + "\"");
+      }
+    }
+  }
+}
+
 // What became of -o when no table was installed.
 std::string LeftAlone(const std::string &Output) {
   struct stat Status;
@@ -135,6 +168,10 @@ int Run(int Argc, char **Argv) {
   }
   if (Options.Help) {
     tools::PrintOut(bootsim::HelpText);
+    return ExitDone;
+  }
+  if (Options.Version) {
+    tools::PrintOut(std::string("bootsim ") + DEVPATH_VERSION + "\n");
     return ExitDone;
   }
 
@@ -173,8 +210,10 @@ int Run(int Argc, char **Argv) {
   static int ImageHandle;
   EFI_STATUS EntryStatus = DriverEntry(&ImageHandle, Firmware.SystemTable());
   for (unsigned Signal = 0; Signal < Options.Signals; Signal++) {
+    Firmware.Record(SignalCallText(Signal + 1, Options.Signals).Text);
     Firmware.SignalEventGroup(gReadyToBootEventGroupGuid);
   }
+  Warn(Sources, Platform);
 
   std::string Written = "nothing (no -o given)";
   if (!Platform.Installed().empty() && !Options.Output.empty()) {

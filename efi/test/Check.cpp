@@ -1,15 +1,17 @@
 // The check application: plays the boot manager's part. It creates an event
 // in the ready-to-boot group, signals it --signals N times (default 1), and
 // prints what the test platform recorded, as marked lines:
-//   @@call LINE                    each call the driver made, in order
+//   @@call LINE                    each call the driver made, in order, and a
+//                                  line where each signal starts
 //   @@table none                   no table was installed, or
 //   @@table SOURCE SIZE            the index of the held table, the size
 //   @@table-hex HEX                the installed bytes, 32 a line
 //   @@checksum 0xBEFORE -> 0xAFTER
-//   @@check done CALLS LOST        at the end, the number of calls and lost lines
+//   @@check done CALLS LOST        at the end, the number of call lines and lost lines
 #include "devpath/Memory.h"
 #include "efi/test/FirmwareTest.h"
 #include "efi/test/TestImage.h"
+#include "platform/CallText.h"
 #include "platform/SsdtPatch.h"
 #include "print/FormatEngine.h"
 #include "uefi/Guids.h"
@@ -83,16 +85,28 @@ extern "C" EFI_STATUS EFIAPI CheckEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE
                (UINT64)Status);
     return Status;
   }
+  // Where each signal's calls start, so that the record shows it as
+  // bootsim --trace does.
+  UINTN SignalStarts[MaxSignals];
   for (UINT64 Signal = 0; Signal < Signals; Signal++) {
+    SignalStarts[Signal] = Record->CallCount;
     gBootServices->SignalEvent(Event);
   }
   Record->Recording = FALSE;
   gBootServices->CloseEvent(Event);
 
-  for (UINTN Index = 0; Index < Record->CallCount; Index++) {
-    MarkedLine("call", "%a", Record->Calls[Index]);
+  UINT64 Signal = 0;
+  for (UINTN Index = 0; Index <= Record->CallCount; Index++) {
+    while (Signal < Signals && SignalStarts[Signal] == Index) {
+      Signal++;
+      MarkedLine("call", "%a", SignalCallText(Signal, Signals).Text);
+    }
+    if (Index < Record->CallCount) {
+      MarkedLine("call", "%a", Record->Calls[Index]);
+    }
   }
   PrintTable(Record);
-  MarkedLine("check", "done %lu %lu", (UINT64)Record->CallCount, (UINT64)Record->LostCalls);
+  MarkedLine("check", "done %lu %lu", (UINT64)(Record->CallCount + Signals),
+             (UINT64)Record->LostCalls);
   return EFI_SUCCESS;
 }

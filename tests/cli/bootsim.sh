@@ -157,11 +157,20 @@ file_diffs=$(cmp -l "$sample" "$table" |
 sum=$(od -An -v -tu1 "$table" | tr -s ' ' '\n' | awk '{ s += $1 } END { print s % 256 }')
 [[ $sum == 0 ]] || fail "-o: bytes sum to $sum modulo 256, wanted 0"
 
-# --trace: one line per call, each starting with its name, in call order.
+# --trace: one line per call, each starting with its name, in call order,
+# and a line where each signal starts.
 call_order="CreateEventEx LocateProtocol GetSelector ReportCode QueryValue LocateProtocol GetBool PatchAcpiTable PatchAmlName ReportCode"
-trace_check() {  # label, arguments
+trace_check() {  # label, arguments, signals
   run "--trace $2"
-  sed -n '/^bootsim: one simulated boot$/q;p' "$work/stdout" >"$work/trace"
+  sed -n '/^bootsim: one simulated boot$/q;p' "$work/stdout" >"$work/all"
+  local markers
+  markers=$(grep -n '^-- ready-to-boot signal' "$work/all" | tr '\n' ' ')
+  local wanted="2:-- ready-to-boot signal 1 of $3 " signal
+  for ((signal = 2; signal <= $3; signal++)); do
+    wanted+="$(($(wc -l <"$work/all") - $3 + signal)):-- ready-to-boot signal $signal of $3 "
+  done
+  [[ $markers == "$wanted" ]] || fail "$1: signal lines were \"$markers\", wanted \"$wanted\""
+  grep -v '^-- ready-to-boot signal' "$work/all" >"$work/trace"
   local names
   names=$(sed 's/(.*//' "$work/trace" | uniq | tr '\n' ' ')
   [[ ${names% } == "$call_order" ]] || fail "$1: calls were \"${names% }\", wanted \"$call_order\""
@@ -174,8 +183,22 @@ trace_check() {  # label, arguments
   grep -qF 'PatchAmlName(0x0043 "M27A") -> FALSE, byte after 01 -> 00' "$work/trace" ||
     fail "$1: the M27A callback and its change missing"
 }
-trace_check "--trace" ""
-trace_check "--trace with three signals" "--signals 3"
+trace_check "--trace" "" 1
+trace_check "--trace with three signals" "--signals 3" 3
+
+# Warnings: a placeholder replaced where it is a declared name, and a held
+# table whose checksum is wrong; the boot goes on, exit status 0.
+{ head -c $((0x7F)) "$sample"; printf '\x08'; tail -c +$((0x81)) "$sample"; } >"$work/declared.aml"
+"$bootsim" --ssdt "$work/declared.aml" >"$work/stdout" 2>"$work/stderr" ||
+  fail "warnings: exit status $?"
+grep -qxF "bootsim: warning: $work/declared.aml: its checksum byte 0x5D leaves its bytes summing to 0xFC, not 0; the installed table's checksum is made right" "$work/stderr" ||
+  fail "no checksum warning: $(cat "$work/stderr")"
+grep -qxF 'bootsim: warning: PBC_ at 0x0080 is the name of a Name() declaration (NameOp 0x08 before it), not a placeholder value; its bytes were replaced all the same, so the table now declares "xV4\x12"' "$work/stderr" ||
+  fail "no declared-name warning: $(cat "$work/stderr")"
+[[ $(wc -l <"$work/stderr") == 2 ]] || fail "warnings: $(wc -l <"$work/stderr") lines on stderr, wanted 2"
+grep -qF '    0x0080 PBC_  value 50 42 43 5F -> 78 56 34 12' "$work/stdout" || fail "warnings: PBC_ not patched"
+"$bootsim" --version >"$work/stdout" 2>&1 && grep -qx 'bootsim [0-9.]*' "$work/stdout" ||
+  fail "--version: $(cat "$work/stdout")"
 
 # A table id and a file name that a terminal would act on are escaped in
 # the report, with --trace too.

@@ -241,6 +241,23 @@ check "version" 0 "~devpath " "" --version
 for command in from-text to-text show load-option; do
   check "$command --help" 0 "~usage: devpath $command" "" "$command" --help
 done
+# Every option a command takes is in its help: the options of all helps,
+# each tried on each command.
+commands=$("$devpath" --help | awk '/^commands:/ { on = 1; next } on && /^  [a-z]/ { print $1 } on && /^$/ { exit }')
+options=$(for command in $commands; do "$devpath" "$command" --help; done |
+  grep -oE -- '(^|[][ ,|])--?[a-z][-a-z]*' | grep -oE -- '--?[a-z][-a-z]*' | sort -u)
+for command in $commands; do
+  help=$("$devpath" "$command" --help)
+  for option in $options; do
+    "$devpath" "$command" "$option" </dev/null >/dev/null 2>"$work/stderr"
+    grep -qF "has no option '$option'" "$work/stderr" && continue
+    grep -qE -- "(^|[][ ,|])$option([],| =]|$)" <<<"$help" || fail "$command takes $option, its help does not say so"
+  done
+done
+"$devpath" --help | grep -qF "'--' ends the options" || fail "devpath --help does not tell of --"
+for command in from-text to-text show load-option; do
+  "$devpath" "$command" --help | grep -qE -- '(^| )- ' || fail "$command --help does not tell of -"
+done
 
 # --- load-option ------------------------------------------------------------
 le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))\\x$(printf %02x $(($1 >> 16 & 255)))\\x$(printf %02x $(($1 >> 24 & 255)))"; }

@@ -29,10 +29,26 @@ const char HelpText[] =
     "                       it only once all is written; when no table was\n"
     "                       installed FILE is left as it was; - is stdout, and\n"
     "                       the report then goes to stderr\n"
-    "  --trace              print every call the driver made, one per line\n"
+    "  --trace              print every call the driver made, one per line, and\n"
+    "                       a line \"-- ready-to-boot signal N of M\" where each\n"
+    "                       signal starts\n"
     "  -h, --help           print this help\n"
+    "  --version            print the version\n"
     "\n"
     "An option's value may also follow an '=' (--selector=0x0F).\n"
+    "\n"
+    "The driver may set the byte after M27A, ACGE and APGE to 0, as the\n"
+    "platform state decides, and replaces the placeholders AZAL, PBC_ and DUV_\n"
+    "with values that are not 0. A placeholder is a 32-bit value whose four\n"
+    "bytes spell the name: Name (VALU, 0x5F434250) holds PBC_. Every\n"
+    "occurrence of those bytes is replaced, a declared name's too, so a table\n"
+    "should not declare a name of its own called AZAL, PBC_ or DUV_; bootsim\n"
+    "warns on stderr when a replaced one is a declared name (NameOp 0x08\n"
+    "before it). PBC_ becomes QueryValue's value unless that is 0; AZAL and\n"
+    "DUV_ keep their bytes, as the driver's values for them are 0. bootsim\n"
+    "also warns when an --ssdt table's checksum is wrong; the installed\n"
+    "copy's checksum is made right.\n"
+    "\n"
     "exit status: 0 done (also when nothing was patched), 1 unreadable or\n"
     "invalid input or output not written (one line on stderr), 2 usage error\n";
 
@@ -106,6 +122,8 @@ constexpr OptionRow OptionTable[] = {
     {"--help", Kind::Flag, 0,
      [](Options &O, std::uint64_t, const std::string &) { O.Help = true; }},
     {"-h", Kind::Flag, 0, [](Options &O, std::uint64_t, const std::string &) { O.Help = true; }},
+    {"--version", Kind::Flag, 0,
+     [](Options &O, std::uint64_t, const std::string &) { O.Version = true; }},
 };
 
 std::string RangeText(std::uint64_t Max) {

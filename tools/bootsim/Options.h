@@ -24,6 +24,7 @@ struct Options {
   std::string Output;  // empty: no file
   bool Trace = false;
   bool Help = false;
+  bool Version = false;
 };
 
 constexpr unsigned MaxSignals = 1000;

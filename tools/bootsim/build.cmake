@@ -13,3 +13,5 @@ add_custom_command(
   VERBATIM)
 target_sources(bootsim PRIVATE ${bootsim_header})
 target_include_directories(bootsim PRIVATE ${CMAKE_BINARY_DIR}/generated)
+# bootsim --version prints the project's version.
+target_compile_definitions(bootsim PRIVATE DEVPATH_VERSION="${PROJECT_VERSION}")

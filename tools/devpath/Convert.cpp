@@ -7,9 +7,9 @@
 #include "path/PathFromText.h"
 #include "path/PathToText.h"
 #include "tools/common/Escape.h"
-#include "tools/devpath/TextReasons.h"
 #include "tools/devpath/NodeFields.h"
 #include "tools/devpath/Show.h"
+#include "tools/devpath/TextReasons.h"
 #include "tools/devpath/Utf.h"
 
 namespace devpath_tool {

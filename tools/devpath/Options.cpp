@@ -16,6 +16,7 @@ enum : unsigned {
   TakesOptionFields = 64,
   TakesLax = 128,
   TakesPlain = 256,
+  TakesNotes = 512,
 };
 
 const char ToolHelp[] =
@@ -37,12 +38,18 @@ const char ToolHelp[] =
     "  -h, --help       this help; 'devpath COMMAND --help' for a command's\n"
     "  --version        the version\n"
     "\n"
-    "Text is UTF-8 and must stay inside the Basic Multilingual Plane (UCS-2).\n"
-    "FILE - is stdin for -i and load-option, stdout for -o. Inputs are capped:\n"
-    "16 MiB for a FILE, 64 MiB for a stdin line of text, 48 MiB for\n"
-    "a stdin line of HEX. -o FILE is replaced only once all of it is written.\n"
-    "exit status: 0 done, 1 an input could not be read or converted or the\n"
-    "output not written (one line on stderr says where and why), 2 usage error\n";
+    "Text is UTF-8 and must stay inside the Basic Multilingual Plane (UCS-2);\n"
+    "what a terminal would act on is written escaped (\\x1B, \\u202E), on\n"
+    "stdout and stderr alike. FILE - is stdin for -i and load-option, stdout\n"
+    "for -o; TEXT or HEX - reads one input per stdin line.\n"
+    "'--' ends the options, for an operand that starts with '-'.\n"
+    "Inputs are capped: 16 MiB for a FILE, 64 MiB for a stdin line of text,\n"
+    "48 MiB for a stdin line of HEX; a path text has no limit of its own,\n"
+    "each node's text at most 1000000 characters. -o FILE is replaced only\n"
+    "once all of it is written.\n"
+    "exit status: 0 done (a note on stderr may say what a text leaves out),\n"
+    "1 an input could not be read or converted or the output not written\n"
+    "(one line on stderr says where and why), 2 usage error\n";
 
 const char FromTextHelp[] =
     "usage: devpath from-text [--lax] [-o FILE] TEXT\n"
@@ -52,7 +59,9 @@ const char FromTextHelp[] =
     "  devpath from-text 'PciRoot(0x0)/Pci(0x1F,0x2)/Sata(0x0,0xFFFF,0x0)'\n"
     "Instances are separated by ',' and nodes by '/'; a node that is not\n"
     "Keyword(...) is a file path such as \\EFI\\BOOT\\BOOTX64.EFI. An empty\n"
-    "TEXT is an error.\n"
+    "TEXT is an error. A TEXT may be of any length, each node's text at most\n"
+    "1000000 characters. Path(0x7F,0x1), as to-text --lossless writes an\n"
+    "instance end that ',' cannot show, is that node where it stands.\n"
     "\n"
     "Every parameter is checked first: a number must be decimal or 0x and\n"
     "hexadecimal digits and fit its field, a GUID, an address, hexadecimal\n"
@@ -78,46 +87,74 @@ const char FromTextHelp[] =
     "            over 64 MiB or a failed read ends the run\n";
 
 const char ToTextHelp[] =
-    "usage: devpath to-text [--display-only] [--shortcuts] HEX | -i FILE\n"
+    "usage: devpath to-text [--lossless | --display-only] [--shortcuts] [--quiet]\n"
+    "                       HEX... | -i FILE | -\n"
     "\n"
-    "Prints the text of the binary device path HEX on one line. HEX may hold\n"
-    "blanks between bytes and may be given as several operands; it must hold\n"
-    "at least one byte. A path need not end with the end node; bytes after it\n"
-    "are ignored.\n"
+    "Prints the text of the binary device path HEX on one line, each node as\n"
+    "firmware prints it. HEX may hold blanks between bytes and may be given as\n"
+    "several operands; it must hold at least one byte. A path need not end with\n"
+    "the end node; bytes after it are ignored. A node without a text of its\n"
+    "own, or whose text would hold a control character, prints in the generic\n"
+    "form (Msg(0xE,...)), which reads back.\n"
     "\n"
-    "  --display-only  the shorter forms meant for display (they may not read\n"
-    "                  back to the same bytes)\n"
+    "Some texts leave out what a node holds (an IPv4 node's ports, a UART's\n"
+    "default baud rate); then one note on stderr names the first such node,\n"
+    "its byte offset, its kind and what its text loses, for example\n"
+    "  devpath: note: node 4 at byte 0x37 (IPv4): its text leaves out the\n"
+    "  remote port; --lossless keeps every byte\n"
+    "\n"
+    "  --lossless      a node whose text would not read back to its bytes in\n"
+    "                  the generic form, so that from-text gives back the path\n"
+    "  --display-only  the shorter forms meant for display, which need not read\n"
+    "                  back; no note\n"
     "  --shortcuts     named texts for well-known vendor nodes (VenPcAnsi() ...)\n"
+    "  --quiet         no note\n"
     "  -i FILE         read the raw bytes of one path from FILE (- for stdin),\n"
     "                  at most 16 MiB\n"
-    "  HEX -           read one hexadecimal path per line from stdin and print\n"
-    "                  one line each; a line that fails gives an empty line; a\n"
-    "                  line over 48 MiB or a failed read ends the run\n";
+    "  -               read one hexadecimal path per line from stdin and print\n"
+    "                  one line each; a line that fails gives an empty line; an\n"
+    "                  error or a note names its line; a line over 48 MiB or a\n"
+    "                  failed read ends the run\n";
 
 const char ShowHelp[] =
-    "usage: devpath show [--json] [--display-only] [--shortcuts] HEX | -i FILE\n"
+    "usage: devpath show [--json] [--lossless | --display-only] [--shortcuts] [--quiet]\n"
+    "                    HEX... | -i FILE | -\n"
     "\n"
     "Prints one row per node of the binary device path HEX: offset, type,\n"
     "subtype, length, node kind and text; a known GUID is named in a '#'\n"
-    "comment at the end of its row. The other options are those of to-text.\n"
+    "comment at the end of its row. At a bad header the rows of the nodes\n"
+    "before it are printed, then a row that says where and why, and the exit\n"
+    "status is 1. HEX, -i FILE, -, the other options and the note are those\n"
+    "of to-text.\n"
     "\n"
-    "  --json  one JSON document per path instead; with HEX - one per line,\n"
+    "  --json  one JSON document per path instead; with - one per line,\n"
     "          null for a line that fails\n";
 
 const char LoadOptionHelp[] =
-    "usage: devpath load-option [--efivarfs] [--json] [--display-only] [--shortcuts] FILE\n"
+    "usage: devpath load-option [--efivarfs | --plain] [--json]\n"
+    "                           [--lossless | --display-only] [--shortcuts] [--quiet] FILE\n"
     "\n"
     "Decodes the EFI load option in FILE (the contents of a Boot#### or\n"
     "Driver#### variable; - for stdin; at most 16 MiB): its attributes,\n"
     "description, every device path of its file path list as text, and its\n"
     "optional data as hexadecimal (and as text when it reads as printable\n"
-    "ASCII or UCS-2). Control characters are shown escaped (\\x1B, \\u202E).\n"
+    "ASCII or UCS-2). Control characters are shown escaped (\\x1B, \\u202E),\n"
+    "and so is a lone surrogate (\\uD800).\n"
     "\n"
-    "  --efivarfs  FILE starts with the 4 bytes of variable attributes that\n"
-    "              Linux efivarfs puts first; assumed without the option when\n"
-    "              the file is named NAME-GUID, as efivarfs names them\n"
+    "FILE is the plain value or an efivarfs file, which holds the variable's\n"
+    "4 attribute bytes first. A file in an efivarfs file system is read as\n"
+    "one. Any other is tried both ways and read the way that decodes, with a\n"
+    "note on stderr unless its name foretold it (NAME-GUID, as efivarfs names\n"
+    "files, foretells the efivarfs form); when both decode the name decides,\n"
+    "and when neither does both reasons are given. A BootOrder, BootCurrent,\n"
+    "BootNext, Timeout, DriverOrder or SysPrepOrder file is said to be what\n"
+    "it is.\n"
+    "\n"
+    "  --efivarfs  FILE holds the 4 attribute bytes first\n"
+    "  --plain     FILE holds the value alone\n"
     "  --json      one JSON document instead\n"
-    "  --display-only, --shortcuts  as for to-text\n";
+    "  --lossless, --display-only, --shortcuts, --quiet\n"
+    "              as for to-text, for each path; at most one note a file\n";
 
 const char BootEntriesHelp[] =
     "usage: devpath boot-entries [--efivars DIR] [--all] [--json] [--display-only]\n"
@@ -139,7 +176,7 @@ const char BootEntriesHelp[] =
     "  --all          also DriverOrder, Driver####, SysPrepOrder, SysPrep####\n"
     "                 and PlatformRecovery####\n"
     "  --json         one JSON document instead\n"
-    "  --display-only, --shortcuts  as for to-text\n"
+    "  --lossless, --display-only, --shortcuts  as for to-text\n"
     "\n"
     "A variable that cannot be read or decoded, or a BootOrder that names an\n"
     "absent entry, is one line on stderr and the rest is still shown; the exit\n"
@@ -200,10 +237,10 @@ struct CommandRow {
 
 constexpr CommandRow Commands[] = {
     {"from-text", Command::FromText, TakesOutput | TakesLax, FromTextHelp},
-    {"to-text", Command::ToText, TakesInput | TakesTextFlags, ToTextHelp},
-    {"show", Command::Show, TakesInput | TakesTextFlags | TakesJson, ShowHelp},
-    {"load-option", Command::LoadOption, TakesTextFlags | TakesEfivarfs | TakesPlain | TakesJson,
-     LoadOptionHelp},
+    {"to-text", Command::ToText, TakesInput | TakesTextFlags | TakesNotes, ToTextHelp},
+    {"show", Command::Show, TakesInput | TakesTextFlags | TakesNotes | TakesJson, ShowHelp},
+    {"load-option", Command::LoadOption,
+     TakesTextFlags | TakesNotes | TakesEfivarfs | TakesPlain | TakesJson, LoadOptionHelp},
     {"boot-entries", Command::BootEntries, TakesEfivars | TakesTextFlags | TakesJson,
      BootEntriesHelp},
     {"make-option", Command::MakeOption, TakesOptionFields | TakesOutput | TakesEfivarfs | TakesLax,
@@ -226,7 +263,7 @@ constexpr OptionRow OptionTable[] = {
     {"--display-only", TakesTextFlags, nullptr, [](Options &Out, Arg) { Out.DisplayOnly = true; }},
     {"--shortcuts", TakesTextFlags, nullptr, [](Options &Out, Arg) { Out.Shortcuts = true; }},
     {"--lossless", TakesTextFlags, nullptr, [](Options &Out, Arg) { Out.Lossless = true; }},
-    {"--quiet", TakesTextFlags, nullptr, [](Options &Out, Arg) { Out.Quiet = true; }},
+    {"--quiet", TakesNotes, nullptr, [](Options &Out, Arg) { Out.Quiet = true; }},
     {"--efivarfs", TakesEfivarfs, nullptr, [](Options &Out, Arg) { Out.Efivarfs = true; }},
     {"--lax", TakesLax, nullptr, [](Options &Out, Arg) { Out.Lax = true; }},
     {"--plain", TakesPlain, nullptr, [](Options &Out, Arg) { Out.Plain = true; }},
