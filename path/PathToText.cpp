@@ -5,11 +5,9 @@
 #include "totext/Formatters.h"
 
 namespace {
-// Characters a node's text may take, with room to spare: the longest forms
-// print two digits per data byte after a keyword, a GUID and separators.
-UINTN TextEstimate(const EFI_DEVICE_PATH_PROTOCOL *Node) {
-  return 3 * (UINTN)NodeLength(Node) + 64;
-}
+// The room a path's text starts with: about a character per byte, which
+// holds most short paths at once; longer texts double the block as they grow.
+constexpr UINTN FirstRoom = 256;
 
 // A text with a control character (a file name holding ESC, an SSID holding
 // a line feed) would act on the terminal that shows it.
@@ -121,9 +119,7 @@ EFI_STATUS WalkPath(const VOID *Path, UINTN Size, BOOLEAN DisplayOnly, BOOLEAN A
     if (!KeepText) {
       CutText(Buffer, 0);
     }
-    // AppendFormatted grows a block by the appended text alone, which makes a
-    // long path quadratic; doubling ahead of each node keeps it linear.
-    if (!ReserveText(Buffer, TextEstimate(Node) + 1)) {
+    if (Buffer->Text == nullptr && !ReserveText(Buffer, Size < FirstRoom ? Size : FirstRoom)) {
       Status = EFI_OUT_OF_RESOURCES;
       break;
     }
@@ -179,6 +175,19 @@ extern "C" EFI_STATUS PathToText(const VOID *Path, UINTN Size, BOOLEAN DisplayOn
   // An empty path still gets its terminated, empty text.
   if (Status == EFI_SUCCESS && Buffer.Text == nullptr && !ReserveText(&Buffer, 0)) {
     Status = EFI_OUT_OF_RESOURCES;
+  }
+  // Blocks double as a text grows, so a text fills at least half of its
+  // block; one that fills less (a first guess too large, a node's text taken
+  // back) moves to a block of its own size.
+  UINTN Used = (Buffer.Count + 1) * sizeof(CHAR16);
+  if (Status == EFI_SUCCESS && Buffer.Capacity > 2 * Used) {
+    CHAR16 *Exact = (CHAR16 *)PoolAllocateCopy(Used, Buffer.Text);
+    if (Exact == nullptr) {
+      Status = EFI_OUT_OF_RESOURCES;
+    } else {
+      PoolFree(Buffer.Text);
+      Buffer.Text = Exact;
+    }
   }
   if (EFI_ERROR(Status)) {
     if (Buffer.Text != nullptr) {

@@ -718,6 +718,32 @@ TEST_F(PathTextTest, LongPathsGrowTheirBlocksByDoubling) {
   EXPECT_LE(Firmware.TotalAllocations() - Before, 2 * 65 + 24u);
 }
 
+// The text fills at least half of the block it comes in, whatever the first
+// guess at its length: short and long paths, one of 2048 ',' (a character
+// for four bytes) and one long file name (a character for two).
+TEST_F(PathTextTest, TextFillsAtLeastHalfItsBlock) {
+  std::vector<std::vector<std::uint8_t>> Paths;
+  for (const CanonicalCase &Case : CanonicalPaths) {
+    Paths.push_back(FromText(Case.Text).Bytes);
+  }
+  Paths.push_back(FromText(u"PciRoot(0x0)" + Repeat(u"/Pci(0x1F,0x7)", 4096)).Bytes);
+  Paths.push_back(FromText(Repeat(u"Pci(0x0,0x0),", 2048) + u"Pci(0x0,0x0)").Bytes);
+  Paths.push_back(FromText(Repeat(u"b", 300)).Bytes);
+  for (const std::vector<std::uint8_t> &Path : Paths) {
+    for (PathTextMode Mode : {PathTextStandard, PathTextLossless}) {
+      CHAR16 *Text = nullptr;
+      PathToTextError Error;
+      std::size_t Before = Firmware.LiveBytes();
+      ASSERT_EQ(PathToText(Path.data(), Path.size(), FALSE, FALSE, Mode, &Text, &Error, nullptr),
+                EFI_SUCCESS);
+      std::size_t Block = Firmware.LiveBytes() - Before;
+      std::size_t Content = (std::u16string(Text).size() + 1) * sizeof(CHAR16);
+      EXPECT_LE(Block, 2 * Content) << Path.size() << " bytes, mode " << Mode;
+      PoolFree(Text);
+    }
+  }
+}
+
 // AppendNodeText on a new buffer gives the raw form too, not nothing.
 TEST_F(PathTextTest, NodeTextOnANewBufferHasTheRawForm) {
   for (const std::string &Hex :

@@ -23,7 +23,9 @@ TEST_F(TextBufferTest, EmptyTextGivesANewBufferItsFirstBlock) {
   PoolFree(Buffer.Text);
 }
 
-TEST_F(TextBufferTest, GrowsByTwiceTheAppendedTextPlusTwoCharacters) {
+// A block that grows doubles, or takes the text so far and twice the
+// appended text plus two characters when that is more.
+TEST_F(TextBufferTest, GrowsByDoublingOrByTwiceTheAppendedText) {
   TextBuffer Buffer = {};
   EXPECT_EQ(AppendFormatted(&Buffer, u"Pci(0x%x,0x%x)", 0x1F, 0x2), Buffer.Text);
   EXPECT_EQ(TextOf(Buffer), "Pci(0x1F,0x2)");
@@ -36,14 +38,17 @@ TEST_F(TextBufferTest, GrowsByTwiceTheAppendedTextPlusTwoCharacters) {
     UINTN Count;
     UINTN Capacity;
   };
-  const Step Steps[] = {{u"abcde", 5, 24}, {u"fgh", 8, 24}, {u"ijkl", 12, 36}};
+  const Step Steps[] = {{u"abcde", 5, 24},
+                        {u"fgh", 8, 24},
+                        {u"ijkl", 12, 48},
+                        {u"mnopqrstuvwxyz0123456789", 36, 124}};
   Buffer = {};
   for (const Step &Step : Steps) {
     AppendFormatted(&Buffer, u"%s", Step.Piece);
     EXPECT_EQ(Buffer.Count, Step.Count) << Narrow(Step.Piece);
     EXPECT_EQ(Buffer.Capacity, Step.Capacity) << Narrow(Step.Piece);
   }
-  EXPECT_EQ(TextOf(Buffer), "abcdefghijkl");
+  EXPECT_EQ(TextOf(Buffer), "abcdefghijklmnopqrstuvwxyz0123456789");
   PoolFree(Buffer.Text);
 }
 

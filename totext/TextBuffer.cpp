@@ -59,8 +59,12 @@ extern "C" CHAR16 *AppendFormatted(TextBuffer *Buffer, const CHAR16 *Format, ...
   if (Length >= MaxTextLength) {
     Length = 0;
   }
-  // An append grows the block by its own text twice over, not by the whole buffer.
-  if (!GrowText(Buffer, (Buffer->Count + Length) * 2 + 2, (Buffer->Count + 2 * Length + 2) * 2)) {
+  // A growing block doubles, or takes the appended text twice over when that
+  // is more, so that many appends to a long text stay linear and a text
+  // always fills at least half of its block.
+  UINTN Grown = (Buffer->Count + 2 * Length + 2) * 2;
+  if (!GrowText(Buffer, (Buffer->Count + Length) * 2 + 2,
+                2 * Buffer->Capacity > Grown ? 2 * Buffer->Capacity : Grown)) {
     return nullptr;
   }
   // Room for exactly the text and its terminator, whatever the capacity: a
