@@ -255,21 +255,34 @@ PathTextProblem AppendNode(PathBuilder *Builder, Reading *Read, const CHAR16 *No
 }
 
 // Whether the text stands as one node between separators: parentheses that
-// balance and no '/' or ',' outside them.
-BOOLEAN IsOneNode(const CHAR16 *Text, UINTN Length) {
+// balance and no '/' or ',' outside them; and if so *Keyword, as
+// KeywordLength counts it, from the same scan.
+BOOLEAN IsOneNode(const CHAR16 *Text, UINTN Length, UINTN *Keyword) {
   UINTN Depth = 0;
+  UINTN Open = Nowhere;
+  UINTN Close = Nowhere;
   for (UINTN Index = 0; Index < Length; Index++) {
-    if (Text[Index] == u'(') {
-      Depth++;
-    } else if (Text[Index] == u')') {
+    CHAR16 Character = Text[Index];
+    // '(' ')' ',' and '/' are all within 0x28 to 0x2F; most characters are outside.
+    if ((UINT16)(Character - u'(') > (UINT16)(u'/' - u'(')) {
+      continue;
+    }
+    if (Character == u'(') {
+      if (Depth++ == 0 && Open == Nowhere) {
+        Open = Index;
+      }
+    } else if (Character == u')') {
       if (Depth == 0) {
         return FALSE;
       }
-      Depth--;
-    } else if (Depth == 0 && (Text[Index] == u'/' || Text[Index] == u',')) {
+      if (--Depth == 0 && Close == Nowhere) {
+        Close = Index;
+      }
+    } else if (Depth == 0 && (Character == u'/' || Character == u',')) {
       return FALSE;
     }
   }
+  *Keyword = Open != Nowhere && Close == Length - 1 ? KeywordBefore(Text, Open) : 0;
   return Depth == 0;
 }
 
@@ -317,10 +330,10 @@ extern "C" const CHAR8 *PathTextProblemText(PathTextProblem Problem) {
 extern "C" EFI_STATUS NodeTextReadsBack(const CHAR16 *Text, UINTN Length,
                                         const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN *Same) {
   *Same = FALSE;
-  if (Length == 0 || Length > MaxTextLength || !IsOneNode(Text, Length)) {
+  UINTN Keyword;
+  if (Length == 0 || Length > MaxTextLength || !IsOneNode(Text, Length, &Keyword)) {
     return EFI_SUCCESS;
   }
-  UINTN Keyword = KeywordLength(Text, Length);
   if (Keyword == 0) {
     *Same = IsFileNodeOf(Text, Length, Node);
     return EFI_SUCCESS;
@@ -334,9 +347,12 @@ extern "C" EFI_STATUS NodeTextReadsBack(const CHAR16 *Text, UINTN Length,
   }
   // The parameters, efivar's growth and their terminator: on the stack when
   // they are short, as nearly every node's are, else in a block of exactly that size.
+  // Field by field: the parameter check is not filled in lenient reading,
+  // and clearing all of it costs a read-back more than the rest.
   CHAR16 Local[ReadBackScratch];
-  Reading Read = {};
+  Reading Read;
   Read.Mode = PathReadLenient;
+  Read.EfivarSpellings = 0;
   Read.ScratchCapacity = Length - Keyword - 1 + EFIVAR_PARAMETER_GROWTH;
   Read.Scratch = Read.ScratchCapacity <= ReadBackScratch
                      ? Local
