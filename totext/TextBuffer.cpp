@@ -6,8 +6,10 @@
 
 namespace {
 // The one way a buffer grows: when Needed bytes do not fit, the block is
-// replaced by one of Capacity bytes (zero-filled, holding the text so far).
-// A failed growth releases the text and leaves the buffer failed.
+// replaced by one of Capacity bytes holding the text so far and its
+// terminator; the slots after it are not cleared, as nothing reads a slot
+// before it is written, and clearing a long text's block costs more than
+// copying into it. A failed growth releases the text and leaves the buffer failed.
 BOOLEAN GrowText(TextBuffer *Buffer, UINTN Needed, UINTN Capacity) {
   if (TextBufferFailed(Buffer)) {
     return FALSE;
@@ -15,16 +17,20 @@ BOOLEAN GrowText(TextBuffer *Buffer, UINTN Needed, UINTN Capacity) {
   if (Needed <= Buffer->Capacity) {
     return TRUE;
   }
-  CHAR16 *Grown = (CHAR16 *)PoolReallocate(Buffer->Count * 2, Capacity, Buffer->Text);
+  CHAR16 *Grown = (CHAR16 *)PoolAllocate(Capacity);
   Buffer->Capacity = Capacity;
-  if (Grown == nullptr) {
-    if (Buffer->Text != nullptr) {
-      PoolFree(Buffer->Text);
+  if (Buffer->Text != nullptr) {
+    if (Grown != nullptr) {
+      CopyBytes(Grown, Buffer->Text, Buffer->Count * 2);
     }
+    PoolFree(Buffer->Text);
+  }
+  if (Grown == nullptr) {
     Buffer->Text = nullptr;
     Buffer->Count = 0;
     return FALSE;
   }
+  Grown[Buffer->Count] = 0;
   Buffer->Text = Grown;
   return TRUE;
 }
