@@ -20,6 +20,9 @@ trap 'rm -rf "$work"' EXIT
 pg=$data/ssdt_zoqduvpg.aml
 rn=$data/ssdt_zoqduvrn.aml
 gfx=$data/ssdt_zoqduvpg_gfx.aml
+# A table whose OEM Table ID holds what a terminal acts on: both show it escaped.
+hostile=$work/hostile.aml
+{ head -c 16 "$pg"; printf 'ZO\e\n\xe2\x80\xae\x9b'; tail -c +25 "$pg"; } >"$hostile"
 
 # label | options (both programs get --ssdt files from here, so the summaries
 # name the same files)
@@ -38,6 +41,7 @@ rows=(
   "signals 3: patched once|--ssdt $pg --ssdt $rn --signals 3"
   "never signalled|--ssdt $pg --signals 0"
   "a table bootsim was not built with|--ssdt $gfx"
+  "a table id with control characters|--ssdt $hostile --ssdt $pg"
   "that table forced, APGE cleared|--ssdt $gfx --ssdt $rn --selector 15 --config-7b 0 --query-value 0xFFFFFFFF"
 )
 
