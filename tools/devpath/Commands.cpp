@@ -124,7 +124,7 @@ int MakeOptionCommand(const Options &Options) {
   std::vector<std::string> Notes;
   bool Built = BuildLoadOption(Options, Bytes, Error, Notes);
   for (const std::string &Note : Notes) {
-    Complain("note: " + Note);
+    Complain(Note);
   }
   if (!Built) {
     Complain(Error);

@@ -82,7 +82,7 @@ bool BuildLoadOption(const Options &Options, std::vector<std::uint8_t> &Bytes, s
     std::string Note;
     bool Read = PathOfText(Options.PathTexts[Index], !Options.Lax, Path, Error, Note);
     if (!Note.empty()) {
-      Notes.push_back("--path " + std::to_string(Index + 1) + ": " + Note);
+      Notes.push_back("--path " + std::to_string(Index + 1) + ": note: " + Note);
     }
     if (!Read) {
       Error.insert(0, "--path " + std::to_string(Index + 1) + ": ");
