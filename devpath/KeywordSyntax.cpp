@@ -181,15 +181,20 @@ constexpr ParameterRule SasTopology(const CHAR8 *Name, const WordChoice &Words, 
   return Linked(Word(Name, Words, Limit), ParameterSasDetail, SasDeviceTypeParameter);
 }
 // The drive bay b is stored as b - 1 in 8 bits, 0 meaning none.
+constexpr UINT64 MostDriveBay = (SasDriveBayMask >> SasDriveBayShift) + 1;
 constexpr ParameterRule SasDriveBay =
-    Linked(NumberUpTo("drive bay", 256), ParameterSasDetail, SasDeviceTypeParameter);
+    Linked(NumberUpTo("drive bay", MostDriveBay), ParameterSasDetail, SasDeviceTypeParameter);
+// Location and connection numbers fill their bits of the topology word.
+constexpr UINT64 MostSasLocation = SasLocationMask >> SasLocationShift;
+constexpr UINT64 MostSasConnection = SasConnectionMask >> SasConnectionShift;
+static_assert(MostDriveBay == 256 && MostSasLocation == Bits(1) && MostSasConnection == Bits(2));
 constexpr ParameterRule SasRules[] = {
     Number("SAS address", 64),
     Number("logical unit", 64),
     Number("relative target port", 16),
     Word("device type", SasDeviceTypes, Bits(16)),
-    SasTopology("location", SasLocations, Bits(1)),
-    SasTopology("connection", SasConnections, Bits(2)),
+    SasTopology("location", SasLocations, MostSasLocation),
+    SasTopology("connection", SasConnections, MostSasConnection),
     SasDriveBay,
     Number("reserved", 32),
 };
@@ -198,8 +203,8 @@ constexpr ParameterRule SasExRules[] = {
     Number("logical unit", 64),
     Number("relative target port", 16),
     Word("device type", SasDeviceTypes, Bits(16)),
-    SasTopology("location", SasLocations, Bits(1)),
-    SasTopology("connection", SasConnections, Bits(2)),
+    SasTopology("location", SasLocations, MostSasLocation),
+    SasTopology("connection", SasConnections, MostSasConnection),
     SasDriveBay,
 };
 static_assert(SasRules[SasDeviceTypeParameter - 1].Words == &SasDeviceTypes &&
@@ -241,25 +246,34 @@ constexpr ParameterRule WiFiRules[] = {Ascii("network name", SsidSize)};
 constexpr UINT64 MostIscsiName = MaxNodeLength - NodeKinds[NodeIscsi].Length;
 constexpr UINT64 MostUri = MaxNodeLength - NodeKinds[NodeUri].Length;
 constexpr UINT64 MostDnsServers = (MaxNodeLength - NodeKinds[NodeDns].Length) / Ipv6AddressSize;
+constexpr UINT8 MacInterfaceTypeParameter = 2;
 constexpr ParameterRule MacRules[] = {
-    Linked(Rule("MAC address", ParameterMacAddress, MacAddressSize), ParameterMacSized, 2),
+    Linked(Rule("MAC address", ParameterMacAddress, MacAddressSize), ParameterMacSized,
+           MacInterfaceTypeParameter),
     Number("interface type", 8)};
+// The last two of both IP keywords go together: gateway and mask, prefix
+// length and gateway.
+constexpr UINT8 FirstOfIpPair = 5;
+constexpr UINT8 SecondOfIpPair = 6;
 constexpr ParameterRule Ipv4Rules[] = {
     Ipv4("remote address"),
     Word("protocol", IpProtocols, Bits(16)),
     Word("address kind", Ipv4Origins),
     Ipv4("local address"),
-    Linked(Ipv4("gateway"), ParameterPaired, 6),
-    Linked(Ipv4("subnet mask"), ParameterPaired, 5),
+    Linked(Ipv4("gateway"), ParameterPaired, SecondOfIpPair),
+    Linked(Ipv4("subnet mask"), ParameterPaired, FirstOfIpPair),
 };
 constexpr ParameterRule Ipv6Rules[] = {
     Ipv6("remote address"),
     Word("protocol", IpProtocols, Bits(16)),
     Word("address origin", Ipv6Origins),
     Ipv6("local address"),
-    Linked(Number("prefix length", 8), ParameterPaired, 6),
-    Linked(Ipv6("gateway"), ParameterPaired, 5),
+    Linked(Number("prefix length", 8), ParameterPaired, SecondOfIpPair),
+    Linked(Ipv6("gateway"), ParameterPaired, FirstOfIpPair),
 };
+static_assert(MacRules[MacInterfaceTypeParameter - 1].Kind == ParameterNumber &&
+              Ipv4Rules[FirstOfIpPair - 1].Link == ParameterPaired &&
+              Ipv6Rules[SecondOfIpPair - 1].Link == ParameterPaired);
 constexpr ParameterRule IscsiRules[] = {
     Ascii("target name", MostIscsiName), Number("portal group", 16),
     Number("logical unit", 64),          Word("header digest", IscsiDigests),

@@ -12,6 +12,32 @@ struct Span {
 constexpr UINTN MostRules = 8;
 
 constexpr UINT64 AllOnes = ~(UINT64)0;
+constexpr UINT64 Decimal = 10;
+constexpr UINT64 Hexadecimal = 16;
+constexpr UINTN HexPrefixLength = 2;  // 0x
+
+// An EISA id: three characters of 5 bits each and a 16-bit product, or a
+// whole 32-bit value after 0x.
+constexpr UINTN EisaLetterCount = 3;
+constexpr UINT64 EisaProductLimit = 0xFFFF;
+constexpr UINT64 EisaValueLimit = 0xFFFFFFFF;
+// The characters whose low 5 bits keep their meaning: @ A-Z [ \ ] ^ _.
+constexpr CHAR16 FirstEisaCharacter = u'@';
+constexpr CHAR16 LastEisaCharacter = u'_';
+
+// The registry form of a GUID: 8-4-4-4-12 hexadecimal digits.
+constexpr UINTN GuidTextLength = 36;
+constexpr BOOLEAN IsGuidDash(UINTN Index) {
+  return Index == 8 || Index == 13 || Index == 18 || Index == 23;
+}
+
+constexpr UINTN Ipv4Parts = Ipv4AddressSize;
+constexpr UINT64 Ipv4PartLimit = 255;
+constexpr UINTN Ipv6Groups = Ipv6AddressSize / 2;
+constexpr UINTN Ipv6GroupDigits = 4;
+constexpr UINTN Eui64Groups = 8;
+constexpr UINTN Eui64GroupDigits = 2;
+constexpr CHAR16 LastAsciiCharacter = 0x7F;
 
 BOOLEAN IsDigit(CHAR16 Character) {
   return Character >= u'0' && Character <= u'9';
@@ -26,7 +52,7 @@ UINT64 DigitValue(CHAR16 Character) {
   if (IsDigit(Character)) {
     return Character - u'0';
   }
-  return (Character | 0x20) - u'a' + 10;
+  return (Character | (u'a' - u'A')) - u'a' + 10;
 }
 
 BOOLEAN IsHexPrefix(const CHAR16 *Text, UINTN Length) {
@@ -56,7 +82,7 @@ Reading ReadDigits(const CHAR16 *Text, UINTN Length, UINT64 Base, UINT64 *Value)
   BOOLEAN Overflow = FALSE;
   for (UINTN Index = 0; Index < Length; Index++) {
     CHAR16 Character = Text[Index];
-    if (Base == 10 ? !IsDigit(Character) : !IsHexDigit(Character)) {
+    if (Base == Decimal ? !IsDigit(Character) : !IsHexDigit(Character)) {
       return Reading::NotDigits;
     }
     UINT64 Digit = DigitValue(Character);
@@ -112,30 +138,32 @@ ParameterProblem CheckEisaId(Span Parameter, ParameterCheck *Check) {
     return ParameterNotEisaId;
   }
   if (IsHexPrefix(Parameter.Text, Parameter.Length)) {
-    Reading Read = ReadDigits(Parameter.Text + 2, Parameter.Length - 2, 16, &Value);
+    Reading Read = ReadDigits(Parameter.Text + HexPrefixLength, Parameter.Length - HexPrefixLength,
+                              Hexadecimal, &Value);
     return Read == Reading::NotDigits ? ParameterNotEisaId
-                                      : NumberProblem(Read, Value, 0xFFFFFFFF, Check);
+                                      : NumberProblem(Read, Value, EisaValueLimit, Check);
   }
-  if (Parameter.Length < 4) {
+  if (Parameter.Length <= EisaLetterCount) {
     return ParameterNotEisaId;
   }
-  for (UINTN Index = 0; Index < 3; Index++) {
+  for (UINTN Index = 0; Index < EisaLetterCount; Index++) {
     CHAR16 Character = Parameter.Text[Index];
-    if (!((Character >= 0x40 && Character <= 0x5F) || (Character >= u'a' && Character <= u'z'))) {
+    if (!((Character >= FirstEisaCharacter && Character <= LastEisaCharacter) ||
+          (Character >= u'a' && Character <= u'z'))) {
       return ParameterNotEisaId;
     }
   }
-  Reading Read = ReadDigits(Parameter.Text + 3, Parameter.Length - 3, 16, &Value);
-  return Read == Reading::Fine && Value <= 0xFFFF ? ParameterFits : ParameterNotEisaId;
+  Reading Read = ReadDigits(Parameter.Text + EisaLetterCount, Parameter.Length - EisaLetterCount,
+                            Hexadecimal, &Value);
+  return Read == Reading::Fine && Value <= EisaProductLimit ? ParameterFits : ParameterNotEisaId;
 }
 
 BOOLEAN IsGuid(Span Parameter) {
-  if (Parameter.Length != 36) {
+  if (Parameter.Length != GuidTextLength) {
     return FALSE;
   }
-  for (UINTN Index = 0; Index < 36; Index++) {
-    BOOLEAN Dash = Index == 8 || Index == 13 || Index == 18 || Index == 23;
-    if (Dash ? Parameter.Text[Index] != u'-' : !IsHexDigit(Parameter.Text[Index])) {
+  for (UINTN Index = 0; Index < GuidTextLength; Index++) {
+    if (IsGuidDash(Index) ? Parameter.Text[Index] != u'-' : !IsHexDigit(Parameter.Text[Index])) {
       return FALSE;
     }
   }
@@ -145,7 +173,7 @@ BOOLEAN IsGuid(Span Parameter) {
 // Four decimal numbers of at most 255 joined by '.', and nothing else.
 BOOLEAN IsIpv4(Span Parameter) {
   UINTN Index = 0;
-  for (UINTN Part = 0; Part < 4; Part++) {
+  for (UINTN Part = 0; Part < Ipv4Parts; Part++) {
     if (Part != 0) {
       if (Index == Parameter.Length || Parameter.Text[Index] != u'.') {
         return FALSE;
@@ -154,11 +182,11 @@ BOOLEAN IsIpv4(Span Parameter) {
     }
     UINTN Start = Index;
     UINT64 Value = 0;
-    while (Index < Parameter.Length && IsDigit(Parameter.Text[Index]) && Value <= 255) {
-      Value = Value * 10 + DigitValue(Parameter.Text[Index]);
+    while (Index < Parameter.Length && IsDigit(Parameter.Text[Index]) && Value <= Ipv4PartLimit) {
+      Value = Value * Decimal + DigitValue(Parameter.Text[Index]);
       Index++;
     }
-    if (Index == Start || Value > 255) {
+    if (Index == Start || Value > Ipv4PartLimit) {
       return FALSE;
     }
   }
@@ -179,10 +207,10 @@ BOOLEAN IsIpv6(Span Parameter) {
   }
   while (Index < Length) {
     UINTN Start = Index;
-    while (Index < Length && Index - Start < 5 && IsHexDigit(Text[Index])) {
+    while (Index < Length && Index - Start <= Ipv6GroupDigits && IsHexDigit(Text[Index])) {
       Index++;
     }
-    if (Index == Start || Index - Start > 4) {
+    if (Index == Start || Index - Start > Ipv6GroupDigits) {
       return FALSE;
     }
     Groups++;
@@ -200,7 +228,7 @@ BOOLEAN IsIpv6(Span Parameter) {
       Index++;
     }
   }
-  return Elided ? Groups <= 7 : Groups == 8;
+  return Elided ? Groups < Ipv6Groups : Groups == Ipv6Groups;
 }
 
 BOOLEAN Holds(Span Parameter, CHAR16 Character, UINTN *Where) {
@@ -244,34 +272,35 @@ BOOLEAN OnlyDigitsAndDots(Span Parameter) {
   return TRUE;
 }
 
-// Why an address of the family wanted (4 or 6) is not one.
+// Why an address of the family wanted (its IP version) is not one.
 ParameterProblem AddressProblem(Span Parameter, UINTN Family, ParameterCheck *Check) {
-  BOOLEAN Fits = Family == 4 ? IsIpv4(Parameter) : IsIpv6(Parameter);
+  BOOLEAN Fits = Family == IpVersion4 ? IsIpv4(Parameter) : IsIpv6(Parameter);
   if (Parameter.Length == 0 || Fits) {
     return ParameterFits;
   }
-  if (Family == 4 ? IsIpv6(Parameter) : IsIpv4(Parameter)) {
-    Check->Given = Family == 4 ? 6 : 4;
+  if (Family == IpVersion4 ? IsIpv6(Parameter) : IsIpv4(Parameter)) {
+    Check->Given = Family == IpVersion4 ? IpVersion6 : IpVersion4;
     return ParameterOtherFamily;
   }
   UINTN Mark;
   if (Holds(Parameter, u'/', &Mark)) {
     Span Before = {Parameter.Text, Mark};
-    if (Family == 4 ? IsIpv4(Before) : IsIpv6(Before)) {
+    if (Family == IpVersion4 ? IsIpv4(Before) : IsIpv6(Before)) {
       return ParameterHasPrefix;
     }
   }
   // efivar runs an IPv4 node's two addresses together and writes IPv6 ones
   // as [address]:port<->[address]:port.
-  if (Family == 4 && OnlyDigitsAndDots(Parameter) && Count(Parameter, u'.') == 6) {
+  if (Family == IpVersion4 && OnlyDigitsAndDots(Parameter) &&
+      Count(Parameter, u'.') == 2 * (Ipv4Parts - 1)) {
     Check->LooksLikeEfivar = TRUE;
     return ParameterNotAddress;
   }
-  if (Family == 6 && (HoldsText(Parameter, u"<->") || Holds(Parameter, u'[', &Mark))) {
+  if (Family == IpVersion6 && (HoldsText(Parameter, u"<->") || Holds(Parameter, u'[', &Mark))) {
     Check->LooksLikeEfivar = TRUE;
     return ParameterNotAddress;
   }
-  if (Family == 4 && Holds(Parameter, u':', &Mark) && IsIpv4({Parameter.Text, Mark})) {
+  if (Family == IpVersion4 && Holds(Parameter, u':', &Mark) && IsIpv4({Parameter.Text, Mark})) {
     return ParameterHasPort;
   }
   return ParameterNotAddress;
@@ -310,7 +339,7 @@ BOOLEAN IsColonBytes(Span Parameter, UINTN Bytes) {
 
 BOOLEAN IsEui64(Span Parameter) {
   UINTN Index = 0;
-  for (UINTN Group = 0; Group < 8; Group++) {
+  for (UINTN Group = 0; Group < Eui64Groups; Group++) {
     if (Group != 0) {
       if (Index == Parameter.Length || Parameter.Text[Index] != u'-') {
         return FALSE;
@@ -318,10 +347,11 @@ BOOLEAN IsEui64(Span Parameter) {
       Index++;
     }
     UINTN Start = Index;
-    while (Index < Parameter.Length && IsHexDigit(Parameter.Text[Index]) && Index - Start < 3) {
+    while (Index < Parameter.Length && IsHexDigit(Parameter.Text[Index]) &&
+           Index - Start <= Eui64GroupDigits) {
       Index++;
     }
-    if (Index == Start || Index - Start > 2) {
+    if (Index == Start || Index - Start > Eui64GroupDigits) {
       return FALSE;
     }
   }
@@ -358,7 +388,7 @@ ParameterProblem TextProblem(Span Parameter, const ParameterRule &Rule, BOOLEAN 
                              ParameterCheck *Check) {
   if (Ascii) {
     for (UINTN Index = 0; Index < Parameter.Length; Index++) {
-      if (Parameter.Text[Index] > 0x7F) {
+      if (Parameter.Text[Index] > LastAsciiCharacter) {
         Check->Given = Parameter.Text[Index];
         return ParameterNotAscii;
       }
@@ -406,11 +436,11 @@ ParameterProblem RuleProblem(Span Parameter, const ParameterRule &Rule, Span Rel
     case ParameterGuid:
       return IsGuid(Parameter) ? ParameterFits : ParameterNotGuid;
     case ParameterIpv4:
-      return AddressProblem(Parameter, 4, Check);
+      return AddressProblem(Parameter, IpVersion4, Check);
     case ParameterIpv6:
-      return AddressProblem(Parameter, 6, Check);
+      return AddressProblem(Parameter, IpVersion6, Check);
     case ParameterDnsServer:
-      return AddressProblem(Parameter, Ipv6Servers ? 6 : 4, Check);
+      return AddressProblem(Parameter, Ipv6Servers ? IpVersion6 : IpVersion4, Check);
     case ParameterMacAddress: {
       ParameterProblem Problem = HexBytesProblem(Parameter, Check);
       if (Problem == ParameterFits && Check->Given != ShortMacAddressSize &&

@@ -23,7 +23,7 @@ typedef enum {
   ParameterNotEisaId,    /* not three letters and a 16-bit product, 0x and 32 bits, or 0 */
   ParameterNotGuid,      /* not the 36-character registry form */
   ParameterNotAddress,   /* not an address of its family */
-  ParameterOtherFamily,  /* an address of the other family: Given is 4 or 6 */
+  ParameterOtherFamily,  /* an address of the other family: Given is its IP version */
   ParameterHasPort,      /* an address with a port, which the node does not hold */
   ParameterHasPrefix,    /* an address with a prefix length, which the node does not hold */
   ParameterNotHexBytes,  /* a character that is not a hexadecimal digit */
@@ -40,6 +40,9 @@ typedef enum {
   ParameterEmpty,        /* an empty entry in a list */
   PARAMETER_PROBLEM_COUNT
 } ParameterProblem;
+
+/* The IP versions, as ParameterOtherFamily gives them. */
+enum { IpVersion4 = 4, IpVersion6 = 6 };
 
 typedef struct {
   ParameterProblem Problem;

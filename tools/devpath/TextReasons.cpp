@@ -65,8 +65,8 @@ std::string Beyond(UINT64 Limit) {
   return "is more than " + std::to_string(Limit);
 }
 
-const char *FamilyName(UINT64 Family) {
-  return Family == 6 ? "IPv6" : "IPv4";
+const char *FamilyName(UINT64 Version) {
+  return Version == IpVersion6 ? "IPv6" : "IPv4";
 }
 
 }  // namespace
@@ -112,7 +112,7 @@ std::string ParameterReason(std::u16string_view Node, const ParameterCheck &Chec
       break;
     case ParameterOtherFamily:
       Reason = Keyword + ": " + Text + " is an " + FamilyName(Check.Given) + " address, not an " +
-               FamilyName(Check.Given == 6 ? 4 : 6) + " one";
+               FamilyName(Check.Given == IpVersion6 ? IpVersion4 : IpVersion6) + " one";
       if (Check.Rule != nullptr && Check.Rule->Kind == ParameterDnsServer) {
         Reason += " as the first server is";
       }
@@ -131,7 +131,9 @@ std::string ParameterReason(std::u16string_view Node, const ParameterCheck &Chec
       break;
     case ParameterByteCount:
       Reason = Keyword + ": " + Plural(Check.Given, "byte", "bytes") + " given, " +
-               (Check.Wanted == 0 ? std::string("6 or 32") : std::to_string(Check.Wanted)) +
+               (Check.Wanted == 0
+                    ? std::to_string(ShortMacAddressSize) + " or " + std::to_string(MacAddressSize)
+                    : std::to_string(Check.Wanted)) +
                " wanted";
       if (Check.Rule != nullptr && Check.Rule->Link == ParameterMacSized && Check.Wanted != 0) {
         Reason += " for interface type " +
