@@ -15,13 +15,15 @@ namespace {
 using bench::BootPath;
 using bench::LongPath;
 
-void FromText(benchmark::State &State, const std::u16string &Text) {
+// The strict mode checks each node's parameters first, so the pair shows that check's cost.
+void FromText(benchmark::State &State, const std::u16string &Text,
+              PathReadMode Mode = PathReadLenient) {
   sim::ProcessFirmware();
   for (auto _ : State) {
     EFI_DEVICE_PATH_PROTOCOL *Path;
     UINTN Size;
     PathFromTextError Error;
-    PathFromText(Text.c_str(), &Path, &Size, &Error);
+    PathFromTextIn(Mode, Text.c_str(), &Path, &Size, &Error);
     benchmark::DoNotOptimize(Path);
     PoolFree(Path);
   }
@@ -50,6 +52,11 @@ static void BM_BootPathFromText(benchmark::State &State) {
 }
 BENCHMARK(BM_BootPathFromText);
 
+static void BM_BootPathFromStrictText(benchmark::State &State) {
+  FromText(State, BootPath, PathReadStrict);
+}
+BENCHMARK(BM_BootPathFromStrictText);
+
 static void BM_BootPathToText(benchmark::State &State) {
   ToText(State, BootPath);
 }
@@ -65,6 +72,12 @@ static void BM_LongPathFromText(benchmark::State &State) {
   State.SetComplexityN(State.range(0));
 }
 BENCHMARK(BM_LongPathFromText)->RangeMultiplier(4)->Range(16, 16384)->Complexity();
+
+static void BM_LongPathFromStrictText(benchmark::State &State) {
+  FromText(State, LongPath(static_cast<int>(State.range(0))), PathReadStrict);
+  State.SetComplexityN(State.range(0));
+}
+BENCHMARK(BM_LongPathFromStrictText)->RangeMultiplier(4)->Range(16, 16384)->Complexity();
 
 static void BM_LongPathToText(benchmark::State &State) {
   ToText(State, LongPath(static_cast<int>(State.range(0))));
