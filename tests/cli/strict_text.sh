@@ -169,6 +169,7 @@ refuses 'Uart(115200,8,X,1)' 3 'Uart: parity X is not one of D, N, E, O, M, S or
 refuses 'Uart(115200,8,Even,1)' 3 'Uart: parity Even is not one of D, N, E, O, M, S or a number'
 refuses 'Uart(115200,256,N,1)' 2 'Uart: data bits 256 does not fit in 8 bits'
 refuses 'Uart(115200,8,N,1.0)' 4 'Uart: stop bits 1.0 is not one of D, 1, 1.5, 2 or a number'
+refuses 'Uart(115200,8,N, 2)' 4 'Uart: stop bits  2 is not one of D, 1, 1.5, 2 or a number'
 refuses 'UartFlowCtrl(2)' 1 'UartFlowCtrl: flow control 2 is not one of None, Hardware, XonXoff'
 refuses "HD(1,FOO,$g,0x800,0x100)" 2 'HD: signature type FOO is not one of MBR, GPT or a number'
 refuses "HD(1,gpt,$g,0x800,0x100)" 2 'HD: signature type gpt is not one of MBR, GPT or a number'
