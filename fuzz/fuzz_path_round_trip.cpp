@@ -90,7 +90,8 @@ void TextRoundTrip(const uint8_t *Data, size_t Size, uint8_t Flags) {
 
 // The lossless text of a path reads back to its bytes, up to and with its end
 // node (which the reader adds when the buffer has none); an end node with
-// data of its own is the one thing the text leaves out.
+// data of its own is the one thing the text leaves out. A strict reading
+// that takes the text gives the same bytes.
 void LosslessReadsBack(const uint8_t *Path, size_t Size, const std::vector<CHAR16> &Text) {
   UINTN Bytes;
   UINTN BadOffset;
@@ -115,6 +116,12 @@ void LosslessReadsBack(const uint8_t *Path, size_t Size, const std::vector<CHAR1
   std::vector<uint8_t> Back;
   if (!Read(Text.data(), Back) || Back != Expected) {
     std::abort();  // the lossless text of a path must read back to its bytes
+  }
+  // Printed texts are where the strict check meets well-formed parameters
+  // most often: what it takes of them must be those bytes too.
+  std::vector<uint8_t> Strict;
+  if (Read(Text.data(), Strict, PathReadStrict) && Strict != Expected) {
+    std::abort();
   }
 }
 
