@@ -8,22 +8,29 @@
 namespace tools {
 namespace {
 
-void AppendUtf8(std::string &Out, char32_t Code) {
+// Writes the UTF-8 bytes of Code at At (at most four) and returns the end.
+char *PutUtf8(char *At, char32_t Code) {
   if (Code < 0x80) {
-    Out += static_cast<char>(Code);
+    *At++ = static_cast<char>(Code);
   } else if (Code < 0x800) {
-    Out += static_cast<char>(0xC0 | (Code >> 6));
-    Out += static_cast<char>(0x80 | (Code & 0x3F));
+    *At++ = static_cast<char>(0xC0 | (Code >> 6));
+    *At++ = static_cast<char>(0x80 | (Code & 0x3F));
   } else if (Code < 0x10000) {
-    Out += static_cast<char>(0xE0 | (Code >> 12));
-    Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-    Out += static_cast<char>(0x80 | (Code & 0x3F));
+    *At++ = static_cast<char>(0xE0 | (Code >> 12));
+    *At++ = static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+    *At++ = static_cast<char>(0x80 | (Code & 0x3F));
   } else {
-    Out += static_cast<char>(0xF0 | (Code >> 18));
-    Out += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
-    Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-    Out += static_cast<char>(0x80 | (Code & 0x3F));
+    *At++ = static_cast<char>(0xF0 | (Code >> 18));
+    *At++ = static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
+    *At++ = static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+    *At++ = static_cast<char>(0x80 | (Code & 0x3F));
   }
+  return At;
+}
+
+void AppendUtf8(std::string &Out, char32_t Code) {
+  char Bytes[4];
+  Out.append(Bytes, static_cast<std::size_t>(PutUtf8(Bytes, Code) - Bytes));
 }
 
 void AppendEscape(std::string &Out, char32_t Code, EscapeStyle Style) {
@@ -108,17 +115,24 @@ std::string EscapeControls(std::string_view Utf8, EscapeStyle Style) {
 }
 
 std::string Utf8OfUcs2(std::u16string_view Ucs2) {
-  std::string Out;
-  Out.reserve(Ucs2.size());
+  // Written through a pointer into room for the longest form, three bytes a
+  // unit (a pair's four bytes stand for two), and a line end a caller may add.
+  std::string Out(3 * Ucs2.size() + 1, '\0');
+  char *Next = Out.data();
   for (std::size_t At = 0; At < Ucs2.size(); At++) {
     char32_t Code = Ucs2[At];
+    if (Code < 0x80) {
+      *Next++ = static_cast<char>(Code);
+      continue;
+    }
     if (Code >= 0xD800 && Code <= 0xDBFF && At + 1 < Ucs2.size() && Ucs2[At + 1] >= 0xDC00 &&
         Ucs2[At + 1] <= 0xDFFF) {
       Code = 0x10000 + ((Code - 0xD800) << 10) + (Ucs2[At + 1] - 0xDC00);
       At++;
     }
-    AppendUtf8(Out, Code);
+    Next = PutUtf8(Next, Code);
   }
+  Out.resize(static_cast<std::size_t>(Next - Out.data()));
   return Out;
 }
 
