@@ -8,6 +8,8 @@ tools=${1:?usage: strict_text.sh TOOLS_DIR DATA_DIR}
 devpath=$tools/devpath
 [[ -x $devpath ]] || { echo "FAIL: $devpath is not built" >&2; exit 1; }
 
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 failures=0
 checks=0
 fail() {
@@ -22,11 +24,11 @@ convert() { printf '%s\n' "$1" | "$devpath" from-text "${@:2}" -; }
 takes() {
   checks=$((checks + 1))
   local strict lax err
-  strict=$(convert "$1" 2>/tmp/strict_text.$$) || {
-    fail "${1:0:80}: refused: $(cat /tmp/strict_text.$$)"
+  strict=$(convert "$1" 2>"$work/stderr") || {
+    fail "${1:0:80}: refused: $(cat "$work/stderr")"
     return
   }
-  err=$(cat /tmp/strict_text.$$)
+  err=$(cat "$work/stderr")
   lax=$(convert "$1" --lax 2>/dev/null)
   [[ $strict == "$lax" ]] || fail "${1:0:80}: strict $strict, lax $lax"
   [[ -z $err ]] || fail "${1:0:80}: wrote to stderr: $err"
@@ -37,16 +39,15 @@ takes() {
 refuses() {
   checks=$((checks + 1))
   local out status
-  out=$(convert "$1" 2>/tmp/strict_text.$$)
+  out=$(convert "$1" 2>"$work/stderr")
   status=$?
   local err
-  err=$(cat /tmp/strict_text.$$)
+  err=$(cat "$work/stderr")
   [[ $status == 1 && -z $out ]] || { fail "${1:0:80}: status $status, output $out"; return; }
   [[ $err == "devpath: line 1: character "*", parameter $2 \""*"\": $3" ]] ||
     fail "${1:0:80}: stderr reads: $err"$'\n'"  wanted: ... parameter $2 \"...\": $3"
   [[ $(printf '%s\n' "$err" | wc -l) == 1 ]] || fail "${1:0:80}: more than one line on stderr"
 }
-trap 'rm -f /tmp/strict_text.$$' EXIT
 
 g=7CE88FB3-4BD7-4679-87A8-A8D8DEE50D2B
 many() { local piece=$1 count=$2 out=""; for ((i = 0; i < count; i++)); do out+=$piece; done; printf '%s' "$out"; }
