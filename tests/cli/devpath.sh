@@ -10,41 +10,9 @@ devpath=$tools/devpath
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-checks=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-# check LABEL STATUS STDOUT STDERR ARGUMENTS...: runs devpath with the
-# arguments and $work/stdin on stdin. STDOUT is the exact output ("~TEXT":
-# output holding TEXT); STDERR is text the stderr must hold, or "" for none.
-# A failing run must say so in exactly one stderr line per failed input.
-check() {
-  local label=$1 wanted=$2 out=$3 err=$4
-  shift 4
-  checks=$((checks + 1))
-  "$devpath" "$@" <"$work/stdin" >"$work/stdout" 2>"$work/stderr"
-  local status=$?
-  [[ $status == "$wanted" ]] ||
-    { fail "$label: exit status $status, wanted $wanted; stderr: $(cat "$work/stderr")"; return; }
-  local got
-  got=$(cat "$work/stdout")
-  if [[ $out == "~"* ]]; then
-    [[ $got == *"${out#"~"}"* ]] || fail "$label: stdout lacks \"${out#"~"}\"; it reads:"$'\n'"$got"
-  elif [[ $got != "$out" ]]; then
-    fail "$label: stdout differs"$'\n'"  got:    $got"$'\n'"  wanted: $out"
-  fi
-  if [[ -z $err ]]; then
-    [[ -s $work/stderr ]] && fail "$label: wrote to stderr: $(cat "$work/stderr")"
-  else
-    grep -qF -- "$err" "$work/stderr" || fail "$label: stderr lacks \"$err\": $(cat "$work/stderr")"
-  fi
-  if ((wanted == 1)) && [[ $* != *" - "* && ${*: -1} != "-" ]]; then
-    [[ $(wc -l <"$work/stderr") == 1 ]] || fail "$label: stderr has more than one line"
-  fi
-}
+program=$devpath
+# shellcheck source=lib/check.bash
+source "$(dirname "$0")/lib/check.bash"
 : >"$work/stdin"
 stdin() { printf '%s\n' "$@" >"$work/stdin"; }
 
@@ -116,9 +84,8 @@ for row in "${notes[@]}"; do
 done
 stdin 030E1300000000000000000000000000080101 01010600001F 04040A0061002F006200
 check "stdin notes name their line" 0 "$(printf '%s\n' 'Uart(DEFAULT,8,N,1)' 'Pci(0x1F,0x0)' 'a/b')" \
-  "line 3: note: node 1 at byte 0x0 (file path)" to-text -
-grep -qF "line 1: note: node 1 at byte 0x0 (UART)" "$work/stderr" || fail "stdin: line 1's note missing"
-[[ $(wc -l <"$work/stderr") == 2 ]] || fail "stdin: $(wc -l <"$work/stderr") notes for two lossy lines"
+  "$(printf '%s\n' "line 1: note: node 1 at byte 0x0 (UART)" \
+    "line 3: note: node 1 at byte 0x0 (file path)")" to-text -
 : >"$work/stdin"
 
 # show on a path whose third header is bad: the good rows, then the bad one.
@@ -141,13 +108,12 @@ check "stdin round trip" 0 "$(printf '%s\n' "${paths[@]}")" "" to-text -
 stdin 'Pci(0x1F,0x2)' 'Pcii(0x1)' '' 'Foo(' 'PciRoot(0x1)'
 check "stdin from-text keeps lines aligned" 1 \
   "$(printf '%s\n' 01010600021F7FFF0400 "" "" "" 02010C00D041030A010000007FFF0400)" \
-  'line 2: character 0, node "Pcii(0x1)": unknown keyword' from-text -
-grep -qF "line 3: empty path text" "$work/stderr" || fail "stdin from-text: no error for the empty line"
+  "$(printf '%s\n' 'line 2: character 0, node "Pcii(0x1)": unknown keyword' \
+    'line 3: empty path text' 'line 4: character 0, node "Foo(": unbalanced parentheses')" from-text -
 stdin '0101060002' '7F FF 04 00' 'zz' '01 01 06 00 02 1F'
 check "stdin to-text keeps lines aligned" 1 "$(printf '%s\n' '' '' '' 'Pci(0x1F,0x2)')" \
-  "line 1: byte 0: the node's length runs past the end of the path" to-text -
-grep -qF "line 3: character 0: 'z' is not a hexadecimal digit" "$work/stderr" ||
-  fail "stdin to-text: line 3's error missing: $(cat "$work/stderr")"
+  "$(printf '%s\n' "line 1: byte 0: the node's length runs past the end of the path" \
+    "line 3: character 0: 'z' is not a hexadecimal digit")" to-text -
 : >"$work/stdin"
 
 # --- -o, -i and show --------------------------------------------------------
@@ -453,8 +419,4 @@ printf '%s\n' 'Pci(0x0,0x0)' $'Foo(\e[2J)' $'Pci(0x0,\r0x0' 'Pci(0x1,0x0)' >"$wo
 safe "stdin errors keep one line per input" 1 4 2 from-text -
 : >"$work/stdin"
 
-if ((failures != 0)); then
-  echo "devpath.sh: $failures of $checks check(s) failed" >&2
-  exit 1
-fi
-echo "devpath.sh: all $checks checks passed"
+finish devpath.sh
