@@ -246,7 +246,8 @@ TEST_F(ProtocolsTest, FailedAllocationsGiveNullAndLeaveNothing) {
   };
   const Case Cases[] = {
       {"to text", [&] { return gDevicePathToText.ConvertDevicePathToText(Path.Path(), 0, 0); }},
-      {"node to text", [&] { return gDevicePathToText.ConvertDeviceNodeToText(Path.Path(), 1, 1); }},
+      {"node to text",
+       [&] { return gDevicePathToText.ConvertDeviceNodeToText(Path.Path(), 1, 1); }},
       {"from text",
        [&] {
          return gDevicePathFromText.ConvertTextToDevicePath(

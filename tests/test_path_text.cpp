@@ -381,17 +381,17 @@ TEST_F(PathTextTest, ControlCharactersNeverReachTheText) {
     const char *Name;
     std::uint8_t Type;
     std::uint8_t SubType;
+    bool Ucs2;
     std::string Before;  // the fields before the text
     std::string After;   // and after it
-    bool Ucs2;
   } Kinds[] = {
-      {"file path", 0x04, 0x04, "", "0000", true},
-      {"USB WWID serial", 0x03, 0x10, "0000 1234 5678", "", true},
-      {"URI", 0x03, 0x18, "", "", false},
-      {"Wi-Fi SSID", 0x03, 0x1C, "", Zeros(29), false},
-      {"BBS description", 0x05, 0x01, "0200 0000", "00", false},
-      {"iSCSI name", 0x03, 0x13, "0000 0008 0000000000000000 0100", "00", false},
-      {"AcpiEx UID string", 0x02, 0x02, "D041030A 00000000 D041080A 00", "00 00", false},
+      {"file path", 0x04, 0x04, true, "", "0000"},
+      {"USB WWID serial", 0x03, 0x10, true, "0000 1234 5678", ""},
+      {"URI", 0x03, 0x18, false, "", ""},
+      {"Wi-Fi SSID", 0x03, 0x1C, false, "", Zeros(29)},
+      {"BBS description", 0x05, 0x01, false, "0200 0000", "00"},
+      {"iSCSI name", 0x03, 0x13, false, "0000 0008 0000000000000000 0100", "00"},
+      {"AcpiEx UID string", 0x02, 0x02, false, "D041030A 00000000 D041080A 00", "00 00"},
   };
   const unsigned Controls[] = {0x01, 0x07, 0x0A,   0x0D,   0x1B,   0x1F,   0x7F,   0x85,
                                0x9B, 0x9F, 0x202A, 0x202E, 0x2066, 0x2069, 0xD800, 0xDFFF};

@@ -24,7 +24,7 @@ VOID AppendSasDevice(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *Node) {
 // A vendor GUID whose text is made from the node's fields; the others print
 // their keyword and "()". A node shorter than the shortcut's length keeps the
 // generic form, which holds all its bytes.
-VOID (*const kShortcutAppenders[VENDOR_SHORTCUT_COUNT])
+VOID(*const kShortcutAppenders[VENDOR_SHORTCUT_COUNT])
 (TextBuffer *, const EFI_DEVICE_PATH_PROTOCOL *) = {
     nullptr, nullptr, nullptr, nullptr, AppendUartFlowControl, AppendSasDevice, nullptr,
 };
