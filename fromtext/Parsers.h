@@ -1,7 +1,9 @@
 /* Every keyword's parser and the pieces that several parser families share.
    A parser receives the writable text between a node's parentheses, splits it
    in place and returns a new node that the caller frees, or null when the
-   pool is exhausted. */
+   pool is exhausted. Parsers make their node with NewNodeOf or NewParsedNode,
+   so that a caller that lent them a room (LendNodeRoom) gets it built there
+   and frees only a node outside it. */
 #ifndef FROMTEXT_PARSERS_H
 #define FROMTEXT_PARSERS_H
 

@@ -24,8 +24,9 @@ extern "C" {
 #endif
 
 /* The engine's mode. The library's text all goes through AppendFormatted
-   (totext/TextBuffer.cpp), which measures with FORMAT_COUNT_ONLY and then
-   prints, both with a UCS-2 format into UCS-2 output; PrintToText (the EISA
+   (totext/TextBuffer.cpp), which prints into the room its buffer has and
+   measures with FORMAT_COUNT_ONLY only when a text filled that room, both
+   with a UCS-2 format into UCS-2 output; PrintToText (the EISA
    identifiers of the ACPI formatters) prints UCS-2 into a fixed buffer. ASCII
    formats and ASCII output serve callers that print for ASCII consoles. */
 #define FORMAT_OUTPUT_UCS2 0x0040 /* output is UCS-2, else ASCII */
