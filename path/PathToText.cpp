@@ -13,6 +13,10 @@ constexpr UINTN FirstRoom = 256;
 // a line feed) would act on the terminal that shows it.
 BOOLEAN HoldsControls(const CHAR16 *Text, UINTN Length) {
   for (UINTN Index = 0; Index < Length; Index++) {
+    // Printable ASCII, nearly every character of a text, is neither.
+    if ((UINT16)(Text[Index] - u' ') < (UINT16)(0x7F - u' ')) {
+      continue;
+    }
     if (IsControlCode(Text[Index]) || IsSurrogateCode(Text[Index])) {
       return TRUE;
     }
