@@ -84,6 +84,8 @@ check "efivar's spellings are noted" 0 "" "--path 1: note: read efivar's spellin
   make-option --description x --path 'File(\EFI\BOOT\BOOTX64.EFI)' -o "$work/efivar.bin"
 check "a description outside the BMP" 1 "" "--description: byte 0: character U+1F600 is outside" \
   make-option --description $'\xf0\x9f\x98\x80' --path 'PciRoot(0x0)' -o "$work/bad.bin"
+check "past U+10FFFF is not UTF-8" 1 "" "--description: byte 1: not valid UTF-8" \
+  make-option --description $'x\xf4\x90\x80\x80' --path 'PciRoot(0x0)' -o "$work/bad.bin"
 check "bad --data-hex" 1 "" "--data-hex: character 1: 'g' is not a hexadecimal digit" \
   make-option --description x --path 'PciRoot(0x0)' --data-hex 0g -o "$work/bad.bin"
 check "missing --data-file" 1 "" "--data-file: $work/none: cannot read" \

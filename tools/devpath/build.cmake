@@ -1,5 +1,6 @@
 # devpath --version prints the project's version.
 target_compile_definitions(devpath PRIVATE DEVPATH_VERSION="${PROJECT_VERSION}")
-# JSON for --json; the core folders take no library.
+# JSON for --json and UTF-8 conversion; the core folders take no library.
 find_package(nlohmann_json 3 REQUIRED)
-target_link_libraries(devpath PRIVATE nlohmann_json::nlohmann_json)
+find_package(utf8cpp REQUIRED)
+target_link_libraries(devpath PRIVATE nlohmann_json::nlohmann_json utf8cpp)
