@@ -9,7 +9,7 @@
    syntax costs only the directives that use it. */
 #include "print/FormatEngine.h"
 
-#include "devpath/DevicePath.h"
+#include "devpath/Memory.h"
 #include "print/StatusText.h"
 
 /* Built for speed, each pairing of format width and output width has a loop
