@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,6 +54,80 @@ void SplitPath(const std::string &Path, std::string &Folder, std::string &Name) 
   Name = Path.substr(Slash + 1);
 }
 
+// While a temporary file exists, SIGINT, SIGTERM and SIGHUP remove it before
+// they end the tool as they would have; FILE itself is never touched. The
+// path is copied into a static buffer so that the handler only calls unlink.
+// A signal the tool was started ignoring (nohup) stays ignored.
+constexpr int CleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+char gTemporaryPath[PATH_MAX + 1];
+struct sigaction gPreviousActions[std::size(CleanupSignals)];
+bool gHandled[std::size(CleanupSignals)];
+
+extern "C" void RemoveTemporaryAndDie(int Signal) {
+  unlink(gTemporaryPath);
+  signal(Signal, SIG_DFL);
+  raise(Signal);
+}
+
+sigset_t CleanupSignalSet() {
+  sigset_t Set;
+  sigemptyset(&Set);
+  for (int Signal : CleanupSignals) {
+    sigaddset(&Set, Signal);
+  }
+  return Set;
+}
+
+// Creates the temporary file from Template (mkstemp's rules) with the signals
+// held off until the handlers know its name, so that no signal finds a file
+// the handler cannot name.
+int CreateGuardedTemporary(std::string &Template) {
+  sigset_t Set = CleanupSignalSet();
+  sigset_t Previous;
+  sigprocmask(SIG_BLOCK, &Set, &Previous);
+  int Descriptor = mkstemp(Template.data());
+  if (Descriptor >= 0 && Template.size() < sizeof gTemporaryPath) {
+    std::memcpy(gTemporaryPath, Template.c_str(), Template.size() + 1);
+    struct sigaction Action {};
+    Action.sa_handler = RemoveTemporaryAndDie;
+    sigemptyset(&Action.sa_mask);
+    for (std::size_t Index = 0; Index < std::size(CleanupSignals); Index++) {
+      sigaction(CleanupSignals[Index], nullptr, &gPreviousActions[Index]);
+      gHandled[Index] = gPreviousActions[Index].sa_handler == SIG_DFL;
+      if (gHandled[Index]) {
+        sigaction(CleanupSignals[Index], &Action, nullptr);
+      }
+    }
+  }
+  sigprocmask(SIG_SETMASK, &Previous, nullptr);
+  return Descriptor;
+}
+
+// Renames the temporary file over Target (with a null Target, or when the
+// rename fails, removes it) and puts the signals back as they were, as one
+// step no signal can split; a signal that came meanwhile acts after, on a
+// folder without the temporary file. 0, or -1 with errno from the rename.
+int FinishGuardedTemporary(const std::string &Temporary, const std::string *Target) {
+  sigset_t Set = CleanupSignalSet();
+  sigset_t Previous;
+  sigprocmask(SIG_BLOCK, &Set, &Previous);
+  int Result = Target != nullptr ? rename(Temporary.c_str(), Target->c_str()) : 0;
+  int Error = errno;
+  if (Target == nullptr || Result != 0) {
+    unlink(Temporary.c_str());
+  }
+  for (std::size_t Index = 0; Index < std::size(CleanupSignals); Index++) {
+    if (gHandled[Index]) {
+      sigaction(CleanupSignals[Index], &gPreviousActions[Index], nullptr);
+      gHandled[Index] = false;
+    }
+  }
+  gTemporaryPath[0] = '\0';
+  sigprocmask(SIG_SETMASK, &Previous, nullptr);
+  errno = Error;
+  return Result;
+}
+
 mode_t NewFileMode() {
   mode_t Mask = umask(0);
   umask(Mask);
@@ -66,7 +143,7 @@ std::string ReplaceFile(const std::string &Target, const struct stat *Existing,
   SplitPath(Target, Folder, Name);
   std::string Temporary =
       Folder + (Folder == "/" ? "." : "/.") + Name.substr(0, TemporaryNameStem) + ".XXXXXX";
-  int Descriptor = mkstemp(Temporary.data());
+  int Descriptor = CreateGuardedTemporary(Temporary);
   if (Descriptor < 0) {
     return Reason(errno) + " (creating a temporary file in " + Folder + ")";
   }
@@ -90,11 +167,10 @@ std::string ReplaceFile(const std::string &Target, const struct stat *Existing,
   if (close(Descriptor) != 0 && Error.empty()) {
     Error = Reason(errno);
   }
-  if (Error.empty() && rename(Temporary.c_str(), Target.c_str()) != 0) {
+  if (FinishGuardedTemporary(Temporary, Error.empty() ? &Target : nullptr) != 0) {
     Error = Reason(errno);
   }
   if (!Error.empty()) {
-    unlink(Temporary.c_str());
     return Error;
   }
   // The rename is durable once the folder is synced; a folder that cannot

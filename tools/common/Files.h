@@ -26,7 +26,8 @@ std::string ReadWholeFile(const std::string &Path, std::size_t Cap,
 // Bytes as the whole of Path; "" or the error. All or nothing: a new name or
 // a regular file is replaced by renaming a synced temporary file from the
 // same folder over it, so on any failure the file is as it was and no
-// temporary file is left. A symbolic link stays and its target is replaced;
+// temporary file is left, also when SIGINT, SIGTERM or SIGHUP ends the tool
+// meanwhile. A symbolic link stays and its target is replaced;
 // a device or FIFO is written in place; a directory or a link to no file is
 // refused. A replaced file keeps its permissions (and owner, where allowed);
 // other hard links to it keep the old contents.
