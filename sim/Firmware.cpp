@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/CallText.h"
 #include "uefi/Guids.h"
@@ -69,6 +70,41 @@ void Firmware::FailAllocation(std::size_t N, bool Sticky) {
   Failing_ = false;
 }
 
+// The services below are called from code built without exceptions, so none
+// lets std::bad_alloc out: each undoes what it had done and reports
+// EFI_OUT_OF_RESOURCES, as firmware out of pool memory would.
+
+std::size_t Firmware::Record(std::string_view Line) noexcept {
+  try {
+    Calls_.emplace_back(Line);
+    return Calls_.size() - 1;
+  } catch (const std::bad_alloc &) {
+    LostCalls_++;
+    return NoLine;
+  }
+}
+
+void Firmware::CompleteCall(std::size_t Index, std::string_view Result) noexcept {
+  if (Index >= Calls_.size()) {
+    return;  // its line was lost
+  }
+  try {
+    Calls_[Index] += Result;
+  } catch (const std::bad_alloc &) {
+    LostCalls_++;
+  }
+}
+
+void Firmware::RecordProtocolCall(const char *Service, const EFI_GUID *Guid,
+                                  EFI_STATUS Status) noexcept {
+  try {
+    Record(std::string(Service) + "(" + (Guid ? GuidText(*Guid) : std::string("null")) + ") -> " +
+           StatusText(Status));
+  } catch (const std::bad_alloc &) {
+    LostCalls_++;
+  }
+}
+
 EFI_STATUS EFIAPI Firmware::AllocatePool(EFI_MEMORY_TYPE Type, UINTN Size, VOID **Buffer) {
   Firmware *F = gCurrent;
   if (Buffer == nullptr || Type >= EfiMaxMemoryType) {
@@ -86,7 +122,12 @@ EFI_STATUS EFIAPI Firmware::AllocatePool(EFI_MEMORY_TYPE Type, UINTN Size, VOID 
   if (Block == nullptr) {
     return EFI_OUT_OF_RESOURCES;
   }
-  F->Live_[Block] = Size;
+  try {
+    F->Live_.emplace(Block, Size);
+  } catch (const std::bad_alloc &) {
+    std::free(Block);
+    return EFI_OUT_OF_RESOURCES;
+  }
   F->TotalAllocations_++;
   *Buffer = Block;
   return EFI_SUCCESS;
@@ -141,14 +182,20 @@ EFI_STATUS EFIAPI Firmware::InstallProtocolInterface(EFI_HANDLE *Handle, const E
   } else if (F->InstallCountdown_ != 0 && --F->InstallCountdown_ == 0) {
     Status = EFI_OUT_OF_RESOURCES;
   } else {
-    if (*Handle == nullptr) {
-      F->Handles_.push_back(std::make_unique<HandleObject>(HandleObject{F->Handles_.size() + 1}));
-      *Handle = F->Handles_.back().get();
+    try {
+      // Room first, so that nothing is half installed when there is none.
+      F->Protocols_.reserve(F->Protocols_.size() + 1);
+      if (*Handle == nullptr) {
+        F->Handles_.reserve(F->Handles_.size() + 1);
+        F->Handles_.push_back(std::make_unique<HandleObject>(HandleObject{F->Handles_.size() + 1}));
+        *Handle = F->Handles_.back().get();
+      }
+      F->Protocols_.push_back({*Guid, Interface, *Handle});
+    } catch (const std::bad_alloc &) {
+      Status = EFI_OUT_OF_RESOURCES;
     }
-    F->Protocols_.push_back({*Guid, Interface, *Handle});
   }
-  F->Record("InstallProtocolInterface(" + (Guid ? GuidText(*Guid) : std::string("null")) + ") -> " +
-            StatusText(Status));
+  F->RecordProtocolCall("InstallProtocolInterface", Guid, Status);
   return Status;
 }
 
@@ -167,8 +214,7 @@ EFI_STATUS EFIAPI Firmware::UninstallProtocolInterface(EFI_HANDLE Handle, const 
       Status = EFI_SUCCESS;
     }
   }
-  F->Record("UninstallProtocolInterface(" + (Guid ? GuidText(*Guid) : std::string("null")) +
-            ") -> " + StatusText(Status));
+  F->RecordProtocolCall("UninstallProtocolInterface", Guid, Status);
   return Status;
 }
 
@@ -203,9 +249,14 @@ EFI_STATUS EFIAPI Firmware::CreateEventEx(UINT32 Type, EFI_TPL Tpl, EFI_EVENT_NO
     if (EventOut == nullptr || ((Type & EVT_NOTIFY_SIGNAL) != 0 && Notify == nullptr)) {
       Status = EFI_INVALID_PARAMETER;
     } else {
-      auto *E = new Event{Type, Tpl, Notify, Context, Group ? *Group : EFI_GUID{}};
-      F->Events_.push_back(E);
-      *EventOut = E;
+      try {
+        auto E =
+            std::make_unique<Event>(Event{Type, Tpl, Notify, Context, Group ? *Group : EFI_GUID{}});
+        F->Events_.push_back(E.get());
+        *EventOut = E.release();
+      } catch (const std::bad_alloc &) {
+        Status = EFI_OUT_OF_RESOURCES;
+      }
     }
   }
   F->Record(
@@ -215,8 +266,11 @@ EFI_STATUS EFIAPI Firmware::CreateEventEx(UINT32 Type, EFI_TPL Tpl, EFI_EVENT_NO
 
 std::size_t Firmware::SignalEventGroup(const EFI_GUID &Group) {
   std::size_t Ran = 0;
-  std::vector<Event *> Snapshot = Events_;
-  for (Event *E : Snapshot) {
+  // Events are never closed, so the ones created before the signal keep their
+  // places while notify functions create more; nothing is copied.
+  std::size_t Count = Events_.size();
+  for (std::size_t Index = 0; Index < Count; Index++) {
+    Event *E = Events_[Index];
     if (SameGuid(E->Group, Group) && (E->Type & EVT_NOTIFY_SIGNAL) != 0) {
       E->Notify(E, const_cast<void *>(E->Context));
       Ran++;

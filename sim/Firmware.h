@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -67,13 +68,14 @@ class Firmware {
 
   // Call log: one line per call the driver made, in the order the calls began.
   // Record returns the line's index, so that a call that makes others can add
-  // its result to its own line when it returns.
-  std::size_t Record(std::string Line) {
-    Calls_.push_back(std::move(Line));
-    return Calls_.size() - 1;
-  }
-  void CompleteCall(std::size_t Index, const std::string &Result) { Calls_.at(Index) += Result; }
+  // its result to its own line when it returns. Both are called from inside
+  // the driver's calls, so neither throws: a line the heap has no room for is
+  // counted in LostCalls and the log is then incomplete.
+  static constexpr std::size_t NoLine = static_cast<std::size_t>(-1);
+  std::size_t Record(std::string_view Line) noexcept;
+  void CompleteCall(std::size_t Index, std::string_view Result) noexcept;
   const std::vector<std::string> &Calls() const { return Calls_; }
+  std::size_t LostCalls() const { return LostCalls_; }
   void ClearCalls() { Calls_.clear(); }
 
  private:
@@ -118,7 +120,11 @@ class Firmware {
   std::vector<Protocol> Protocols_;
   std::vector<std::unique_ptr<HandleObject>> Handles_;
   std::size_t InstallCountdown_ = 0;
+  // "Service(GUID) -> STATUS" for the protocol services.
+  void RecordProtocolCall(const char *Service, const EFI_GUID *Guid, EFI_STATUS Status) noexcept;
+
   std::vector<std::string> Calls_;
+  std::size_t LostCalls_ = 0;
   PcdDatabase Pcd_{*this};
   PlatformTable Platform_{*this};
   Firmware *Previous_ = nullptr;

@@ -1,6 +1,7 @@
 #include "sim/PlatformTable.h"
 
 #include <cstring>
+#include <new>
 
 #include "platform/CallText.h"
 #include "sim/Firmware.h"
@@ -38,9 +39,14 @@ BOOLEAN PlatformTable::OwnThis(const PLATFORM_TABLE_PROTOCOL *This) const {
 
 EFI_STATUS EFIAPI PlatformTable::ReportCode(UINTN Code) {
   PlatformTable &Self = Firmware::Current()->Platform();
-  Self.ReportedCodes_.push_back(Code);
-  Self.Owner_.Record(ReportCodeCallText(Code, EFI_SUCCESS).Text);
-  return EFI_SUCCESS;
+  EFI_STATUS Status = EFI_SUCCESS;
+  try {
+    Self.ReportedCodes_.push_back(Code);
+  } catch (const std::bad_alloc &) {
+    Status = EFI_OUT_OF_RESOURCES;
+  }
+  Self.Owner_.Record(ReportCodeCallText(Code, Status).Text);
+  return Status;
 }
 
 UINT8 EFIAPI PlatformTable::GetSelector(PLATFORM_TABLE_PROTOCOL *This) {
@@ -59,7 +65,13 @@ EFI_STATUS EFIAPI PlatformTable::PatchAcpiTable(PLATFORM_TABLE_PROTOCOL *This,
                                                 const EFI_GUID *TableGuid, const UINT8 *TableId,
                                                 AML_NAME_CALLBACK Callback, VOID *Context) {
   PlatformTable &Self = Firmware::Current()->Platform();
-  Self.LastRequestedId_ = TableId ? PrintableBytes(TableId, AcpiOemTableIdLength) : "";
+  // Out of memory, the platform keeps no trace of the request but still
+  // serves it, as the driver's outcome does not depend on that trace.
+  try {
+    Self.LastRequestedId_ = TableId ? PrintableBytes(TableId, AcpiOemTableIdLength) : "";
+  } catch (const std::bad_alloc &) {
+    Self.LastRequestedId_.clear();
+  }
   std::size_t Line =
       Self.Owner_.Record(PatchAcpiTableCallText(Self.OwnThis(This), TableGuid, TableId,
                                                 Callback != nullptr, Context != nullptr)
@@ -67,7 +79,11 @@ EFI_STATUS EFIAPI PlatformTable::PatchAcpiTable(PLATFORM_TABLE_PROTOCOL *This,
   EFI_STATUS Status = EFI_INVALID_PARAMETER;
   if (This == &Self.Protocol_ && TableGuid != nullptr && TableId != nullptr &&
       Callback != nullptr) {
-    Status = Self.Patch(*TableGuid, TableId, Callback, Context);
+    try {
+      Status = Self.Patch(*TableGuid, TableId, Callback, Context);
+    } catch (const std::bad_alloc &) {
+      Status = EFI_OUT_OF_RESOURCES;
+    }
   }
   Self.Owner_.CompleteCall(Line, StatusOutcomeText(Status).Text);
   Self.PatchCalls_++;
@@ -93,6 +109,9 @@ EFI_STATUS PlatformTable::Patch(const EFI_GUID &TableGuid, const UINT8 *TableId,
     Firmware &Owner;
     InstalledTable &Result;
     std::size_t Line = 0;
+    // The hooks run inside the table walk, which is built without
+    // exceptions: a change they had no room to keep fails the patch after.
+    bool OutOfMemory = false;
   };
   InstalledTable Result{Source, Tables_[Source].Bytes, {}, 0};
   Observer Watch{Owner_, Result};
@@ -104,17 +123,25 @@ EFI_STATUS PlatformTable::Patch(const EFI_GUID &TableGuid, const UINT8 *TableId,
       [](VOID *State, const UINT8 *Copy, UINTN Offset, const UINT8 Before[AML_NAME_SPAN],
          BOOLEAN Stop) {
         Observer &Self = *static_cast<Observer *>(State);
-        NameChange Change{Offset, PrintableBytes(Before, 4), {}, {}};
+        NameChange Change{Offset, {}, {}, {}};
         std::memcpy(Change.Before, Before, AML_NAME_SPAN);
         std::memcpy(Change.After, Copy + Offset, AML_NAME_SPAN);
         if (std::memcmp(Change.Before, Change.After, AML_NAME_SPAN) != 0) {
-          Self.Result.Changes.push_back(Change);
+          try {
+            Change.Name = PrintableBytes(Before, 4);
+            Self.Result.Changes.push_back(Change);
+          } catch (const std::bad_alloc &) {
+            Self.OutOfMemory = true;
+          }
         }
         Self.Owner.CompleteCall(Self.Line, NameOutcomeText(Change.Before, Change.After, Stop).Text);
       },
       &Watch};
   Result.ChecksumBefore =
       PatchTableCopy(Result.Bytes.data(), Result.Bytes.size(), Callback, Context, &Hooks);
+  if (Watch.OutOfMemory) {
+    return EFI_OUT_OF_RESOURCES;
+  }
   Installed_.push_back(std::move(Result));
   return EFI_SUCCESS;
 }

@@ -213,6 +213,10 @@ int Run(int Argc, char **Argv) {
     Firmware.Record(SignalCallText(Signal + 1, Options.Signals).Text);
     Firmware.SignalEventGroup(gReadyToBootEventGroupGuid);
   }
+  // The simulator keeps out-of-memory inside the boot; the report would miss what it lost.
+  if (Firmware.LostCalls() != 0) {
+    return Fail(ExitBadInput, "out of memory");
+  }
   Warn(Sources, Platform);
 
   std::string Written = "nothing (no -o given)";
