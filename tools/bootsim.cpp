@@ -16,6 +16,7 @@
 #include "sim/Acpi.h"
 #include "sim/Firmware.h"
 #include "tools/bootsim/Options.h"
+#include "tools/bootsim/Warnings.h"
 #include "tools/common/Escape.h"
 #include "tools/common/Files.h"
 #include "tools/common/Streams.h"
@@ -48,6 +49,14 @@ std::string LoadTable(const std::string &Path, Source &Out) {
     return tools::InputName(Path) + ": not an SSDT: " + Problem;
   }
   return "";
+}
+
+// One of the warning formats filled in.
+template <typename... Values>
+std::string Formatted(const char *Format, Values... Arguments) {
+  std::string Text(std::snprintf(nullptr, 0, Format, Arguments...), '\0');
+  std::snprintf(Text.data(), Text.size() + 1, Format, Arguments...);
+  return Text;
 }
 
 std::string Hex(unsigned Value, int Digits) {
@@ -131,10 +140,9 @@ void Warn(const std::vector<Source> &Sources, const sim::PlatformTable &Platform
   for (const Source &Table : Sources) {
     std::uint8_t Sum = sim::ByteSum(Table.Bytes);
     if (Sum != 0) {
-      tools::Complain("bootsim", "warning: " + Table.Label + ": its checksum byte " +
-                                     Hex(Table.Bytes[sim::AcpiChecksumOffset], 2) +
-                                     " leaves its bytes summing to " + Hex(Sum, 2) +
-                                     ", not 0; the installed table's checksum is made right");
+      tools::Complain("bootsim",
+                      Formatted(bootsim::ChecksumWarning, Table.Label.c_str(),
+                                unsigned(Table.Bytes[sim::AcpiChecksumOffset]), unsigned(Sum)));
     }
   }
   for (const sim::InstalledTable &Installed : Platform.Installed()) {
@@ -142,12 +150,9 @@ void Warn(const std::vector<Source> &Sources, const sim::PlatformTable &Platform
     for (const sim::NameChange &Change : Installed.Changes) {
       bool NameReplaced = !std::equal(Change.Before, Change.Before + 4, Change.After);
       if (NameReplaced && Change.Offset > 0 && Original[Change.Offset - 1] == AML_NAME_OP) {
-        tools::Complain("bootsim",
-                        "warning: " + Change.Name + " at " + Hex(unsigned(Change.Offset), 4) +
-                            " is the name of a Name() declaration (NameOp 0x08 before it), not a "
-                            "placeholder value; its bytes were replaced all the same, so the "
-                            "table now declares \"" +
-                            sim::PrintableBytes(Change.After, 4) + "\"");
+        tools::Complain("bootsim", Formatted(bootsim::DeclaredNameWarning, Change.Name.c_str(),
+                                             unsigned(Change.Offset),
+                                             sim::PrintableBytes(Change.After, 4).c_str()));
       }
     }
   }

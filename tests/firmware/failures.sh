@@ -92,6 +92,9 @@ for arguments in "--timeout 0" "--accel fast" "--driver-options"; do
     fail "$arguments: exit status $status, wanted 2 with one line: $(cat "$work/firmware.err")"
 done
 "$runner" --help | grep -q "^usage: firmware-boot" || fail "--help does not print the usage"
+# The same version as bootsim's, from the one place the build takes it from.
+[[ $("$runner" --version) == "$("$tools/bootsim" --version | sed 's/^bootsim/firmware-boot/')" ]] ||
+  fail "--version: $("$runner" --version 2>&1), bootsim: $("$tools/bootsim" --version)"
 
 ((failures == 0)) || { echo "$failures failure(s)" >&2; exit 1; }
 echo "all firmware-boot failure checks passed"

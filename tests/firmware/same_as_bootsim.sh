@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The driver in U-Boot under QEMU does what bootsim says it does: for each
 # platform state, efi/firmware-boot and bootsim give the same calls in the
-# same order (--trace), the same summary, and the same installed bytes (-o),
-# on the sample SSDTs and on one bootsim was not built with.
+# same order (--trace), the same summary, the same warnings on stderr and the
+# same installed bytes (-o), on the sample SSDTs and on one bootsim was not
+# built with.
 # Usage: same_as_bootsim.sh EFI_DIR TOOLS_DIR DATA_DIR
 set -uo pipefail
 efi=${1:?usage: same_as_bootsim.sh EFI_DIR TOOLS_DIR DATA_DIR}
@@ -23,6 +24,10 @@ gfx=$data/ssdt_zoqduvpg_gfx.aml
 # A table whose OEM Table ID holds what a terminal acts on: both show it escaped.
 hostile=$work/hostile.aml
 { head -c 16 "$pg"; printf 'ZO\e\n\xe2\x80\xae\x9b'; tail -c +25 "$pg"; } >"$hostile"
+# PBC_ declared as a name (NameOp before it), which also spoils the checksum:
+# both programs warn twice.
+declared=$work/declared.aml
+{ head -c $((0x7F)) "$pg"; printf '\x08'; tail -c +$((0x81)) "$pg"; } >"$declared"
 
 # label | options (both programs get --ssdt files from here, so the summaries
 # name the same files)
@@ -42,6 +47,7 @@ rows=(
   "never signalled|--ssdt $pg --signals 0"
   "a table bootsim was not built with|--ssdt $gfx"
   "a table id with control characters|--ssdt $hostile --ssdt $pg"
+  "a declared PBC_ and a wrong checksum: warnings|--ssdt $declared --ssdt $rn"
   "that table forced, APGE cleared|--ssdt $gfx --ssdt $rn --selector 15 --config-7b 0 --query-value 0xFFFFFFFF"
 )
 
@@ -77,11 +83,14 @@ for index in "${!rows[@]}"; do
     sed -e '/^bootsim: one simulated boot$/d' -e '/^firmware-boot: one boot in U-Boot/d' \
       -e '/^  firmware: /d' -e "s|$out/$1.aml|OUTPUT|" "$out/$1.out"
   }
+  warned() { sed -e 's/^bootsim: /PROGRAM: /' -e 's/^firmware-boot: /PROGRAM: /' "$out/$1.err"; }
   written() { [[ -e $out/$1.aml ]] && echo yes || echo no; }
   if [[ $(cat "$out/firmware.status") != 0 || $(cat "$out/bootsim.status") != 0 ]]; then
     problem="exit status $(cat "$out/firmware.status") (bootsim $(cat "$out/bootsim.status"))"
   elif ! diff <(comparable bootsim) <(comparable firmware) >"$out/diff"; then
     problem="trace or summary differs (< bootsim, > firmware):"$'\n'"$(cat "$out/diff")"
+  elif ! diff <(warned bootsim) <(warned firmware) >"$out/diff"; then
+    problem="stderr differs (< bootsim, > firmware):"$'\n'"$(cat "$out/diff")"
   elif [[ $(written bootsim) != "$(written firmware)" ]]; then
     problem="-o written by bootsim: $(written bootsim), by the firmware run: $(written firmware)"
   elif [[ $(written bootsim) == yes ]] && ! cmp "$out/bootsim.aml" "$out/firmware.aml" >/dev/null; then
