@@ -1,13 +1,32 @@
 #include "path/PathToText.h"
 
 #include "devpath/Characters.h"
+#include "devpath/NodeKinds.h"
 #include "path/PathFromText.h"
 #include "totext/Formatters.h"
 
 namespace {
-// The room a path's text starts with: about a character per byte, which
-// holds most short paths at once; longer texts double the block as they grow.
+// The room a single node's text starts with when the path is not sized
+// ahead; a longer text doubles the block as it grows.
 constexpr UINTN FirstRoom = 256;
+
+// About the length of a path's text, from its node headers alone: a file
+// path's name is a character per two bytes, any other node about two
+// characters per byte (its generic form's hex) with its keyword and '/'.
+// Sized so, a long path's text takes one block instead of a doubling chain
+// (each copy of which, past the host allocator's threshold, maps fresh pages).
+UINTN TextLengthGuess(const VOID *Path, UINTN Size) {
+  PathCursor Cursor;
+  const EFI_DEVICE_PATH_PROTOCOL *Node;
+  NodeHeaderCheck Check;
+  UINTN Guess = 0;
+  StartPathWalk(&Cursor, Path, Size);
+  while (NextPathNode(&Cursor, &Node, &Check) && !IsEndEntireNode(Node)) {
+    UINTN Length = NodeLength(Node);
+    Guess += IsNodeOf(Node, NodeFilePath) ? Length / 2 : 2 * Length + 4;
+  }
+  return Guess;
+}
 
 // A text with a control character (a file name holding ESC, an SSID holding
 // a line feed) would act on the terminal that shows it.
@@ -175,13 +194,15 @@ extern "C" EFI_STATUS PathToText(const VOID *Path, UINTN Size, BOOLEAN DisplayOn
   TextBuffer Buffer = {};
   *Text = nullptr;
   EFI_STATUS Status =
-      WalkPath(Path, Size, DisplayOnly, AllowShortcuts, Mode, &Buffer, TRUE, Error, Loss);
+      ReserveText(&Buffer, TextLengthGuess(Path, Size))
+          ? WalkPath(Path, Size, DisplayOnly, AllowShortcuts, Mode, &Buffer, TRUE, Error, Loss)
+          : EFI_OUT_OF_RESOURCES;
   // An empty path still gets its terminated, empty text.
   if (Status == EFI_SUCCESS && Buffer.Text == nullptr && !ReserveText(&Buffer, 0)) {
     Status = EFI_OUT_OF_RESOURCES;
   }
   // Blocks double as a text grows, so a text fills at least half of its
-  // block; one that fills less (a first guess too large, a node's text taken
+  // block; one that fills less (a guess too large, a node's text taken
   // back) moves to a block of its own size.
   UINTN Used = (Buffer.Count + 1) * sizeof(CHAR16);
   if (Status == EFI_SUCCESS && Buffer.Capacity > 2 * Used) {
