@@ -2,6 +2,7 @@
 
 #include "devpath/Characters.h"
 #include "devpath/NodeKinds.h"
+#include "path/KnownReadBack.h"
 #include "path/PathFromText.h"
 #include "totext/Formatters.h"
 
@@ -88,7 +89,8 @@ extern "C" EFI_STATUS AppendNodeText(TextBuffer *Buffer, const EFI_DEVICE_PATH_P
   BOOLEAN Same = TRUE;
   if (EndsInstance) {
     Same = NodeLength(Node) == sizeof(*Node);
-  } else if (Keep && (Mode == PathTextLossless || ReadsBack != nullptr)) {
+  } else if (Keep && (Mode == PathTextLossless || ReadsBack != nullptr) &&
+             (DisplayOnly || !TextKnownToReadBack(Node))) {
     // A text may read back as other bytes (a file name holding '/', an IPv4
     // node's ports, a node longer than its fields).
     EFI_STATUS Status = NodeTextReadsBack(Buffer->Text + Before, Printed, Node, &Same);

@@ -1,6 +1,7 @@
 // Whole device paths both ways: real boot paths of every common kind, round
 // trips from text and from bytes, and every error of either direction.
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "SimFixture.h"
 #include "devpath/Characters.h"
 #include "devpath/PathWalk.h"
+#include "path/KnownReadBack.h"
 #include "path/PathFromText.h"
 #include "path/PathToText.h"
 
@@ -758,6 +760,87 @@ TEST_F(PathTextTest, NodeTextOnANewBufferHasTheRawForm) {
     EXPECT_TRUE(ReadsBack) << Hex;
     EXPECT_EQ(Narrow(Buffer.Text), Hex[1] == '3' ? "Msg(0x7,0102)" : "MediaPath(0x4,0000)");
     PoolFree(Buffer.Text);
+  }
+}
+
+// The lossless walk takes some kinds' texts as reading back without reading
+// them. Random nodes of those kinds, with the fields the test looks at drawn
+// from the values that matter, must each read back when that is claimed; both
+// answers must come up, and a node longer than its kind never counts as known.
+TEST_F(PathTextTest, TextsKnownToReadBackDoReadBack) {
+  struct KindCase {
+    const char *Kind;
+    std::uint8_t Type, SubType, Length;
+    // Offsets whose byte is drawn from Choices rather than at random.
+    std::vector<std::size_t> Chosen;
+    std::vector<std::uint8_t> Choices;
+    // Bytes cleared in half of the nodes: those a short text leaves out.
+    std::size_t ClearFrom, ClearTo;
+    // A 32-bit field drawn from Words (none when empty).
+    std::size_t WordAt;
+    std::vector<std::uint32_t> Words;
+  };
+  const KindCase Kinds[] = {
+      {"PCI", 0x01, 0x01, 6, {}, {}, 0, 0, 0, {}},
+      {"USB", 0x03, 0x05, 6, {}, {}, 0, 0, 0, {}},
+      {"SATA", 0x03, 0x12, 10, {}, {}, 0, 0, 0, {}},
+      // The HID: PciRoot, PcieRoot, Floppy, a PNP id without a keyword, not PNP.
+      {"ACPI",
+       0x02,
+       0x01,
+       12,
+       {},
+       {},
+       0,
+       0,
+       4,
+       {0x0A0341D0, 0x0A0841D0, 0x060441D0, 0x123441D0, 0x0A0341D1}},
+      {"HD", 0x04, 0x01, 42, {40, 41}, {0, 1, 2, 3}, 28, 40, 0, {}},
+      {"MAC", 0x03, 0x0B, 37, {36}, {0, 1, 2, 0xFF}, 10, 36, 0, {}},
+  };
+  std::mt19937 Random(16);
+  for (const KindCase &C : Kinds) {
+    int Known = 0;
+    int Unknown = 0;
+    for (int Round = 0; Round < 3000; Round++) {
+      bool Longer = Round % 10 == 9;
+      std::vector<std::uint8_t> Node(C.Length + (Longer ? 2 : 0));
+      for (std::uint8_t &Byte : Node) {
+        Byte = static_cast<std::uint8_t>(Random());
+      }
+      for (std::size_t Offset : C.Chosen) {
+        Node[Offset] = C.Choices[Random() % C.Choices.size()];
+      }
+      if (!C.Words.empty()) {
+        std::uint32_t Word = C.Words[Random() % C.Words.size()];
+        std::memcpy(Node.data() + C.WordAt, &Word, sizeof(Word));
+      }
+      for (std::size_t Offset = C.ClearFrom; Offset < C.ClearTo && Round % 2 == 0; Offset++) {
+        Node[Offset] = 0;
+      }
+      Node[0] = C.Type;
+      Node[1] = C.SubType;
+      Node[2] = static_cast<std::uint8_t>(Node.size());
+      Node[3] = 0;
+      auto *Header = reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Node.data());
+      if (!TextKnownToReadBack(Header)) {
+        Unknown++;
+        continue;
+      }
+      Known++;
+      ASSERT_FALSE(Longer) << C.Kind;
+      for (BOOLEAN AllowShortcuts : {FALSE, TRUE}) {
+        std::u16string Text = Widen(TextOfNode(Node, FALSE, AllowShortcuts));
+        BOOLEAN Same = FALSE;
+        ASSERT_EQ(NodeTextReadsBack(reinterpret_cast<const CHAR16 *>(Text.c_str()), Text.size(),
+                                    Header, &Same),
+                  EFI_SUCCESS);
+        ASSERT_TRUE(Same) << C.Kind << ": " << HexOf(Node) << " prints "
+                          << TextOfNode(Node, FALSE, AllowShortcuts);
+      }
+    }
+    EXPECT_GT(Known, 0) << C.Kind;
+    EXPECT_GT(Unknown, 0) << C.Kind;
   }
 }
 
