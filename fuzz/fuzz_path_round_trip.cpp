@@ -89,9 +89,8 @@ void TextRoundTrip(const uint8_t *Data, size_t Size, uint8_t Flags) {
 }
 
 // The lossless text of a path reads back to its bytes, up to and with its end
-// node (which the reader adds when the buffer has none); an end node with
-// data of its own is the one thing the text leaves out. A strict reading
-// that takes the text gives the same bytes.
+// node (which the reader adds when the buffer has none), one with data of its
+// own too. A strict reading that takes the text gives the same bytes.
 void LosslessReadsBack(const uint8_t *Path, size_t Size, const std::vector<CHAR16> &Text) {
   UINTN Bytes;
   UINTN BadOffset;
@@ -110,8 +109,6 @@ void LosslessReadsBack(const uint8_t *Path, size_t Size, const std::vector<CHAR1
   }
   if (Last == nullptr || !IsEndEntireNode(Last)) {
     Expected.insert(Expected.end(), EndNode, EndNode + sizeof EndNode);
-  } else if (NodeLength(Last) != sizeof EndNode) {
-    return;
   }
   std::vector<uint8_t> Back;
   if (!Read(Text.data(), Back) || Back != Expected) {

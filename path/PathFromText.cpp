@@ -237,8 +237,9 @@ PathTextProblem AppendNode(PathBuilder *Builder, Reading *Read, const CHAR16 *No
   BOOLEAN InPlace = (VOID *)Built == Room.Bytes;
   // An end-of-instance node read from its generic form stands where it is
   // written: an instance with data in its end, or an empty instance, has no
-  // other text. The end of the entire path would cut the path short.
-  if (IsEndEntireNode(Built)) {
+  // other text. The end of the entire path comes from the text's end, but
+  // for one with data, which only its generic form, as the last node, holds.
+  if (IsEndEntireNode(Built) && NodeLength(Built) == HeaderSize) {
     Problem = PathTextEndNode;
   } else if (InPlace) {
     Builder->Size += NodeLength(Built);
@@ -414,6 +415,7 @@ extern "C" EFI_STATUS PathFromTextIn(PathReadMode Mode, const CHAR16 *Text,
                                 ? PathTextOutOfResources
                                 : PathTextConverted;
 
+  BOOLEAN Ended = FALSE;  // the last node read is an end of the entire path with data
   // A node at a time: its separator at depth 0, or the text's end, and on the
   // way the first '(' and the ')' that closes it, which tell its keyword.
   for (UINTN Start = 0; Problem == PathTextConverted && Length != 0;) {
@@ -454,7 +456,13 @@ extern "C" EFI_STATUS PathFromTextIn(PathReadMode Mode, const CHAR16 *Text,
     } else {
       UINTN Keyword =
           Open != Nowhere && Close == Index - 1 ? KeywordBefore(Text + Start, Open - Start) : 0;
+      UINTN NodeStart = Builder.Size;
       Problem = AppendNode(&Builder, &Read, Text + Start, Index - Start, Keyword);
+      Ended = Problem == PathTextConverted &&
+              IsEndEntireNode((const EFI_DEVICE_PATH_PROTOCOL *)(Builder.Bytes + NodeStart));
+      if (Ended && Index < Length) {
+        Problem = PathTextEndNode;
+      }
       if (Problem == PathTextConverted && Index < Length && Text[Index] == u',' &&
           !AppendEndNode(&Builder, END_INSTANCE_DEVICE_PATH_SUBTYPE)) {
         Problem = PathTextOutOfResources;
@@ -469,7 +477,8 @@ extern "C" EFI_STATUS PathFromTextIn(PathReadMode Mode, const CHAR16 *Text,
     }
     Start = Index + 1;
   }
-  if (Problem == PathTextConverted && !AppendEndNode(&Builder, END_ENTIRE_DEVICE_PATH_SUBTYPE)) {
+  if (Problem == PathTextConverted && !Ended &&
+      !AppendEndNode(&Builder, END_ENTIRE_DEVICE_PATH_SUBTYPE)) {
     Problem = PathTextOutOfResources;
   }
   if (Read.Scratch != nullptr && Read.Scratch != Local) {

@@ -61,8 +61,9 @@ EFI_STATUS NodeTextReadsBack(const CHAR16 *Text, UINTN Length, const EFI_DEVICE_
 /* Converts the terminated text, of any length; each node's text may have
    MaxTextLength characters. A node text may build an end-of-instance node
    ("Path(0x7F,0x1)"), which is how an empty instance or an instance end
-   with data is written; the end-of-entire-path node comes only from the end
-   of the text. On success *Path is a pool block of *Size bytes that the
+   with data is written; the end-of-entire-path node comes from the end of
+   the text, or, when it has data ("Path(0x7F,0xFF,AB)"), from the last
+   node text, which is then the path's end. On success *Path is a pool block of *Size bytes that the
    caller frees; the empty text gives the end node alone. On failure nothing
    is returned: EFI_INVALID_PARAMETER with *Error naming the node and the
    reason, or EFI_OUT_OF_RESOURCES (Problem says so too). */

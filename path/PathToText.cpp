@@ -138,7 +138,13 @@ EFI_STATUS WalkPath(const VOID *Path, UINTN Size, BOOLEAN DisplayOnly, BOOLEAN A
   StartPathWalk(&Cursor, Path, Size);
   for (UINTN Number = 1; Status == EFI_SUCCESS; Number++) {
     UINTN Offset = Cursor.Offset;
-    if (!NextPathNode(&Cursor, &Node, &Check) || IsEndEntireNode(Node)) {
+    if (!NextPathNode(&Cursor, &Node, &Check)) {
+      break;
+    }
+    // The end of the path is the text's end; in the lossless mode one with
+    // data of its own is the text's last node, in the generic form.
+    BOOLEAN EndsPath = IsEndEntireNode(Node);
+    if (EndsPath && (Mode != PathTextLossless || NodeLength(Node) == sizeof(*Node))) {
       break;
     }
     if (!KeepText) {
@@ -159,7 +165,7 @@ EFI_STATUS WalkPath(const VOID *Path, UINTN Size, BOOLEAN DisplayOnly, BOOLEAN A
         AppendFormatted(Buffer, u"/");
       }
       // An end of instance that cannot be the ',' is a node of its own.
-      if (IsEndInstanceNode(Node)) {
+      if (IsEndInstanceNode(Node) || EndsPath) {
         FormatRawNode(Buffer, Node);
       } else {
         Status = AppendNodeText(Buffer, Node, DisplayOnly, AllowShortcuts, Mode, ReadsBack);

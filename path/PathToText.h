@@ -50,7 +50,8 @@ EFI_STATUS AppendNodeText(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *No
    end-of-entire-path node; bytes after that node are not read. In the
    lossless mode an end-of-instance node with data, or one that ends or
    starts an empty instance, prints as "Path(0x7F,0x1...)" between '/'s,
-   which the reader takes as that node. When Loss is not null (standard mode
+   and an end-of-entire-path node with data as "Path(0x7F,0xFF,...)" after
+   the last one; the reader takes each as that node. When Loss is not null (standard mode
    only) it names the first node that would not read back. On success *Text
    is a terminated pool block the caller frees. EFI_INVALID_PARAMETER names
    the first bad header in *Error (nothing is returned); EFI_OUT_OF_RESOURCES

@@ -424,8 +424,9 @@ TEST_F(PathTextTest, ControlCharactersNeverReachTheText) {
 
 // Instance ends that the ',' cannot carry (one with data, one that starts,
 // ends or follows an empty instance) are nodes of their own in the lossless
-// text, which reads back to them; the standard text keeps the ','.
-TEST_F(PathTextTest, LosslessTextsKeepEveryInstanceEnd) {
+// text, which reads back to them; the standard text keeps the ','. A path's
+// end with data is the lossless text's last node; the standard text ends before it.
+TEST_F(PathTextTest, LosslessTextsKeepEveryEnd) {
   const std::string Pci0 = "01 01 06 00 00 00 ";
   const std::string Pci1 = "01 01 06 00 00 01 ";
   const std::string End = "7F 01 04 00 ";
@@ -434,6 +435,7 @@ TEST_F(PathTextTest, LosslessTextsKeepEveryInstanceEnd) {
     std::string Hex;
     std::string Standard;
     std::string Lossless;
+    std::string Back = "";  // the bytes the lossless text reads to when not the path's with an end
   } Cases[] = {
       {"two instances", Pci0 + End + Pci1 + EndEntire, "Pci(0x0,0x0),Pci(0x1,0x0)",
        "Pci(0x0,0x0),Pci(0x1,0x0)"},
@@ -448,13 +450,22 @@ TEST_F(PathTextTest, LosslessTextsKeepEveryInstanceEnd) {
       {"instance ends alone", End + End + EndEntire, ",,", "Path(0x7F,0x1)/Path(0x7F,0x1)"},
       {"an instance end with data", Pci0 + "7F 01 06 00 AA BB " + Pci1 + EndEntire,
        "Pci(0x0,0x0),Pci(0x1,0x0)", "Pci(0x0,0x0)/Path(0x7F,0x1,AABB)/Pci(0x1,0x0)"},
+      {"a path end with data", Pci0 + "7F FF 06 00 AA BB", "Pci(0x0,0x0)",
+       "Pci(0x0,0x0)/Path(0x7F,0xFF,AABB)", Pci0 + "7F FF 06 00 AA BB"},
+      {"a path end with data alone", "7F FF 05 00 AB", "", "Path(0x7F,0xFF,AB)", "7F FF 05 00 AB"},
+      {"a path end with data after an instance end", Pci0 + End + "7F FF 05 00 AB", "Pci(0x0,0x0),",
+       "Pci(0x0,0x0)/Path(0x7F,0x1)/Path(0x7F,0xFF,AB)", Pci0 + End + "7F FF 05 00 AB"},
+      {"bytes after a path end with data", Pci0 + "7F FF 05 00 AB " + Pci1, "Pci(0x0,0x0)",
+       "Pci(0x0,0x0)/Path(0x7F,0xFF,AB)", Pci0 + "7F FF 05 00 AB"},
   };
   for (const Case &C : Cases) {
     std::vector<std::uint8_t> Bytes = BytesOf(C.Hex);
     EXPECT_EQ(ToText(Bytes), C.Standard) << C.Kind;
     std::string Lossless = ToText(Bytes, FALSE, FALSE, PathTextLossless);
     EXPECT_EQ(Lossless, C.Lossless) << C.Kind;
-    EXPECT_EQ(HexOf(FromText(Widen(Lossless)).Bytes), PathWithEnd(Bytes)) << C.Kind;
+    EXPECT_EQ(HexOf(FromText(Widen(Lossless)).Bytes),
+              C.Back.empty() ? PathWithEnd(Bytes) : HexOf(BytesOf(C.Back)))
+        << C.Kind;
   }
 }
 
@@ -587,7 +598,8 @@ TEST_F(PathTextTest, TextErrorsNameTheNodeAndTheReason) {
       {u"PciRoot(0x0),/Pci(0x0,0x0)", 13, 0, PathTextEmptyNode},
       {u"PciRoot(0x0)/Dns()", 13, 5, PathTextNoNode},
       {u"Path(0x7F,0xFF)", 0, 15, PathTextEndNode},
-      {u"Pci(0x0,0x0)/Path(0x7F,0xFF,00)", 13, 18, PathTextEndNode},
+      {u"Path(0x7F,0xFF,00)/Pci(0x0,0x0)", 0, 18, PathTextEndNode},
+      {u"Pci(0x0,0x0)/Path(0x7F,0xFF,00),Pci(0x0,0x0)", 13, 18, PathTextEndNode},
       {u"Pci(0x0,0x0)/" + Repeat(u"a", MaxFileCharacters + 1), 13, MaxFileCharacters + 1,
        PathTextNodeTooLong},
       {u"Pci(0x0,0x0)/" + Repeat(u"a", MaxTextLength + 1), 13, MaxTextLength + 1, PathTextTooLong},
