@@ -255,6 +255,60 @@ PathTextProblem AppendNode(PathBuilder *Builder, Reading *Read, const CHAR16 *No
   return Problem;
 }
 
+// Where a node of a path text ends and what its parentheses are.
+struct NodeSpan {
+  UINTN End;    // its separator, a stray ')', or the text's terminator
+  UINTN Depth;  // of parentheses still open there
+  UINTN Open;   // the first '(' and the ')' that closes it, Nowhere for none
+  UINTN Close;
+  BOOLEAN Stray;  // End is a ')' without its '('
+};
+
+// Spans of the first nodes found by the pass that finds the text's end.
+constexpr UINTN KnownSpans = 16;
+
+// The characters a node's scan stops at: the terminator and the parentheses,
+// and outside them ',' and '/' too; all are below '0', as few others in a
+// path text are, and the highest of each set bounds it.
+constexpr UINT64 NestedStops = 1ull << 0 | 1ull << u'(' | 1ull << u')';
+constexpr UINT64 TopStops = NestedStops | 1ull << u',' | 1ull << u'/';
+static_assert(u'(' < u')' && u')' < u',' && u',' < u'/' && u'/' < 64, "every stop has a bit");
+
+// The node from Start: up to its separator at depth 0 or the terminator, and
+// on the way the first '(' and the ')' that closes it, which tell its keyword.
+NodeSpan ScanNode(const CHAR16 *Text, UINTN Start) {
+  NodeSpan Span = {Start, 0, Nowhere, Nowhere, FALSE};
+  for (const CHAR16 *Walk = Text + Start;; Walk++) {
+    CHAR16 Highest = Span.Depth == 0 ? u'/' : u')';
+    UINT64 Stops = Span.Depth == 0 ? TopStops : NestedStops;
+    // Four at a time while none can stop the scan: each is read only when
+    // the one before it is not the terminator.
+    while (Walk[0] > Highest && Walk[1] > Highest && Walk[2] > Highest && Walk[3] > Highest) {
+      Walk += 4;
+    }
+    while (*Walk > Highest || ((Stops >> *Walk) & 1) == 0) {
+      Walk++;
+    }
+    CHAR16 Character = *Walk;
+    Span.End = (UINTN)(Walk - Text);
+    if (Character == u'(') {
+      if (Span.Depth++ == 0 && Span.Open == Nowhere) {
+        Span.Open = Span.End;
+      }
+    } else if (Character == u')') {
+      if (Span.Depth == 0) {
+        Span.Stray = TRUE;
+        return Span;
+      }
+      if (--Span.Depth == 0 && Span.Close == Nowhere) {
+        Span.Close = Span.End;
+      }
+    } else {
+      return Span;  // the terminator, or a separator outside parentheses
+    }
+  }
+}
+
 // Whether the text stands as one node between separators: parentheses that
 // balance and no '/' or ',' outside them; and if so *Keyword, as
 // KeywordLength counts it, from the same scan.
@@ -397,7 +451,24 @@ extern "C" EFI_STATUS PathFromTextIn(PathReadMode Mode, const CHAR16 *Text,
 
   // A whole path has no limit of its own (a lossless text of 64 KiB nodes runs
   // past a million characters); each node's text has the scanners' limit.
-  UINTN Length = TextLength(Text, ~(UINTN)0);
+  // One pass finds the first nodes' spans and, for a short text, its end:
+  // only a longer text is measured past them.
+  NodeSpan Spans[KnownSpans];
+  UINTN Known = 0;
+  UINTN Length = 0;
+  for (;;) {
+    NodeSpan &Span = Spans[Known++];
+    Span = ScanNode(Text, Length);
+    Length = Span.End;
+    if (Text[Length] == 0) {
+      break;
+    }
+    if (Span.Stray || Known == KnownSpans) {
+      Length += TextLength(Text + Length, ~(UINTN)0);
+      break;
+    }
+    Length++;
+  }
   // One scratch block serves every node's parameters: none is longer than its node.
   UINTN LongestNode = Length < MaxTextLength ? Length : MaxTextLength;
   // On the stack when the text is short, as nearly every path text is.
@@ -416,46 +487,21 @@ extern "C" EFI_STATUS PathFromTextIn(PathReadMode Mode, const CHAR16 *Text,
                                 : PathTextConverted;
 
   BOOLEAN Ended = FALSE;  // the last node read is an end of the entire path with data
-  // A node at a time: its separator at depth 0, or the text's end, and on the
-  // way the first '(' and the ')' that closes it, which tell its keyword.
-  for (UINTN Start = 0; Problem == PathTextConverted && Length != 0;) {
-    UINTN Index = Start;
-    UINTN Depth = 0;
-    UINTN Open = Nowhere;
-    UINTN Close = Nowhere;
-    BOOLEAN Stray = FALSE;
-    for (; Index < Length; Index++) {
-      CHAR16 Character = Text[Index];
-      // '(' ')' ',' and '/' are all within 0x28 to 0x2F; most characters are outside.
-      if ((UINT16)(Character - u'(') > (UINT16)(u'/' - u'(')) {
-        continue;
-      }
-      if (Character == u'(') {
-        if (Depth++ == 0 && Open == Nowhere) {
-          Open = Index;
-        }
-      } else if (Character == u')') {
-        if (Depth == 0) {
-          Stray = TRUE;
-          break;
-        }
-        if (--Depth == 0 && Close == Nowhere) {
-          Close = Index;
-        }
-      } else if (Depth == 0 && (Character == u'/' || Character == u',')) {
-        break;
-      }
-    }
-    if (Stray) {
+  // A node at a time; the first few nodes' spans come from the pass above.
+  for (UINTN Start = 0, Node = 0; Problem == PathTextConverted && Length != 0; Node++) {
+    NodeSpan Span = Node < Known ? Spans[Node] : ScanNode(Text, Start);
+    UINTN Index = Span.End;
+    if (Span.Stray) {
       Problem = PathTextUnbalanced;
       Index = StrayNodeEnd(Text, Index, Length);
-    } else if (Index == Length && Depth != 0) {
+    } else if (Index == Length && Span.Depth != 0) {
       Problem = PathTextUnbalanced;
     } else if (Index - Start > MaxTextLength) {
       Problem = PathTextTooLong;
     } else {
-      UINTN Keyword =
-          Open != Nowhere && Close == Index - 1 ? KeywordBefore(Text + Start, Open - Start) : 0;
+      UINTN Keyword = Span.Open != Nowhere && Span.Close == Index - 1
+                          ? KeywordBefore(Text + Start, Span.Open - Start)
+                          : 0;
       UINTN NodeStart = Builder.Size;
       Problem = AppendNode(&Builder, &Read, Text + Start, Index - Start, Keyword);
       Ended = Problem == PathTextConverted &&
