@@ -188,10 +188,34 @@ extern "C" UINTN HexTextToUintn(const CHAR16 *Text) {
   return Value;
 }
 
-extern "C" UINTN TextToUintn(const CHAR16 *Text) {
-  UINT64 Value = 0;
-  TextToUint64(Text, &Value);
-  return Value;
+/* The whole text as nearly every parameter is written, 0x and up to 16 hex
+   digits or up to 19 decimal digits, read without the general reader's
+   bounds and overflow tests, none of which such a text can reach; FALSE for
+   any other text, which the general reader reads to the same value. */
+static BOOLEAN ReadPlainNumber(const CHAR16 *Text, UINT64 *Value) {
+  UINT64 Result = 0;
+  UINTN Index = 0;
+  if (Text[0] == '0' && IsHexPrefix(Text[1])) {
+    for (Index = 2; Index < 2 + 16; Index++) {
+      UINTN Digit = HexValue(Text[Index]);
+      if (Digit == NotHex) {
+        break;
+      }
+      Result = Result << 4 | Digit;
+    }
+  } else {
+    for (; Index < 19 && IsDecimalDigit(Text[Index]); Index++) {
+      Result = Result * 10 + (UINT64)(Text[Index] - '0');
+    }
+    if (Index == 0) {
+      return FALSE;
+    }
+  }
+  if (Text[Index] != 0) {
+    return FALSE;
+  }
+  *Value = Result;
+  return TRUE;
 }
 
 /* Only spaces, not tabs, lead to the base test: a tab before 0x keeps the
@@ -204,6 +228,9 @@ extern "C" VOID TextToUint64(const CHAR16 *Text, UINT64 *Value) {
   }
   *Value = 0;
   if (Text == nullptr) {
+    return;
+  }
+  if (ReadPlainNumber(Text, Value)) {
     return;
   }
   Scanner Scan = {Text, 0, ReadLimit};
@@ -234,6 +261,14 @@ extern "C" VOID TextToUint64(const CHAR16 *Text, UINT64 *Value) {
   }
 }
 
+extern "C" UINTN TextToUintn(const CHAR16 *Text) {
+  UINT64 Value = 0;
+  if (Text == nullptr || !ReadPlainNumber(Text, &Value)) {
+    TextToUint64(Text, &Value);
+  }
+  return Value;
+}
+
 /* Handed out for a missing cursor, so that the result is never null. */
 static CHAR16 EmptyParameter[1];
 
@@ -247,7 +282,8 @@ extern "C" CHAR16 *NextParameter(CHAR16 **Cursor) {
   if (*Walk == 0) {
     return Parameter;
   }
-  while (*Walk != 0 && *Walk != ',') {
+  // Nearly every character of a parameter is above ',': one test passes it.
+  while (*Walk > ',' || (*Walk != 0 && *Walk != ',')) {
     Walk++;
   }
   if (*Walk == ',') {
@@ -281,38 +317,57 @@ extern "C" EFI_STATUS HexTextToBytes(const CHAR16 *Text, UINTN Count, UINT8 *Buf
    16 bytes in text order the offset it takes in an EFI_GUID, whose first
    three fields are little-endian. */
 static const UINTN GuidTextLength = 36;
-static const UINT8 GuidDashes[] = {8, 13, 18, 23};
+static constexpr UINT8 GuidDashes[] = {8, 13, 18, 23};
 static const UINT8 GuidByteOffset[] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
 static_assert(sizeof(EFI_GUID) == 16, "EFI_GUID is 16 packed bytes");
 static_assert(sizeof(GuidByteOffset) == sizeof(EFI_GUID), "one offset per GUID byte");
 static_assert(GuidTextLength == 32 + sizeof(GuidDashes), "32 digits and the dashes");
+
+/* Where each byte's two digits stand in the text, and whether a dash
+   follows them: the dashes' places, byte by byte. */
+struct GuidPlaces {
+  UINT8 DigitsAt[sizeof(EFI_GUID)];
+  BOOLEAN DashAfter[sizeof(EFI_GUID)];
+};
+static constexpr GuidPlaces MakeGuidPlaces() {
+  GuidPlaces Places = {};
+  UINTN Index = 0;
+  UINTN Dash = 0;
+  for (UINTN Byte = 0; Byte < sizeof(EFI_GUID); Byte++) {
+    Places.DigitsAt[Byte] = (UINT8)Index;
+    Index += 2;
+    if (Dash < sizeof(GuidDashes) && Index == GuidDashes[Dash]) {
+      Places.DashAfter[Byte] = TRUE;
+      Dash++;
+      Index++;
+    }
+  }
+  return Places;
+}
+static constexpr GuidPlaces GuidLayout = MakeGuidPlaces();
+static_assert(GuidLayout.DigitsAt[sizeof(EFI_GUID) - 1] + 2 == GuidTextLength,
+              "the last byte's digits end the text");
 
 extern "C" EFI_STATUS TextToGuid(const CHAR16 *Text, EFI_GUID *Guid) {
   if (Text == nullptr || Guid == nullptr) {
     return EFI_INVALID_PARAMETER;
   }
   UINT8 Bytes[sizeof(EFI_GUID)];
-  UINTN Index = 0;
-  UINTN Dash = 0;
   /* A byte's two digits, then a dash where one stands, in text order: the
      first character out of place stops it, so the terminator is never passed. */
   for (UINTN Byte = 0; Byte < sizeof(Bytes); Byte++) {
-    UINTN High = HexValue(Text[Index]);
+    const CHAR16 *Digits = Text + GuidLayout.DigitsAt[Byte];
+    UINTN High = HexValue(Digits[0]);
     if (High == NotHex) {
       return EFI_UNSUPPORTED;
     }
-    UINTN Low = HexValue(Text[Index + 1]);
+    UINTN Low = HexValue(Digits[1]);
     if (Low == NotHex) {
       return EFI_UNSUPPORTED;
     }
     Bytes[GuidByteOffset[Byte]] = (UINT8)(High << 4 | Low);
-    Index += 2;
-    if (Dash < sizeof(GuidDashes) && Index == GuidDashes[Dash]) {
-      if (Text[Index] != '-') {
-        return EFI_UNSUPPORTED;
-      }
-      Dash++;
-      Index++;
+    if (GuidLayout.DashAfter[Byte] && Digits[2] != '-') {
+      return EFI_UNSUPPORTED;
     }
   }
   /* Byte-wise: the GUID may be a field of a packed node. */
