@@ -5,11 +5,17 @@ UINTN gPoolFailures;
 
 extern "C" VOID *ZeroBytes(VOID *Buffer, UINTN Count) {
   UINT8 *Byte = (UINT8 *)Buffer;
-  for (UINTN Word = 0; Word < Count / 8; Word++, Byte += 8) {
-    WriteUnaligned64(Byte, 0);
+  if (Count >= 8) {
+    // Whole words, the last one ending at the last byte and overlapping the
+    // one before it, rather than up to seven single bytes.
+    for (UINTN Word = 0; Word < Count / 8; Word++) {
+      WriteUnaligned64(Byte + 8 * Word, 0);
+    }
+    WriteUnaligned64(Byte + Count - 8, 0);
+    return Buffer;
   }
-  for (UINTN Rest = 0; Rest < Count % 8; Rest++) {
-    *Byte++ = 0;
+  for (UINTN Rest = 0; Rest < Count; Rest++) {
+    Byte[Rest] = 0;
   }
   return Buffer;
 }
@@ -20,7 +26,15 @@ extern "C" VOID *CopyBytes(VOID *Destination, const VOID *Source, UINTN Count) {
   if (Count == 0) {
     return Destination;
   }
-  if (From >= To || From + Count - 1 < To) {
+  // Apart when each starts at least Count bytes from the other, either way round.
+  BOOLEAN Apart = (UINTN)From - (UINTN)To >= Count && (UINTN)To - (UINTN)From >= Count;
+  if (Count >= 8 && Apart) {
+    // Whole words, the last one ending at the last byte.
+    for (UINTN Word = 0; Word < Count / 8; Word++) {
+      WriteUnaligned64(To + 8 * Word, ReadUnaligned64(From + 8 * Word));
+    }
+    WriteUnaligned64(To + Count - 8, ReadUnaligned64(From + Count - 8));
+  } else if (From >= To || From + Count - 1 < To) {
     for (UINTN Word = 0; Word < Count / 8; Word++, From += 8, To += 8) {
       WriteUnaligned64(To, ReadUnaligned64(From));
     }
