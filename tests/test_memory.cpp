@@ -67,8 +67,8 @@ TEST_F(MemoryTest, AllocateCopyCopiesTheBytes) {
 }
 
 TEST(RawMemory, ZeroBytesClearsExactlyTheCount) {
-  for (UINTN Count : {0, 7, 8, 9}) {
-    UINT8 Buffer[12];
+  for (UINTN Count : {0, 7, 8, 9, 15, 16, 17}) {
+    UINT8 Buffer[20];
     std::memset(Buffer, 0xAA, sizeof Buffer);
     EXPECT_EQ(ZeroBytes(Buffer, Count), Buffer);
     for (UINTN Index = 0; Index < sizeof Buffer; Index++) {
@@ -77,17 +77,33 @@ TEST(RawMemory, ZeroBytesClearsExactlyTheCount) {
   }
 }
 
+TEST(RawMemory, CopyBytesCopiesExactlyTheCountBetweenSeparateBuffers) {
+  UINT8 Source[20];
+  for (UINTN Index = 0; Index < sizeof Source; Index++) {
+    Source[Index] = static_cast<UINT8>(Index + 1);
+  }
+  for (UINTN Count : {1, 7, 8, 9, 15, 16, 17}) {
+    UINT8 Buffer[20];
+    std::memset(Buffer, 0xAA, sizeof Buffer);
+    EXPECT_EQ(CopyBytes(Buffer, Source, Count), Buffer);
+    for (UINTN Index = 0; Index < sizeof Buffer; Index++) {
+      EXPECT_EQ(Buffer[Index], Index < Count ? Source[Index] : 0xAA) << Count << " at " << Index;
+    }
+  }
+}
+
 TEST(RawMemory, CopyBytesHandlesOverlapInBothDirections) {
-  for (int Shift : {1, -1}) {
-    UINT8 Buffer[16], Expected[16], Separate[10];
-    for (int Index = 0; Index < 16; Index++) {
+  // Shifts shorter than the count overlap; 10 bytes shifted by 10 just touch.
+  for (int Shift : {1, -1, 9, -9, 10}) {
+    UINT8 Buffer[32], Expected[32], Separate[10];
+    for (int Index = 0; Index < 32; Index++) {
       Buffer[Index] = Expected[Index] = static_cast<UINT8>(Index + 1);
     }
-    UINT8 *From = Buffer + 3;
+    UINT8 *From = Buffer + 11;
     std::memcpy(Separate, From, 10);
-    std::memcpy(Expected + 3 + Shift, Separate, 10);
+    std::memcpy(Expected + 11 + Shift, Separate, 10);
     EXPECT_EQ(CopyBytes(From + Shift, From, 10), From + Shift);
-    EXPECT_EQ(HexBytes(Buffer, 16), HexBytes(Expected, 16)) << "shift " << Shift;
+    EXPECT_EQ(HexBytes(Buffer, 32), HexBytes(Expected, 32)) << "shift " << Shift;
   }
   UINT8 Untouched = 7;
   CopyBytes(&Untouched, nullptr, 0);
