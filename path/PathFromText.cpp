@@ -199,13 +199,17 @@ PathTextProblem AppendFilePath(PathBuilder *Builder, const CHAR16 *Name, UINTN L
   return PathTextConverted;
 }
 
-// Appends the node of the Length characters at Node, whose keyword has
-// Keyword characters as KeywordLength counts them.
+// Appends the node of the Length characters at Node, whose first '(' closes
+// at its last character after Before characters (0 when it does not). Those
+// are its keyword when they are keyword characters; a keyword of the table is
+// made of them, so only a text the table does not know is checked for them.
 PathTextProblem AppendNode(PathBuilder *Builder, Reading *Read, const CHAR16 *Node, UINTN Length,
-                           UINTN Keyword) {
+                           UINTN Before) {
   if (Length == 0) {
     return PathTextEmptyNode;
   }
+  UINTN Row = Before == 0 ? KEYWORD_COUNT : FindKeywordRow(Node, Before);
+  UINTN Keyword = Row < KEYWORD_COUNT ? Before : KeywordBefore(Node, Before);
   if (Keyword == 0) {
     // Pci(0x1F,0x2)x would be a file path of that name, which no one means.
     if (Read->Mode == PathReadStrict && StartsAsKeywordNode(Node, Length)) {
@@ -213,7 +217,6 @@ PathTextProblem AppendNode(PathBuilder *Builder, Reading *Read, const CHAR16 *No
     }
     return AppendFilePath(Builder, Node, Length);
   }
-  UINTN Row = FindKeywordRow(Node, Keyword);
   if (Row == KEYWORD_COUNT) {
     UINTN Spelling = FindEfivarKeyword(Node, Keyword);
     if (Spelling == EFIVAR_SPELLING_COUNT) {
@@ -499,11 +502,9 @@ extern "C" EFI_STATUS PathFromTextIn(PathReadMode Mode, const CHAR16 *Text,
     } else if (Index - Start > MaxTextLength) {
       Problem = PathTextTooLong;
     } else {
-      UINTN Keyword = Span.Open != Nowhere && Span.Close == Index - 1
-                          ? KeywordBefore(Text + Start, Span.Open - Start)
-                          : 0;
+      UINTN Before = Span.Open != Nowhere && Span.Close == Index - 1 ? Span.Open - Start : 0;
       UINTN NodeStart = Builder.Size;
-      Problem = AppendNode(&Builder, &Read, Text + Start, Index - Start, Keyword);
+      Problem = AppendNode(&Builder, &Read, Text + Start, Index - Start, Before);
       Ended = Problem == PathTextConverted &&
               IsEndEntireNode((const EFI_DEVICE_PATH_PROTOCOL *)(Builder.Bytes + NodeStart));
       if (Ended && Index < Length) {

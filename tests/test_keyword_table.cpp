@@ -112,6 +112,20 @@ TEST_F(KeywordTableTest, HoldsEveryKeywordInOrderThenANullRow) {
   EXPECT_EQ(KeywordTable[KEYWORD_COUNT].Parser, nullptr);
 }
 
+// The path reader looks a node's keyword up before it checks its characters:
+// a keyword with any other character would make a file path such as
+// "a b(c)" a keyword's node.
+TEST_F(KeywordTableTest, KeywordsAreLettersDigitsAndDashes) {
+  for (std::size_t Row = 0; Row < KEYWORD_COUNT; Row++) {
+    for (const CHAR16 *Character = KeywordTable[Row].Keyword; *Character != 0; Character++) {
+      bool Letter =
+          (*Character >= u'A' && *Character <= u'Z') || (*Character >= u'a' && *Character <= u'z');
+      bool Digit = *Character >= u'0' && *Character <= u'9';
+      EXPECT_TRUE(Letter || Digit || *Character == u'-') << Narrow(KeywordTable[Row].Keyword);
+    }
+  }
+}
+
 // Catches a row wired to a neighbour's parser, which the keyword check cannot.
 TEST_F(KeywordTableTest, EachParserBuildsItsKeywordsNodeKind) {
   for (std::size_t Row = 0; Row < KEYWORD_COUNT; Row++) {
