@@ -637,7 +637,7 @@ BOOLEAN Replace(CHAR16 *Text, UINTN *Length, UINTN Capacity, UINTN Where, UINTN 
 
 extern "C" UINT32 ReadEfivarParameters(const KeywordSyntax *Syntax, CHAR16 *Text, UINTN *Length,
                                        UINTN Capacity) {
-  if (!Syntax->HasEfivarForms || Syntax->Repeats) {
+  if (!ReadsEfivarParameters(Syntax)) {
     return 0;
   }
   UINT32 Read = 0;

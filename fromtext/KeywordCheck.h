@@ -62,6 +62,12 @@ typedef struct {
 BOOLEAN CheckParameters(const KeywordSyntax *Syntax, const CHAR16 *Text, UINTN Length,
                         ParameterCheck *Check);
 
+/* Whether efivar's spellings of the keyword's parameters are read at all: a
+   test callers make before the call, as nearly no keyword has them. */
+static inline BOOLEAN ReadsEfivarParameters(const KeywordSyntax *Syntax) {
+  return Syntax->HasEfivarForms && !Syntax->Repeats;
+}
+
 /* Rewrites efivar's spellings of the keyword's parameters as ours, in place
    in the *Length characters at Text, which has room for Capacity; returns
    the bits (1 << EfivarSpellingIndex) of the spellings read. A spelling is

@@ -145,8 +145,10 @@ PathTextProblem ParseKeywordNode(Reading *Read, UINTN Row, const CHAR16 *Node, U
   UINTN Parameters = Length - Keyword - 2;
   CopyBytes(Read->Scratch, Node + Keyword + 1, Parameters * sizeof(CHAR16));
   const KeywordSyntax &Syntax = KeywordSyntaxTable[Row];
-  Read->EfivarSpellings |=
-      ReadEfivarParameters(&Syntax, Read->Scratch, &Parameters, Read->ScratchCapacity - 1);
+  if (ReadsEfivarParameters(&Syntax)) {
+    Read->EfivarSpellings |=
+        ReadEfivarParameters(&Syntax, Read->Scratch, &Parameters, Read->ScratchCapacity - 1);
+  }
   if (Read->Mode == PathReadStrict &&
       !CheckParameters(&Syntax, Read->Scratch, Parameters, &Read->Check)) {
     return PathTextBadParameter;
