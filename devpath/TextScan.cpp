@@ -354,7 +354,9 @@ extern "C" EFI_STATUS TextToGuid(const CHAR16 *Text, EFI_GUID *Guid) {
   }
   UINT8 Bytes[sizeof(EFI_GUID)];
   /* A byte's two digits, then a dash where one stands, in text order: the
-     first character out of place stops it, so the terminator is never passed. */
+     first character out of place stops it, so the terminator is never passed.
+     Unrolled, every place and offset is a constant. */
+#pragma GCC unroll 16
   for (UINTN Byte = 0; Byte < sizeof(Bytes); Byte++) {
     const CHAR16 *Digits = Text + GuidLayout.DigitsAt[Byte];
     UINTN High = HexValue(Digits[0]);
