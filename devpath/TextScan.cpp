@@ -189,9 +189,9 @@ extern "C" UINTN HexTextToUintn(const CHAR16 *Text) {
 }
 
 /* The whole text as nearly every parameter is written, 0x and up to 16 hex
-   digits or up to 19 decimal digits, read without the general reader's
-   bounds and overflow tests, none of which such a text can reach; FALSE for
-   any other text, which the general reader reads to the same value. */
+   digits or up to 20 decimal digits, read without the general reader's
+   bounds tests and with an overflow test on a twentieth digit alone; FALSE
+   for any other text, which the general reader reads to the same value. */
 static BOOLEAN ReadPlainNumber(const CHAR16 *Text, UINT64 *Value) {
   UINT64 Result = 0;
   UINTN Index = 0;
@@ -209,6 +209,15 @@ static BOOLEAN ReadPlainNumber(const CHAR16 *Text, UINT64 *Value) {
     }
     if (Index == 0) {
       return FALSE;
+    }
+    // Only a twentieth digit can pass 2^64 - 1; the general reader saturates those.
+    if (Index == 19 && IsDecimalDigit(Text[Index])) {
+      UINT64 Digit = (UINT64)(Text[Index] - '0');
+      if (Result > (~(UINT64)0 - Digit) / 10) {
+        return FALSE;
+      }
+      Result = Result * 10 + Digit;
+      Index++;
     }
   }
   if (Text[Index] != 0) {
