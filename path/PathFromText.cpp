@@ -29,8 +29,8 @@ static_assert(HeaderSize + 2 * (MaxFilePathCharacters + 1) <= MaxNodeLength,
 
 constexpr UINTN Nowhere = ~(UINTN)0;
 
-// Characters of a node's parameters that a read-back copies on the stack,
-// and of a whole path text whose nodes' parameters are copied there.
+// Characters of a node's parameters that a read-back, or a whole path's
+// reading, copies to the stack; a longer node's go to a pool block.
 constexpr UINTN ReadBackScratch = 128;
 constexpr UINTN PathScratch = 256;
 // Bytes of the node a read-back builds on the stack.
@@ -51,9 +51,15 @@ BOOLEAN Reserve(PathBuilder *Builder, UINTN More) {
   if (Capacity < Builder->Size + More) {
     Capacity = Builder->Size + More;
   }
-  UINT8 *Grown = (UINT8 *)PoolReallocate(Builder->Size, Capacity, Builder->Bytes);
+  // Every byte up to the size is written before it is read, so the block is
+  // not cleared as a reallocation would.
+  UINT8 *Grown = (UINT8 *)PoolAllocate(Capacity);
   if (Grown == nullptr) {
     return FALSE;
+  }
+  if (Builder->Bytes != nullptr) {
+    CopyBytes(Grown, Builder->Bytes, Builder->Size);
+    PoolFree(Builder->Bytes);
   }
   Builder->Bytes = Grown;
   Builder->Capacity = Capacity;
@@ -132,9 +138,46 @@ struct Reading {
   PathReadMode Mode;
   CHAR16 *Scratch;  // room for a node's parameters, efivar's growth and a terminator
   UINTN ScratchCapacity;
+  BOOLEAN ScratchFromPool;  // else it is the caller's stack
   UINT32 EfivarSpellings;
   ParameterCheck Check;  // of a node's parameters, offsets within them
 };
+
+// Starts a reading whose scratch is Local, on the caller's stack.
+VOID StartReading(Reading *Read, PathReadMode Mode, CHAR16 *Local, UINTN Capacity) {
+  // Field by field: the parameter check is not filled in lenient reading,
+  // and clearing all of it costs a node's read more than the rest.
+  Read->Mode = Mode;
+  Read->Scratch = Local;
+  Read->ScratchCapacity = Capacity;
+  Read->ScratchFromPool = FALSE;
+  Read->EfivarSpellings = 0;
+}
+
+VOID EndReading(Reading *Read) {
+  if (Read->ScratchFromPool) {
+    PoolFree(Read->Scratch);
+  }
+}
+
+// Room in the scratch for Needed characters: the stack's serves nearly every
+// node, and a longer one takes a pool block of at least twice the room, so
+// that a text of ever longer nodes takes few. Its contents are not kept.
+BOOLEAN ReserveScratch(Reading *Read, UINTN Needed) {
+  if (Needed <= Read->ScratchCapacity) {
+    return TRUE;
+  }
+  UINTN Capacity = 2 * Read->ScratchCapacity > Needed ? 2 * Read->ScratchCapacity : Needed;
+  auto *Grown = (CHAR16 *)PoolAllocate(Capacity * sizeof(CHAR16));
+  if (Grown == nullptr) {
+    return FALSE;
+  }
+  EndReading(Read);
+  Read->Scratch = Grown;
+  Read->ScratchCapacity = Capacity;
+  Read->ScratchFromPool = TRUE;
+  return TRUE;
+}
 
 // The node the keyword's parser builds from the Length characters at Node,
 // which read Keyword(parameters) with the keyword at Row; the parameters go
@@ -143,6 +186,9 @@ struct Reading {
 PathTextProblem ParseKeywordNode(Reading *Read, UINTN Row, const CHAR16 *Node, UINTN Length,
                                  UINTN Keyword, EFI_DEVICE_PATH_PROTOCOL **Built) {
   UINTN Parameters = Length - Keyword - 2;
+  if (!ReserveScratch(Read, Parameters + 1 + EFIVAR_PARAMETER_GROWTH)) {
+    return PathTextOutOfResources;
+  }
   CopyBytes(Read->Scratch, Node + Keyword + 1, Parameters * sizeof(CHAR16));
   const KeywordSyntax &Syntax = KeywordSyntaxTable[Row];
   if (ReadsEfivarParameters(&Syntax)) {
@@ -406,28 +452,16 @@ extern "C" EFI_STATUS NodeTextReadsBack(const CHAR16 *Text, UINTN Length,
     return EFI_SUCCESS;
   }
   // The parameters, efivar's growth and their terminator: on the stack when
-  // they are short, as nearly every node's are, else in a block of exactly that size.
-  // Field by field: the parameter check is not filled in lenient reading,
-  // and clearing all of it costs a read-back more than the rest.
+  // they are short, as nearly every node's are.
   CHAR16 Local[ReadBackScratch];
   Reading Read;
-  Read.Mode = PathReadLenient;
-  Read.EfivarSpellings = 0;
-  Read.ScratchCapacity = Length - Keyword - 1 + EFIVAR_PARAMETER_GROWTH;
-  Read.Scratch = Read.ScratchCapacity <= ReadBackScratch
-                     ? Local
-                     : (CHAR16 *)PoolAllocate(Read.ScratchCapacity * sizeof(CHAR16));
-  if (Read.Scratch == nullptr) {
-    return EFI_OUT_OF_RESOURCES;
-  }
+  StartReading(&Read, PathReadLenient, Local, ReadBackScratch);
   // The node read back is built on the stack when it fits, as nearly every one does.
   UINT8 Bytes[ReadBackRoom];
   NodeRoom Room = {Bytes, sizeof(Bytes), FALSE};
   EFI_DEVICE_PATH_PROTOCOL *Built = nullptr;
   PathTextProblem Problem = ParseInRoom(&Read, Row, Text, Length, Keyword, &Room, &Built);
-  if (Read.Scratch != Local) {
-    PoolFree(Read.Scratch);
-  }
+  EndReading(&Read);
   if (Problem == PathTextConverted) {
     *Same = NodeLength(Built) == NodeLength(Node) && SameBytes(Built, Node, NodeLength(Node));
     if ((VOID *)Built != Room.Bytes) {
@@ -474,22 +508,15 @@ extern "C" EFI_STATUS PathFromTextIn(PathReadMode Mode, const CHAR16 *Text,
     }
     Length++;
   }
-  // One scratch block serves every node's parameters: none is longer than its node.
-  UINTN LongestNode = Length < MaxTextLength ? Length : MaxTextLength;
-  // On the stack when the text is short, as nearly every path text is.
+  // One scratch serves every node's parameters in turn, grown for a longer one.
   CHAR16 Local[PathScratch];
-  Reading Read = {};
-  Read.Mode = Mode;
-  Read.ScratchCapacity = LongestNode + 1 + EFIVAR_PARAMETER_GROWTH;
-  Read.Scratch = Read.ScratchCapacity <= PathScratch
-                     ? Local
-                     : (CHAR16 *)PoolAllocate(Read.ScratchCapacity * sizeof(CHAR16));
+  Reading Read;
+  StartReading(&Read, Mode, Local, PathScratch);
   PathBuilder Builder = {nullptr, 0, 0};
   // Most nodes take fewer bytes than their text has characters; the block
   // doubles for those that take more.
-  PathTextProblem Problem = Read.Scratch == nullptr || !Reserve(&Builder, Length + HeaderSize)
-                                ? PathTextOutOfResources
-                                : PathTextConverted;
+  PathTextProblem Problem =
+      Reserve(&Builder, Length + HeaderSize) ? PathTextConverted : PathTextOutOfResources;
 
   BOOLEAN Ended = FALSE;  // the last node read is an end of the entire path with data
   // A node at a time; the first few nodes' spans come from the pass above.
@@ -530,9 +557,7 @@ extern "C" EFI_STATUS PathFromTextIn(PathReadMode Mode, const CHAR16 *Text,
       !AppendEndNode(&Builder, END_ENTIRE_DEVICE_PATH_SUBTYPE)) {
     Problem = PathTextOutOfResources;
   }
-  if (Read.Scratch != nullptr && Read.Scratch != Local) {
-    PoolFree(Read.Scratch);
-  }
+  EndReading(&Read);
   Error->EfivarSpellings = Read.EfivarSpellings;
   if (Problem == PathTextBadParameter) {
     Error->Parameter = Read.Check;
