@@ -635,26 +635,32 @@ TEST_F(PathTextTest, LongestFileNameFitsAndComesBack) {
 TEST_F(PathTextTest, ExhaustedPoolFailsCleanlyAtEveryAllocation) {
   // A parser builds its node in the free end of the path when it fits; the
   // first IPv6 node (60 bytes from 9 characters) does not, and takes a block.
+  // A vendor node's parameters outgrow the reading's scratch on the stack.
   const std::u16string Text = CanonicalPaths[0].Text + std::u16string(u"/IPv6(::)/IPv6(::)");
-  std::vector<std::uint8_t> Bytes = FromText(Text).Bytes;
-  std::size_t NoNode = 0;
-  for (std::size_t Failing = 1;; Failing++) {
-    Firmware.FailAllocation(Failing);
-    FromTextResult Result = FromText(Text);
-    Firmware.FailAllocation(0);
-    ASSERT_EQ(Firmware.LiveAllocations(), 0u) << "from text, allocation " << Failing;
-    if (Result.Status == EFI_SUCCESS) {
-      EXPECT_EQ(Result.Bytes, Bytes);
-      EXPECT_EQ(NoNode, 1u);  // the node that did not fit
-      break;
-    }
-    // A parser's null cannot tell an empty pool from a refused text.
-    if (Result.Error.Problem == PathTextNoNode) {
-      EXPECT_EQ(Result.Status, EFI_INVALID_PARAMETER);
-      NoNode++;
-    } else {
-      EXPECT_EQ(Result.Status, EFI_OUT_OF_RESOURCES);
-      EXPECT_EQ(Result.Error.Problem, PathTextOutOfResources);
+  const std::u16string LongVendor =
+      u"Pci(0x0,0x0)/VenHw(12345678-1234-1234-1234-123456789ABC," + Repeat(u"A5", 200) + u")";
+  for (const auto &[Case, NodesNotFitting] : {std::pair{Text, 1u}, std::pair{LongVendor, 0u}}) {
+    std::vector<std::uint8_t> Bytes = FromText(Case).Bytes;
+    std::size_t NoNode = 0;
+    for (std::size_t Failing = 1;; Failing++) {
+      Firmware.FailAllocation(Failing);
+      FromTextResult Result = FromText(Case);
+      Firmware.FailAllocation(0);
+      ASSERT_EQ(Firmware.LiveAllocations(), 0u) << "from text, allocation " << Failing;
+      if (Result.Status == EFI_SUCCESS) {
+        EXPECT_EQ(Result.Bytes, Bytes);
+        EXPECT_GT(Failing, 1u + NodesNotFitting);  // the path, and the vendor's scratch
+        EXPECT_EQ(NoNode, NodesNotFitting);
+        break;
+      }
+      // A parser's null cannot tell an empty pool from a refused text.
+      if (Result.Error.Problem == PathTextNoNode) {
+        EXPECT_EQ(Result.Status, EFI_INVALID_PARAMETER);
+        NoNode++;
+      } else {
+        EXPECT_EQ(Result.Status, EFI_OUT_OF_RESOURCES);
+        EXPECT_EQ(Result.Error.Problem, PathTextOutOfResources);
+      }
     }
   }
   // Both modes, the standard one with its loss report: a run either fails
@@ -663,7 +669,7 @@ TEST_F(PathTextTest, ExhaustedPoolFailsCleanlyAtEveryAllocation) {
   // read-backs run for texts that do and that do not read back.
   // A vendor node with 300 bytes of data is read back through pool blocks:
   // its parameters and its node are too large for the stack.
-  std::vector<std::uint8_t> Mixed = Bytes;
+  std::vector<std::uint8_t> Mixed = FromText(Text).Bytes;
   Mixed.resize(Mixed.size() - 4);
   std::string Vendor = "01 04 40 01 " + std::string(32, 'A') + std::string(600, '5');
   for (const char *Hex :
@@ -723,13 +729,22 @@ TEST_F(PathTextTest, LongPathsGrowTheirBlocksByDoubling) {
   EXPECT_EQ(ToText(Path.Bytes, FALSE, FALSE, PathTextLossless), Narrow(Text.c_str()));
   EXPECT_LE(Firmware.TotalAllocations() - Before, 24u);
 
-  // A node bigger than the guess ahead: a 3000-byte vendor data run.
+  // Nodes bigger than the guess ahead: vendor data runs of 3000 bytes, after
+  // shorter ones whose parameters outgrow the stack and then a first block.
+  std::u16string Vendors;
+  for (std::size_t Bytes : {100, 200, 600, 3000}) {
+    Vendors += u"VenHw(12345678-1234-1234-1234-123456789ABC," + Repeat(u"A5", Bytes) + u")/";
+  }
   std::u16string Vendor =
       u"VenHw(12345678-1234-1234-1234-123456789ABC," + Repeat(u"A5", 3000) + u")";
-  Path = FromText(Repeat(Vendor + u"/", 64) + u"Pci(0x0,0x0)");
+  Text = Vendors + Repeat(Vendor + u"/", 64) + u"Pci(0x0,0x0)";
   Before = Firmware.TotalAllocations();
-  EXPECT_EQ(ToText(Path.Bytes).size(), 64 * (Vendor.size() + 1) + 12);
-  EXPECT_LE(Firmware.TotalAllocations() - Before, 2 * 65 + 24u);
+  Path = FromText(Text);
+  ASSERT_EQ(Path.Status, EFI_SUCCESS);
+  EXPECT_LE(Firmware.TotalAllocations() - Before, 24u);
+  Before = Firmware.TotalAllocations();
+  EXPECT_EQ(ToText(Path.Bytes), Narrow(Text.c_str()));
+  EXPECT_LE(Firmware.TotalAllocations() - Before, 2 * 69 + 24u);
 }
 
 // The text fills at least half of the block it comes in, whatever the first
