@@ -318,45 +318,62 @@ struct NodeSpan {
 // Spans of the first nodes found by the pass that finds the text's end.
 constexpr UINTN KnownSpans = 16;
 
-// The characters a node's scan stops at: the terminator and the parentheses,
-// and outside them ',' and '/' too; all are below '0', as few others in a
-// path text are, and the highest of each set bounds it.
-constexpr UINT64 NestedStops = 1ull << 0 | 1ull << u'(' | 1ull << u')';
-constexpr UINT64 TopStops = NestedStops | 1ull << u',' | 1ull << u'/';
+// Outside parentheses a node's scan stops at the terminator, '(' ')' ','
+// and '/'; inside them at the terminator and the parentheses. All are below
+// '0', as few other characters of a path text are, and the highest of each
+// set bounds it, so one test passes nearly every character.
+constexpr UINT64 TopStops = 1ull << 0 | 1ull << u'(' | 1ull << u')' | 1ull << u',' | 1ull << u'/';
 static_assert(u'(' < u')' && u')' < u',' && u',' < u'/' && u'/' < 64, "every stop has a bit");
+
+// The first character from Walk that is at most Highest: four at a time
+// while none is, each read only when the one before it is not the terminator.
+template <CHAR16 Highest>
+const CHAR16 *SkipAbove(const CHAR16 *Walk) {
+  while (Walk[0] > Highest && Walk[1] > Highest && Walk[2] > Highest && Walk[3] > Highest) {
+    Walk += 4;
+  }
+  while (*Walk > Highest) {
+    Walk++;
+  }
+  return Walk;
+}
 
 // The node from Start: up to its separator at depth 0 or the terminator, and
 // on the way the first '(' and the ')' that closes it, which tell its keyword.
+// Outside and inside parentheses are scanned by loops of their own.
 NodeSpan ScanNode(const CHAR16 *Text, UINTN Start) {
   NodeSpan Span = {Start, 0, Nowhere, Nowhere, FALSE};
-  for (const CHAR16 *Walk = Text + Start;; Walk++) {
-    CHAR16 Highest = Span.Depth == 0 ? u'/' : u')';
-    UINT64 Stops = Span.Depth == 0 ? TopStops : NestedStops;
-    // Four at a time while none can stop the scan: each is read only when
-    // the one before it is not the terminator.
-    while (Walk[0] > Highest && Walk[1] > Highest && Walk[2] > Highest && Walk[3] > Highest) {
-      Walk += 4;
-    }
-    while (*Walk > Highest || ((Stops >> *Walk) & 1) == 0) {
+  const CHAR16 *Walk = Text + Start;
+  for (;;) {
+    Walk = SkipAbove<u'/'>(Walk);
+    if (((TopStops >> *Walk) & 1) == 0) {
       Walk++;
+      continue;
     }
-    CHAR16 Character = *Walk;
     Span.End = (UINTN)(Walk - Text);
-    if (Character == u'(') {
-      if (Span.Depth++ == 0 && Span.Open == Nowhere) {
-        Span.Open = Span.End;
-      }
-    } else if (Character == u')') {
-      if (Span.Depth == 0) {
-        Span.Stray = TRUE;
-        return Span;
-      }
-      if (--Span.Depth == 0 && Span.Close == Nowhere) {
-        Span.Close = Span.End;
-      }
-    } else {
-      return Span;  // the terminator, or a separator outside parentheses
+    if (*Walk != u'(') {
+      Span.Stray = *Walk == u')';
+      return Span;  // the terminator, a separator, or a ')' without its '('
     }
+    if (Span.Open == Nowhere) {
+      Span.Open = Span.End;
+    }
+    Span.Depth = 1;
+    while (Span.Depth != 0) {
+      Walk = SkipAbove<u')'>(Walk + 1);
+      if (*Walk == u'(') {
+        Span.Depth++;
+      } else if (*Walk == u')') {
+        Span.Depth--;
+      } else if (*Walk == 0) {
+        Span.End = (UINTN)(Walk - Text);
+        return Span;  // parentheses still open at the end of the text
+      }
+    }
+    if (Span.Close == Nowhere) {
+      Span.Close = (UINTN)(Walk - Text);
+    }
+    Walk++;
   }
 }
 
