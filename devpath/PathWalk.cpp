@@ -15,14 +15,6 @@ extern "C" const CHAR8 *NodeHeaderCheckText(NodeHeaderCheck Check) {
   return (UINTN)Check < NODE_HEADER_CHECK_COUNT ? CheckTexts[Check] : CheckTexts[0];
 }
 
-extern "C" BOOLEAN IsEndEntireNode(const EFI_DEVICE_PATH_PROTOCOL *Node) {
-  return Node->Type == END_DEVICE_PATH_TYPE && Node->SubType == END_ENTIRE_DEVICE_PATH_SUBTYPE;
-}
-
-extern "C" BOOLEAN IsEndInstanceNode(const EFI_DEVICE_PATH_PROTOCOL *Node) {
-  return Node->Type == END_DEVICE_PATH_TYPE && Node->SubType == END_INSTANCE_DEVICE_PATH_SUBTYPE;
-}
-
 extern "C" const EFI_DEVICE_PATH_PROTOCOL *NextNode(const EFI_DEVICE_PATH_PROTOCOL *Node) {
   return (const EFI_DEVICE_PATH_PROTOCOL *)((const UINT8 *)Node + NodeLength(Node));
 }

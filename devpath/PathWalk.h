@@ -24,8 +24,14 @@ typedef enum {
 /* A reason in words, for messages: "the node's length is below 4". */
 const CHAR8 *NodeHeaderCheckText(NodeHeaderCheck Check);
 
-BOOLEAN IsEndEntireNode(const EFI_DEVICE_PATH_PROTOCOL *Node);
-BOOLEAN IsEndInstanceNode(const EFI_DEVICE_PATH_PROTOCOL *Node);
+/* Inline: every node a path's reader builds and its printer walks is tested. */
+static inline BOOLEAN IsEndEntireNode(const EFI_DEVICE_PATH_PROTOCOL *Node) {
+  return Node->Type == END_DEVICE_PATH_TYPE && Node->SubType == END_ENTIRE_DEVICE_PATH_SUBTYPE;
+}
+
+static inline BOOLEAN IsEndInstanceNode(const EFI_DEVICE_PATH_PROTOCOL *Node) {
+  return Node->Type == END_DEVICE_PATH_TYPE && Node->SubType == END_INSTANCE_DEVICE_PATH_SUBTYPE;
+}
 
 /* The node that follows Node by its header length; the header must be valid. */
 const EFI_DEVICE_PATH_PROTOCOL *NextNode(const EFI_DEVICE_PATH_PROTOCOL *Node);

@@ -291,9 +291,8 @@ extern "C" CHAR16 *NextParameter(CHAR16 **Cursor) {
   if (*Walk == 0) {
     return Parameter;
   }
-  // Nearly every character of a parameter is above ',': one test passes it.
-  while (*Walk > ',' || (*Walk != 0 && *Walk != ',')) {
-    Walk++;
+  // Nearly every character of a parameter is above ','.
+  for (Walk = SkipAbove<u','>(Walk); *Walk != 0 && *Walk != ','; Walk = SkipAbove<u','>(Walk + 1)) {
   }
   if (*Walk == ',') {
     *Walk++ = 0;

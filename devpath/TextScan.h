@@ -45,6 +45,20 @@ EFI_STATUS TextToIpv6(const CHAR16 *Text, UINT8 *Address);
 
 #ifdef __cplusplus
 }
+
+/* The first character from Walk that is at most Highest: four at a time
+   while none is, each read only when the one before it is not the
+   terminator. Scanners pass with one test the characters above their stops. */
+template <CHAR16 Highest, typename Character>
+inline Character *SkipAbove(Character *Walk) {
+  while (Walk[0] > Highest && Walk[1] > Highest && Walk[2] > Highest && Walk[3] > Highest) {
+    Walk += 4;
+  }
+  while (*Walk > Highest) {
+    Walk++;
+  }
+  return Walk;
+}
 #endif
 
 #endif

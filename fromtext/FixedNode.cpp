@@ -4,7 +4,7 @@
 #include "fromtext/ParameterText.h"
 #include "fromtext/Parsers.h"
 
-static VOID StoreLittleEndian(UINT8 *Field, UINT8 Width, UINT64 Value) {
+static inline VOID StoreLittleEndian(UINT8 *Field, UINT8 Width, UINT64 Value) {
   switch (Width) {
     case 1:
       *Field = (UINT8)Value;

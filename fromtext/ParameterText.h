@@ -37,13 +37,10 @@ static inline UINTN NumberOr(const CHAR16 *Text, UINTN Default) {
   return *Text == 0 ? Default : TextToUintn(Text);
 }
 
-/* Node fields need not be aligned, so the GUID is read into a local first;
+/* TextToGuid writes a node's unaligned field as it is, and only on success:
    text that is not in registry form leaves the field as it was (zero). */
 static inline VOID StoreGuid(UINT8 *Field, const CHAR16 *Text) {
-  EFI_GUID Guid;
-  if (TextToGuid(Text, &Guid) == EFI_SUCCESS) {
-    CopyBytes(Field, &Guid, sizeof Guid);
-  }
+  TextToGuid(Text, (EFI_GUID *)Field);
 }
 
 /* Text fields inside nodes are one byte per character: the low 8 bits. */

@@ -325,19 +325,6 @@ constexpr UINTN KnownSpans = 16;
 constexpr UINT64 TopStops = 1ull << 0 | 1ull << u'(' | 1ull << u')' | 1ull << u',' | 1ull << u'/';
 static_assert(u'(' < u')' && u')' < u',' && u',' < u'/' && u'/' < 64, "every stop has a bit");
 
-// The first character from Walk that is at most Highest: four at a time
-// while none is, each read only when the one before it is not the terminator.
-template <CHAR16 Highest>
-const CHAR16 *SkipAbove(const CHAR16 *Walk) {
-  while (Walk[0] > Highest && Walk[1] > Highest && Walk[2] > Highest && Walk[3] > Highest) {
-    Walk += 4;
-  }
-  while (*Walk > Highest) {
-    Walk++;
-  }
-  return Walk;
-}
-
 // The node from Start: up to its separator at depth 0 or the terminator, and
 // on the way the first '(' and the ')' that closes it, which tell its keyword.
 // Outside and inside parentheses are scanned by loops of their own.
