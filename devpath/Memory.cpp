@@ -3,23 +3,6 @@
 EFI_BOOT_SERVICES *gBootServices;
 UINTN gPoolFailures;
 
-extern "C" VOID *ZeroBytes(VOID *Buffer, UINTN Count) {
-  UINT8 *Byte = (UINT8 *)Buffer;
-  if (Count >= 8) {
-    // Whole words, the last one ending at the last byte and overlapping the
-    // one before it, rather than up to seven single bytes.
-    for (UINTN Word = 0; Word < Count / 8; Word++) {
-      WriteUnaligned64(Byte + 8 * Word, 0);
-    }
-    WriteUnaligned64(Byte + Count - 8, 0);
-    return Buffer;
-  }
-  for (UINTN Rest = 0; Rest < Count; Rest++) {
-    Byte[Rest] = 0;
-  }
-  return Buffer;
-}
-
 extern "C" VOID *CopyBytes(VOID *Destination, const VOID *Source, UINTN Count) {
   UINT8 *To = (UINT8 *)Destination;
   const UINT8 *From = (const UINT8 *)Source;

@@ -21,7 +21,6 @@ extern EFI_BOOT_SERVICES *gBootServices;
    compares this count before and after the call. */
 extern UINTN gPoolFailures;
 
-VOID *ZeroBytes(VOID *Buffer, UINTN Count);
 VOID *CopyBytes(VOID *Destination, const VOID *Source, UINTN Count);
 VOID *PoolAllocate(UINTN Count);
 VOID *PoolAllocateCopy(UINTN Count, const VOID *Source);
@@ -62,6 +61,24 @@ static inline VOID WriteUnaligned32(VOID *Address, UINT32 Value) {
 static inline VOID WriteUnaligned64(VOID *Address, UINT64 Value) {
   WriteUnaligned32(Address, (UINT32)Value);
   WriteUnaligned32((UINT8 *)Address + 4, (UINT32)(Value >> 32));
+}
+
+/* Inline: every node a parser makes is cleared first. Whole words, the last
+   one ending at the last byte and overlapping the one before it, rather than
+   up to seven single bytes. */
+static inline VOID *ZeroBytes(VOID *Buffer, UINTN Count) {
+  UINT8 *Byte = (UINT8 *)Buffer;
+  if (Count >= 8) {
+    for (UINTN Word = 0; Word < Count / 8; Word++) {
+      WriteUnaligned64(Byte + 8 * Word, 0);
+    }
+    WriteUnaligned64(Byte + Count - 8, 0);
+    return Buffer;
+  }
+  for (UINTN Rest = 0; Rest < Count; Rest++) {
+    Byte[Rest] = 0;
+  }
+  return Buffer;
 }
 
 /* The 64-bit value with its bytes in the other order, for fields stored most

@@ -192,7 +192,8 @@ extern "C" UINTN HexTextToUintn(const CHAR16 *Text) {
    digits or up to 20 decimal digits, read without the general reader's
    bounds tests and with an overflow test on a twentieth digit alone; FALSE
    for any other text, which the general reader reads to the same value. */
-static BOOLEAN ReadPlainNumber(const CHAR16 *Text, UINT64 *Value) {
+static inline __attribute__((always_inline)) BOOLEAN ReadPlainNumber(const CHAR16 *Text,
+                                                                     UINT64 *Value) {
   UINT64 Result = 0;
   UINTN Index = 0;
   if (Text[0] == '0' && IsHexPrefix(Text[1])) {
