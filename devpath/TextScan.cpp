@@ -451,87 +451,102 @@ static const UINTN Ipv6Groups = 8;
 static const UINTN Ipv6GroupWidth = 4;
 static const UINTN Nowhere = ~(UINTN)0;
 
-/* One group of an IPv6 text at the scanner, which stands on a hex digit:
-   zeros, an x after them, then hex digits, at most Ipv6GroupWidth characters
-   in all (leading zeros and a 0x count toward the width). */
-static inline BOOLEAN ReadGroup(Scanner &Scan, UINTN *Value) {
-  UINTN Start = Scan.Index;
-  UINTN End = Start + Ipv6GroupWidth + 1; /* one character more tells a group too wide */
+/* One group of an IPv6 text at Text[*Index], a hex digit: zeros, an x after
+   them, then hex digits, at most Ipv6GroupWidth characters in all (leading
+   zeros and a 0x count toward the width). Each character is read only when
+   the one before it belongs to the group, so the terminator is never passed. */
+static inline BOOLEAN ReadGroup(const CHAR16 *Text, UINTN *Index, UINTN *Value) {
+  const CHAR16 *At = Text + *Index;
+  UINTN Width = 0;
   UINTN Group = 0;
   BOOLEAN Prefixed = FALSE;
-  /* Leading zeros are digits of value 0, so the group is still 0 where an x may follow them. */
-  for (; Scan.Index < End; Scan.Index++) {
-    CHAR16 Character = Peek(Scan);
+  /* Leading zeros are digits of value 0, so the group is still 0 where an x may follow them.
+     One character more than the width tells a group too wide. */
+  for (; Width <= Ipv6GroupWidth; Width++) {
+    CHAR16 Character = At[Width];
     UINTN Digit = HexValue(Character);
     if (Digit != NotHex) {
       Group = Group << 4 | Digit;
-    } else if (!IsHexPrefix(Character) || Prefixed || Group != 0 || Scan.Index == Start) {
+    } else if (!IsHexPrefix(Character) || Prefixed || Group != 0 || Width == 0) {
       break;
     } else {
       Prefixed = TRUE;
     }
   }
+  *Index += Width;
   *Value = Group;
-  return Scan.Index - Start <= Ipv6GroupWidth;
+  return Width <= Ipv6GroupWidth;
 }
 
 extern "C" EFI_STATUS TextToIpv6(const CHAR16 *Text, UINT8 *Address) {
   if (Text == nullptr || Address == nullptr) {
     return EFI_INVALID_PARAMETER;
   }
-  /* Each number reader refuses the text from its own start on when that runs
-     past the limit; the first one sees the longest such text, so the limit
-     counts from where it starts (at most the fourth character). */
-  Scanner Scan = {Text, 0, ReadLimit};
+  /* The groups and their separators take at most 8 * (Ipv6GroupWidth + 2)
+     characters, far inside the limit, so they are read without its test.
+     Each number reader refuses the text from its own start on when that
+     runs past the limit; the first one sees the longest such text, so the
+     limit counts from where it starts (at most the fourth character). */
+  static_assert(Ipv6Groups * (Ipv6GroupWidth + 2) + 2 < ReadLimit, "groups inside the limit");
+  UINTN Index = 0;
   UINTN FirstReader = Nowhere;
   UINT16 Groups[Ipv6Groups];
   UINTN Count = 0;
   UINTN DoubleColon = Nowhere;
   BOOLEAN Prefix = FALSE;
   for (;;) {
-    CHAR16 Character = Peek(Scan);
+    CHAR16 Character = Text[Index];
     if (HexValue(Character) == NotHex) {
-      if (Character != ':' || Prefix || DoubleColon != Nowhere || Count >= Ipv6Groups) {
+      if (Character != ':' || DoubleColon != Nowhere || Count >= Ipv6Groups) {
         return EFI_UNSUPPORTED;
       }
-      Scan.Index++;
+      Index++;
       DoubleColon = Count;
       /* After a group its separator already took the first ':' of the pair. */
       if (Count == 0) {
-        if (Peek(Scan) != ':') {
+        if (Text[Index] != ':') {
           return EFI_UNSUPPORTED;
         }
-        Scan.Index++;
+        Index++;
       }
-      Character = Peek(Scan);
+      Character = Text[Index];
     }
     if (HexValue(Character) != NotHex) {
       if (FirstReader == Nowhere) {
-        FirstReader = Scan.Index;
-        Scan.Limit = Scan.Index + ReadLimit;
-      }
-      if (Prefix) {
-        UINTN PrefixLength; /* checked, not kept */
-        if (!ReadAddressNumber(Scan, 128, &PrefixLength)) {
-          return EFI_UNSUPPORTED;
-        }
-        break;
+        FirstReader = Index;
       }
       UINTN Group;
-      if (!ReadGroup(Scan, &Group) || Count >= Ipv6Groups) {
+      if (!ReadGroup(Text, &Index, &Group) || Count >= Ipv6Groups) {
         return EFI_UNSUPPORTED;
       }
       Groups[Count++] = (UINT16)Group;
-      Character = Peek(Scan);
+      Character = Text[Index];
     } else if (Character != '/') {
       break;
     }
     if (Character == '/') {
       Prefix = TRUE;
-    } else if (Character != ':' || Count == Ipv6Groups) {
+      Index++;
       break;
     }
-    Scan.Index++;
+    if (Character != ':' || Count == Ipv6Groups) {
+      break;
+    }
+    Index++;
+  }
+  Scanner Scan = {Text, Index, (FirstReader == Nowhere ? Index : FirstReader) + ReadLimit};
+  if (Prefix) {
+    /* A prefix length, checked, not kept; its leading zeros may run on. */
+    if (HexValue(Peek(Scan)) == NotHex) {
+      return EFI_UNSUPPORTED;
+    }
+    if (FirstReader == Nowhere) {
+      FirstReader = Scan.Index;
+    }
+    UINTN PrefixLength;
+    if (!ReadAddressNumber(Scan, 128, &PrefixLength)) {
+      return EFI_UNSUPPORTED;
+    }
   }
   /* A double colon stands for at least one zero group, and only one is allowed. */
   if ((Count == Ipv6Groups) != (DoubleColon == Nowhere)) {
@@ -542,12 +557,12 @@ extern "C" EFI_STATUS TextToIpv6(const CHAR16 *Text, UINT8 *Address) {
   }
   /* The groups after the double colon move to the end; the gap is its zeros. */
   UINTN Gap = Ipv6Groups - Count;
-  for (UINTN Index = 0; Index < Ipv6Groups; Index++) {
-    UINT16 Group = Index < DoubleColon         ? Groups[Index]
-                   : Index < DoubleColon + Gap ? (UINT16)0
-                                               : Groups[Index - Gap];
-    Address[2 * Index] = (UINT8)(Group >> 8);
-    Address[2 * Index + 1] = (UINT8)Group;
+  for (UINTN Slot = 0; Slot < Ipv6Groups; Slot++) {
+    UINT16 Group = Slot < DoubleColon         ? Groups[Slot]
+                   : Slot < DoubleColon + Gap ? (UINT16)0
+                                              : Groups[Slot - Gap];
+    Address[2 * Slot] = (UINT8)(Group >> 8);
+    Address[2 * Slot + 1] = (UINT8)Group;
   }
   return EFI_SUCCESS;
 }
