@@ -1,5 +1,7 @@
 #include "tools/devpath/Hex.h"
 
+#include <cstring>
+
 namespace devpath_tool {
 namespace {
 
@@ -19,6 +21,21 @@ constexpr DigitTable MakeDigitTable() {
   return Table;
 }
 constexpr DigitTable Digits = MakeDigitTable();
+
+// Each byte value's two digits, upper case: one load per byte printed.
+struct PairTable {
+  char Digits[256][2];
+};
+constexpr PairTable MakePairTable() {
+  constexpr char Digits[] = "0123456789ABCDEF";
+  PairTable Table = {};
+  for (int Byte = 0; Byte < 256; Byte++) {
+    Table.Digits[Byte][0] = Digits[Byte >> 4];
+    Table.Digits[Byte][1] = Digits[Byte & 15];
+  }
+  return Table;
+}
+constexpr PairTable DigitPairs = MakePairTable();
 
 int DigitValue(char Character) {
   return Digits.Values[static_cast<unsigned char>(Character)];
@@ -65,14 +82,12 @@ bool ParseHex(std::string_view Text, std::vector<std::uint8_t> &Bytes, std::stri
 }
 
 std::string HexText(const std::uint8_t *Bytes, std::size_t Size) {
-  static const char Digits[] = "0123456789ABCDEF";
   std::string Text;
   Text.reserve(2 * Size + 1);  // and a line end, which a caller may add
   Text.resize(2 * Size);
   char *Out = Text.data();
-  for (std::size_t Index = 0; Index < Size; Index++) {
-    *Out++ = Digits[Bytes[Index] >> 4];
-    *Out++ = Digits[Bytes[Index] & 15];
+  for (std::size_t Index = 0; Index < Size; Index++, Out += 2) {
+    std::memcpy(Out, DigitPairs.Digits[Bytes[Index]], 2);
   }
   return Text;
 }
