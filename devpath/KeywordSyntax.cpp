@@ -415,7 +415,7 @@ constexpr bool RulesAreSound(const KeywordSyntax &Row) {
   if (Row.Repeats && (Row.RuleCount != 1 || Row.Rules[0].Related != 0)) {
     return false;
   }
-  if (!Row.Repeats && Row.MostParameters != Row.RuleCount) {
+  if (Row.RuleCount > KEYWORD_MOST_RULES || (!Row.Repeats && Row.MostParameters != Row.RuleCount)) {
     return false;
   }
   for (UINTN Index = 0; Index < Row.RuleCount; Index++) {

@@ -67,10 +67,13 @@ typedef struct {
   const WordChoice *Words;
 } ParameterRule;
 
+/* The most rules a keyword that does not repeat has (SAS). */
+#define KEYWORD_MOST_RULES 8
+
 typedef struct {
   const CHAR16 *Keyword;
   const ParameterRule *Rules;
-  UINT8 RuleCount;
+  UINT8 RuleCount; /* at most KEYWORD_MOST_RULES */
   /* A keyword whose one rule repeats takes a list of Least to Most parameters. */
   BOOLEAN Repeats;
   UINT16 LeastParameters;

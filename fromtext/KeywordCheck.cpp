@@ -8,8 +8,7 @@ struct Span {
   UINTN Length;
 };
 
-// The most rules a keyword that does not repeat has (SAS).
-constexpr UINTN MostRules = 8;
+constexpr UINTN MostRules = KEYWORD_MOST_RULES;
 
 constexpr UINT64 AllOnes = ~(UINT64)0;
 constexpr UINT64 Decimal = 10;
@@ -80,13 +79,17 @@ Reading ReadDigits(const CHAR16 *Text, UINTN Length, UINT64 Base, UINT64 *Value)
     return Reading::NotDigits;
   }
   BOOLEAN Overflow = FALSE;
+  // A value past Most, or at it with a digit past Last, would pass all ones;
+  // both are constants of the base, so no digit divides.
+  UINT64 Most = Base == Decimal ? AllOnes / Decimal : AllOnes / Hexadecimal;
+  UINT64 Last = Base == Decimal ? AllOnes % Decimal : AllOnes % Hexadecimal;
   for (UINTN Index = 0; Index < Length; Index++) {
     CHAR16 Character = Text[Index];
     if (Base == Decimal ? !IsDigit(Character) : !IsHexDigit(Character)) {
       return Reading::NotDigits;
     }
     UINT64 Digit = DigitValue(Character);
-    if (Overflow || *Value > (AllOnes - Digit) / Base) {
+    if (Overflow || *Value > Most || (*Value == Most && Digit > Last)) {
       Overflow = TRUE;
       *Value = AllOnes;
     } else {
@@ -511,6 +514,12 @@ struct Splitter {
 
   Span Take() {
     UINTN Start = Next;
+    // Nearly every character of a parameter is above ',': four at a time
+    // while all four lie inside the text.
+    while (Next + 4 <= Length && Text[Next] > u',' && Text[Next + 1] > u',' &&
+           Text[Next + 2] > u',' && Text[Next + 3] > u',') {
+      Next += 4;
+    }
     while (Next < Length && Text[Next] != u',') {
       Next++;
     }
@@ -580,8 +589,9 @@ extern "C" BOOLEAN CheckParameters(const KeywordSyntax *Syntax, const CHAR16 *Te
     return TRUE;
   }
 
-  // Parameters the text does not reach are empty.
-  Span Spans[MostRules] = {};
+  // Parameters the text does not reach are empty. Rules name only rules of
+  // their own keyword, so no span past the rules is read, nor cleared.
+  Span Spans[MostRules];
   for (UINTN Index = 0; Index < Syntax->RuleCount && Index < MostRules; Index++) {
     Spans[Index] = Index < Given ? Parameters.Take() : Span{Text + Length, 0};
   }
