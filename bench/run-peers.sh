@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Ours side by side with the peers, pinned to one core: builds the release
-# preset, runs bench_peers (its table gives ours ÷ peer from the medians of
-# interleaved repetitions), then times the devpath tool on 100,000 lines.
+# preset, times the devpath tool on 100,000 lines, then runs bench_peers (its
+# table gives ours ÷ peer from the medians of interleaved repetitions). The
+# tool's wall times come first: a virtual machine's core may be slowed after
+# a minute of full load, which the interleaved ratios withstand and they do not.
 # Usage: bench/run-peers.sh [bench_peers flags, e.g. --benchmark_filter=engine]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +17,6 @@ if command -v taskset >/dev/null; then
 else
   echo "taskset not found: the run is not pinned to one core"
 fi
-"${pin[@]}" build/release/bench/bench_peers "$@"
 
 # The tools: one path per line through stdin, median of five runs.
 tool=build/release/tools/devpath
@@ -43,6 +44,9 @@ median_ns() {  # command... < input: the median wall time of five runs
 }
 from=$(median_ns "$scratch/texts" "$tool" from-text -)
 to=$(median_ns "$scratch/hex" "$tool" to-text -)
+
+"${pin[@]}" build/release/bench/bench_peers "$@"
+
 echo
 echo "The devpath tool, $lines lines through stdin (median wall time of five runs):"
 echo
