@@ -386,6 +386,10 @@ extern "C" EFI_STATUS TextToGuid(const CHAR16 *Text, EFI_GUID *Guid) {
   return EFI_SUCCESS;
 }
 
+static const UINTN Ipv4PartLimit = 255;
+static const UINTN Ipv4PrefixLimit = 32;
+static const UINTN Ipv6PrefixLimit = 128;
+
 /* Reads one decimal number of an address text at the scanner. The number
    must start right there with a digit and must not exceed Maximum; zeros may
    lead. Digits are read until the value passes Maximum, which no more digits
@@ -397,7 +401,23 @@ static inline BOOLEAN ReadAddressNumber(Scanner &Scan, UINTN Maximum, UINTN *Val
   while (Peek(Scan) == '0') {
     Scan.Index++;
   }
+  /* Four digits pass any Maximum below 1000, so at most five characters are
+     read: inside the limit, as nearly always, without its test. */
+  static_assert(Ipv4PartLimit < 1000 && Ipv6PrefixLimit < 1000, "four digits pass the maximum");
   UINTN Number = 0;
+  if (Scan.Limit - Scan.Index > 4) {
+    const CHAR16 *At = Scan.Text + Scan.Index;
+    UINTN Read = 0;
+    for (UINTN Digit; (Digit = (UINT16)(At[Read] - '0')) <= 9; Read++) {
+      Number = Number * 10 + Digit;
+      if (Number > Maximum) {
+        return FALSE;
+      }
+    }
+    Scan.Index += Read;
+    *Value = Number;
+    return TRUE;
+  }
   for (UINTN Digit; (Digit = (UINT16)(Peek(Scan) - '0')) <= 9; Scan.Index++) {
     Number = Number * 10 + Digit;
     if (Number > Maximum) {
@@ -422,7 +442,7 @@ extern "C" EFI_STATUS TextToIpv4(const CHAR16 *Text, UINT8 *Address) {
       Scan.Index++;
     }
     UINTN Value;
-    if (!ReadAddressNumber(Scan, 255, &Value)) {
+    if (!ReadAddressNumber(Scan, Ipv4PartLimit, &Value)) {
       return EFI_UNSUPPORTED;
     }
     Bytes[Index] = (UINT8)Value;
@@ -434,7 +454,7 @@ extern "C" EFI_STATUS TextToIpv4(const CHAR16 *Text, UINT8 *Address) {
       break;
     }
     UINTN PrefixLength;
-    if (!ReadAddressNumber(Scan, 32, &PrefixLength)) {
+    if (!ReadAddressNumber(Scan, Ipv4PrefixLimit, &PrefixLength)) {
       return EFI_UNSUPPORTED;
     }
   }
@@ -443,7 +463,9 @@ extern "C" EFI_STATUS TextToIpv4(const CHAR16 *Text, UINT8 *Address) {
   if (RunsPastLimit(Scan, 0)) {
     return EFI_UNSUPPORTED;
   }
-  CopyBytes(Address, Bytes, sizeof(Bytes));
+  for (UINTN Index = 0; Index < sizeof(Bytes); Index++) {
+    Address[Index] = Bytes[Index];
+  }
   return EFI_SUCCESS;
 }
 
@@ -544,7 +566,7 @@ extern "C" EFI_STATUS TextToIpv6(const CHAR16 *Text, UINT8 *Address) {
       FirstReader = Scan.Index;
     }
     UINTN PrefixLength;
-    if (!ReadAddressNumber(Scan, 128, &PrefixLength)) {
+    if (!ReadAddressNumber(Scan, Ipv6PrefixLimit, &PrefixLength)) {
       return EFI_UNSUPPORTED;
     }
   }
