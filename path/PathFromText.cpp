@@ -152,6 +152,8 @@ VOID StartReading(Reading *Read, PathReadMode Mode, CHAR16 *Local, UINTN Capacit
   Read->ScratchCapacity = Capacity;
   Read->ScratchFromPool = FALSE;
   Read->EfivarSpellings = 0;
+  // A failed check fills all of it; set for the static analyzer, which cannot see that.
+  Read->Check.Parameter = 0;
 }
 
 VOID EndReading(Reading *Read) {
