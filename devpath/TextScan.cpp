@@ -146,6 +146,12 @@ extern "C" UINTN TextLength(const CHAR16 *Text, UINTN MaxCount) {
   if (Text == nullptr) {
     return 0;
   }
+  // Four at a time while all four lie inside the bound; each is read only
+  // when the one before it is not the terminator.
+  while (MaxCount - Count >= 4 && Text[Count] != 0 && Text[Count + 1] != 0 &&
+         Text[Count + 2] != 0 && Text[Count + 3] != 0) {
+    Count += 4;
+  }
   while (Count < MaxCount && Text[Count] != 0) {
     Count++;
   }

@@ -1,6 +1,7 @@
 // The text scanners: lengths, number readers, the parameter splitter, and the
 // byte string, GUID and IP address readers. Every input lives in a heap block
 // of exactly its own size, so a read past its end is caught by the sanitizers.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -72,6 +73,15 @@ TEST_F(TextScanTest, TextLengthCountsUpToTheTerminatorOrTheMaximum) {
   EXPECT_EQ(TextLength(Unterminated.data(), 5), 5u);
   auto Huge = Long(u"", u'a', kMax + 1, false);
   EXPECT_EQ(TextLength(Huge.data(), kMax + 1), kMax + 1);
+  // Lengths and bounds on either side of the four characters read at a time.
+  for (std::size_t Length = 0; Length < 10; Length++) {
+    auto Terminated = Long(u"", u'a', Length, true);
+    auto Bounded = Long(u"", u'a', Length, false);
+    for (std::size_t Bound = 0; Bound < 12; Bound++) {
+      EXPECT_EQ(TextLength(Terminated.data(), Bound), std::min(Length, Bound)) << Length;
+    }
+    EXPECT_EQ(TextLength(Bounded.data(), Length), Length);
+  }
 }
 
 TEST_F(TextScanTest, AsciiTextLengthStopsOnePastTheLongestText) {
