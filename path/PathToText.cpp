@@ -145,6 +145,12 @@ EFI_STATUS WalkPath(const VOID *Path, UINTN Size, BOOLEAN DisplayOnly, BOOLEAN A
     // data of its own is the text's last node, in the generic form.
     BOOLEAN EndsPath = IsEndEntireNode(Node);
     if (EndsPath && (Mode != PathTextLossless || NodeLength(Node) == sizeof(*Node))) {
+      // The standard text's end reads back as an end without that data.
+      if (ReadsBack != nullptr && NodeLength(Node) > sizeof(*Node) && !Loss->Found) {
+        Loss->Found = TRUE;
+        Loss->Node = Number;
+        Loss->Offset = Offset;
+      }
       break;
     }
     if (!KeepText) {

@@ -52,7 +52,8 @@ EFI_STATUS AppendNodeText(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *No
    starts an empty instance, prints as "Path(0x7F,0x1...)" between '/'s,
    and an end-of-entire-path node with data as "Path(0x7F,0xFF,...)" after
    the last one; the reader takes each as that node. When Loss is not null (standard mode
-   only) it names the first node that would not read back. On success *Text
+   only) it names the first node that would not read back, the end-of-
+   entire-path node with data among them: the text's end leaves it out. On success *Text
    is a terminated pool block the caller frees. EFI_INVALID_PARAMETER names
    the first bad header in *Error (nothing is returned); EFI_OUT_OF_RESOURCES
    when the text cannot grow or a read-back finds no memory. */

@@ -507,6 +507,9 @@ TEST_F(PathTextTest, StandardTextNamesTheFirstNodeThatDoesNotReadBack) {
       {Pci + Pci + Pci + Ipv4 + Ipv4 + EndEntire, TRUE, 4, 18},
       {Pci + "7F 01 04 00 " + EndEntire, TRUE, 2, 6},
       {Pci + "7F 01 04 00 " + Pci + "7F 01 05 00 00 " + Pci, TRUE, 4, 16},
+      // The text's end stands for the end of the path, which holds data here.
+      {Pci + "7F FF 06 00 AB CD", TRUE, 2, 6},
+      {Pci + Ipv4 + "7F FF 06 00 AB CD", TRUE, 2, 6},
   };
   for (const Case &C : Cases) {
     std::vector<std::uint8_t> Bytes = BytesOf(C.Hex);

@@ -74,13 +74,15 @@ notes=(
   "PCI node longer than its fields|01010700021FAA|Pci(0x1F,0x2)|(PCI): its text leaves out the 1 bytes after its fields"
   "end of instance with data|0101060000007F01060001000101060000017FFF0400|Pci(0x0,0x0),Pci(0x1,0x0)|node 2 at byte 0x6 (end of instance): its ',' leaves out the 2 bytes of data it holds"
   "empty last instance|0101060000007F0104007FFF0400|Pci(0x0,0x0),|(end of instance): a ',' cannot show an empty instance"
+  "end of path with data|01010600021F7FFF0600ABCD|Pci(0x1F,0x2)|node 2 at byte 0x6 (end of path): the text's end leaves out the 2 bytes of data it holds|01010600021F7FFF0600ABCD"
 )
+# A fifth field is what the lossless text reads back as, when not the bytes with their end node.
 for row in "${notes[@]}"; do
-  IFS='|' read -r label hex text note <<<"$row"
+  IFS='|' read -r label hex text note want <<<"$row"
   check "note: $label" 0 "$text" "$note" to-text "$hex"
   check "no note with --lossless: $label" 0 "~" "" to-text --lossless "$hex"
   back=$("$devpath" from-text "$(cat "$work/stdout")")
-  [[ $back == "${hex%7FFF0400}7FFF0400" ]] || fail "--lossless: $label reads back as $back"
+  [[ $back == "${want:-${hex%7FFF0400}7FFF0400}" ]] || fail "--lossless: $label reads back as $back"
 done
 stdin 030E1300000000000000000000000000080101 01010600001F 04040A0061002F006200
 check "stdin notes name their line" 0 "$(printf '%s\n' 'Uart(DEFAULT,8,N,1)' 'Pci(0x1F,0x0)' 'a/b')" \

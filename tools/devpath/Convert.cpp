@@ -68,6 +68,10 @@ std::string WhatIsLost(const EFI_DEVICE_PATH_PROTOCOL *Node, TextFlags Flags) {
                                  " bytes of data it holds"
                            : "a ',' cannot show an empty instance";
   }
+  if (IsEndEntireNode(Node)) {
+    return "the text's end leaves out the " + std::to_string(Length - Header) +
+           " bytes of data it holds";
+  }
   std::vector<std::uint8_t> Back;
   std::string Problem;
   if (!NodeTextReadsAs(Node, Flags, Back, Problem)) {
