@@ -120,6 +120,18 @@ std::string Utf8OfUcs2(std::u16string_view Ucs2) {
   std::string Out(3 * Ucs2.size() + 1, '\0');
   char *Next = Out.data();
   for (std::size_t At = 0; At < Ucs2.size(); At++) {
+    // Four ASCII units at a time, as nearly every path's text is.
+    while (Ucs2.size() - At >= 4 &&
+           (Ucs2[At] | Ucs2[At + 1] | Ucs2[At + 2] | Ucs2[At + 3]) < 0x80) {
+      for (std::size_t Unit = 0; Unit < 4; Unit++) {
+        Next[Unit] = static_cast<char>(Ucs2[At + Unit]);
+      }
+      Next += 4;
+      At += 4;
+    }
+    if (At == Ucs2.size()) {
+      break;
+    }
     char32_t Code = Ucs2[At];
     if (Code < 0x80) {
       *Next++ = static_cast<char>(Code);

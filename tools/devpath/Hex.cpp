@@ -60,6 +60,16 @@ bool ParseHex(std::string_view Text, std::vector<std::uint8_t> &Bytes, std::stri
   Bytes.resize(Text.size() / 2);
   std::uint8_t *Out = Bytes.data();
   for (std::size_t Index = 0; Index < Text.size(); Index++) {
+    // Pairs of digits with one test, as nearly all of a path's text is.
+    while (Index + 1 < Text.size() &&
+           (DigitValue(Text[Index]) | DigitValue(Text[Index + 1])) >= 0) {
+      *Out++ =
+          static_cast<std::uint8_t>(DigitValue(Text[Index]) << 4 | DigitValue(Text[Index + 1]));
+      Index += 2;
+    }
+    if (Index == Text.size()) {
+      break;
+    }
     if (IsBlank(Text[Index])) {
       continue;
     }
