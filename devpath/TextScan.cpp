@@ -407,11 +407,11 @@ static inline BOOLEAN ReadAddressNumber(Scanner &Scan, UINTN Maximum, UINTN *Val
   while (Peek(Scan) == '0') {
     Scan.Index++;
   }
-  /* Four digits pass any Maximum below 1000, so at most five characters are
+  /* Four digits pass any Maximum below 1000, so at most four characters are
      read: inside the limit, as nearly always, without its test. */
   static_assert(Ipv4PartLimit < 1000 && Ipv6PrefixLimit < 1000, "four digits pass the maximum");
   UINTN Number = 0;
-  if (Scan.Limit - Scan.Index > 4) {
+  if (Scan.Limit - Scan.Index >= 4) {
     const CHAR16 *At = Scan.Text + Scan.Index;
     UINTN Read = 0;
     for (UINTN Digit; (Digit = (UINT16)(At[Read] - '0')) <= 9; Read++) {
