@@ -435,7 +435,7 @@ TEST_F(PathTextTest, LosslessTextsKeepEveryEnd) {
     std::string Hex;
     std::string Standard;
     std::string Lossless;
-    std::string Back = "";  // the bytes the lossless text reads to when not the path's with an end
+    std::string Back;  // the bytes the lossless text reads to when not the path's with an end
   } Cases[] = {
       {"two instances", Pci0 + End + Pci1 + EndEntire, "Pci(0x0,0x0),Pci(0x1,0x0)",
        "Pci(0x0,0x0),Pci(0x1,0x0)"},
