@@ -116,7 +116,7 @@ TEST_F(MessagingNetFormatterTest, MacShowsSixOrThirtyTwoBytes) {
   ExpectTexts({
       {"type 0", Mac(0), FALSE, "MAC(A00102030405,0x0)"},
       {"type 1", Mac(1), FALSE, "MAC(A00102030405,0x1)"},
-      {"type 6", Mac(6), FALSE, ("MAC(" + All + ",0x6)").c_str()},
+      {"type 6", Mac(6), FALSE, ("MAC(" + All + ",0x6)")},
   });
 }
 
@@ -147,19 +147,16 @@ TEST_F(MessagingNetFormatterTest, Ipv6FormsOriginsAndFullAddresses) {
   Short[2] = 43;
   ExpectTexts({
       {"60 bytes, static", Ipv6(6, 0), FALSE,
-       ("IPv6(" + Remote + ",TCP,Static," + Local + ",0x40," + Remote + ")").c_str()},
+       ("IPv6(" + Remote + ",TCP,Static," + Local + ",0x40," + Remote + ")")},
       {"stateless", Ipv6(17, 1), FALSE,
-       ("IPv6(" + Remote + ",UDP,StatelessAutoConfigure," + Local + ",0x40," + Remote + ")")
-           .c_str()},
+       ("IPv6(" + Remote + ",UDP,StatelessAutoConfigure," + Local + ",0x40," + Remote + ")")},
       {"origin 2", Ipv6(0x29, 2), FALSE,
-       ("IPv6(" + Remote + ",0x29,StatefulAutoConfigure," + Local + ",0x40," + Remote + ")")
-           .c_str()},
+       ("IPv6(" + Remote + ",0x29,StatefulAutoConfigure," + Local + ",0x40," + Remote + ")")},
       {"origin 0xFF", Ipv6(6, 0xFF), FALSE,
-       ("IPv6(" + Remote + ",TCP,StatefulAutoConfigure," + Local + ",0x40," + Remote + ")")
-           .c_str()},
+       ("IPv6(" + Remote + ",TCP,StatefulAutoConfigure," + Local + ",0x40," + Remote + ")")},
       {"43 bytes: no prefix or gateway", Short, FALSE,
-       ("IPv6(" + Remote + ",TCP,Static," + Local + ")").c_str()},
-      {"display", Ipv6(6, 0), TRUE, ("IPv6(" + Remote + ")").c_str()},
+       ("IPv6(" + Remote + ",TCP,Static," + Local + ")")},
+      {"display", Ipv6(6, 0), TRUE, ("IPv6(" + Remote + ")")},
   });
 }
 
@@ -197,7 +194,7 @@ TEST_F(MessagingNetFormatterTest, VlanDnsUriAndWireless) {
       {"Bluetooth", Msg(0x1B, "0123456789AB"), FALSE, "Bluetooth(0123456789AB)"},
       {"Bluetooth LE", Msg(0x1E, "0123456789AB01"), FALSE, "BluetoothLE(0123456789AB,0x01)"},
       {"SSID", Msg(0x1C, AsciiHex("home") + std::string(56, '0')), FALSE, "Wi-Fi(home)"},
-      {"SSID of 32 bytes", Msg(0x1C, AsciiHex(Ssid32)), FALSE, ("Wi-Fi(" + Ssid32 + ")").c_str()},
+      {"SSID of 32 bytes", Msg(0x1C, AsciiHex(Ssid32)), FALSE, ("Wi-Fi(" + Ssid32 + ")")},
   });
 }
 

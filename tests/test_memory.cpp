@@ -34,7 +34,9 @@ TEST_F(MemoryTest, NewNodeReturnsNullWhenThePoolIsExhausted) {
 
 TEST_F(MemoryTest, ReallocateKeepsThePrefixZeroFillsTheRestAndFreesTheOld) {
   auto *Ten = static_cast<UINT8 *>(PoolAllocate(10));
-  std::memcpy(Ten, "0123456789", 10);
+  for (int Index = 0; Index < 10; Index++) {
+    Ten[Index] = static_cast<UINT8>('0' + Index);
+  }
   auto *Four = static_cast<UINT8 *>(PoolReallocate(10, 4, Ten));
   ASSERT_NE(Four, nullptr);
   EXPECT_EQ(std::memcmp(Four, "0123", 4), 0);

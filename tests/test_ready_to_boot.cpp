@@ -39,6 +39,7 @@ EFI_STATUS EFIAPI CatchPatch(PLATFORM_TABLE_PROTOCOL *This, const EFI_GUID *Tabl
 // The call's name: the log line up to its '('.
 std::vector<std::string> CallNames(const std::vector<std::string> &Calls) {
   std::vector<std::string> Names;
+  Names.reserve(Calls.size());
   for (const std::string &Line : Calls) {
     Names.push_back(Line.substr(0, Line.find('(')));
   }
@@ -142,7 +143,9 @@ TEST_F(ReadyToBootTest, NotificationCallsInOrderAndPatchesTheDefaultTable) {
   Boot();
   std::vector<std::string> Calls = Firmware.Calls();
   std::erase_if(Calls, [](const std::string &Line) { return Line.starts_with("PatchAmlName"); });
+  // Long call lines are split into adjacent literals on purpose.
   const std::vector<std::string> Expected = {
+      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
       "CreateEventEx(type=0x200, tpl=8, notify=set, context=null, "
       "group=7CE88FB3-4BD7-4679-87A8-A8D8DEE50D2B ready-to-boot group) -> EFI_SUCCESS",
       "LocateProtocol(3724CF01-00C2-9762-11B3-0EA8AA897200 platform table protocol) -> "
