@@ -20,7 +20,7 @@
 #define PrintToText SpeedFormPrintToText
 #define PrintToBuffer SpeedFormPrintToBuffer
 #define FillCharacters SpeedFormFillCharacters
-#include "print/FormatEngine.cpp"
+#include "print/FormatEngine.cpp"  // NOLINT(bugprone-suspicious-include): its speed form, renamed
 #undef FormatEngine
 #undef PrintToText
 #undef PrintToBuffer
@@ -84,6 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
 
   bool Pointers = false;
   for (std::size_t Index = 0; Index < Characters * FormatSize; Index++) {
+    // The five letters alone: a format's NUL must not count as one.
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
     Pointers = Pointers || std::memchr("sSagt", Format[Index], 5) != nullptr;
   }
   std::vector<std::vector<UINT8>> Blocks(SlotCount, std::vector<UINT8>(BlockBytes, 0));
