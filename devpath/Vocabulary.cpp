@@ -1,5 +1,7 @@
 #include "devpath/Vocabulary.h"
 
+#include "devpath/TextScan.h"
+
 const CHAR16 HardwarePathKeyword[] = u"HardwarePath";
 const CHAR16 AcpiPathKeyword[] = u"AcpiPath";
 const CHAR16 MsgKeyword[] = u"Msg";
@@ -29,4 +31,28 @@ const EFI_GUID DebugPortGuid = {
 
 extern "C" BOOLEAN GuidEqual(const EFI_GUID *Left, const EFI_GUID *Right) {
   return SameBytes(Left, Right, sizeof(EFI_GUID));
+}
+
+extern "C" VOID EisaIdToText(UINT32 Id, CHAR16 *Text) {
+  for (int Position = 0; Position < 3; Position++) {
+    Text[Position] = EisaLetter(Id, Position);
+  }
+  UINT32 Product = EisaProduct(Id);
+  for (int Digit = 0; Digit < 4; Digit++) {
+    Text[3 + Digit] = (CHAR16)u"0123456789ABCDEF"[(Product >> (12 - 4 * Digit)) & 0xF];
+  }
+  Text[EISA_ID_TEXT_SIZE - 1] = 0;
+}
+
+extern "C" UINT32 TextToEisaId(const CHAR16 *Text) {
+  UINTN Length = TextLength(Text, MaxTextLength + 1);
+  if (Length < 3 || Length > MaxTextLength) {
+    return 0;
+  }
+  if (Text[0] == u'0' && (Text[1] == u'x' || Text[1] == u'X')) {
+    return (UINT32)HexTextToUintn(Text);
+  }
+  UINT64 Product = 0;
+  HexTextToUint64(Text + 3, nullptr, &Product);
+  return EisaLetters(Text[0], Text[1], Text[2]) | (UINT32)(UINT16)Product << 16;
 }

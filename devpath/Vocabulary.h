@@ -40,6 +40,16 @@ extern const EFI_GUID DebugPortGuid;       /* EBA4E8D2-3858-41EC-A281-2647BA9660
 /* Byte-wise GUID equality. */
 BOOLEAN GuidEqual(const EFI_GUID *Left, const EFI_GUID *Right);
 
+/* Compressed EISA ids (the letters' packing is below): the text of one,
+   three letters and the product in four upper-case hexadecimal digits and a
+   terminator, into Text of EISA_ID_TEXT_SIZE characters; and the id a
+   parameter names as the parsers read it, three letters (their low 5 bits)
+   and a hexadecimal product, or 0x and the whole 32-bit value. A text too
+   short for three letters, or too long for the number readers, gives 0. */
+#define EISA_ID_TEXT_SIZE 8
+VOID EisaIdToText(UINT32 Id, CHAR16 *Text);
+UINT32 TextToEisaId(const CHAR16 *Text);
+
 #ifdef __cplusplus
 }
 

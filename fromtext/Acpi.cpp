@@ -74,22 +74,6 @@ UINTN CountAddresses(const CHAR16 *Text) {
 
 }  // namespace
 
-/* Text too short for three letters, or too long for the number readers, gives 0.
-   An id written as 0x and hexadecimal digits is its 32-bit value: the form the
-   formatters print for an id that is not a PNP one, and efivar too. */
-extern "C" UINT32 TextToEisaId(const CHAR16 *Text) {
-  UINTN Length = TextLength(Text, MaxTextLength + 1);
-  if (Length < 3 || Length > MaxTextLength) {
-    return 0;
-  }
-  if (IsHexPrefixed(Text)) {
-    return (UINT32)HexTextToUintn(Text);
-  }
-  UINT64 Product = 0;
-  HexTextToUint64(Text + 3, nullptr, &Product);
-  return EisaLetters(Text[0], Text[1], Text[2]) | (UINT32)(UINT16)Product << 16;
-}
-
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseAcpiShortcut(CHAR16 *Text, UINT16 Product) {
   EFI_DEVICE_PATH_PROTOCOL *Node = NewNodeOf(NodeAcpiHid);
   if (Node == nullptr) {

@@ -16,7 +16,6 @@ extern "C" {
 EFI_DEVICE_PATH_PROTOCOL *ParseGenericPath(UINT8 Type, CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseVendorNode(CHAR16 *Text, UINT8 Type, UINT8 SubType);
 EFI_DEVICE_PATH_PROTOCOL *ParseAcpiShortcut(CHAR16 *Text, UINT16 Product);
-UINT32 TextToEisaId(const CHAR16 *Text);
 UINT16 TextToSasTopology(const CHAR16 *DeviceType, const CHAR16 *Location, const CHAR16 *Connection,
                          const CHAR16 *DriveBay);
 /* Takes the topology's four parameters from the cursor and stores the word. */

@@ -7,14 +7,6 @@ namespace {
 constexpr UINT16 kPciRootProduct = AcpiShortcuts[AcpiPciRoot].Product;
 constexpr UINT16 kPcieRootProduct = AcpiShortcuts[AcpiPcieRoot].Product;
 
-// The 7-character text of a compressed EISA identifier: three letters and
-// the product number in four hexadecimal digits.
-typedef CHAR16 EisaIdBuffer[11];
-VOID EisaIdText(UINT32 Value, EisaIdBuffer &Text) {
-  PrintToText(Text, sizeof(Text), u"%c%c%c%04X", EisaLetter(Value, 0), EisaLetter(Value, 1),
-              EisaLetter(Value, 2), EisaProduct(Value));
-}
-
 // The ASCII texts of an expanded ACPI node follow each other after its fixed fields,
 // each closed by a zero byte; one that runs to the node's end leaves the
 // texts after it empty.
@@ -78,10 +70,10 @@ extern "C" NODE_FORMATTER(FormatAcpiEx) {
     }
   }
 
-  EisaIdBuffer HidName;
-  EisaIdBuffer CidName;
-  EisaIdText(Hid, HidName);
-  EisaIdText(Cid, CidName);
+  CHAR16 HidName[EISA_ID_TEXT_SIZE];
+  CHAR16 CidName[EISA_ID_TEXT_SIZE];
+  EisaIdToText(Hid, HidName);
+  EisaIdToText(Cid, CidName);
   if (HidText.Length == 0 && CidText.Length == 0 && UidText.Length != 0) {
     if (Cid == 0) {
       AppendFormatted(Buffer, u"AcpiExp(%s,0,%.*a)", HidName, UidText.Length, UidText.Text);
