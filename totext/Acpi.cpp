@@ -1,4 +1,4 @@
-#include "devpath/NodeKinds.h"
+#include "devpath/NodeFields.h"
 #include "print/FormatEngine.h"
 #include "totext/Formatters.h"
 
@@ -25,8 +25,8 @@ NodeText TakeNodeText(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN *Offset) {
 }  // namespace
 
 extern "C" NODE_FORMATTER(FormatAcpiHid) {
-  UINT32 Hid = ReadUnaligned32(NodeField(Node, 4));
-  UINT32 Uid = ReadUnaligned32(NodeField(Node, 8));
+  UINT32 Hid = ReadField<AcpiHid>(Node);
+  UINT32 Uid = ReadField<AcpiUid>(Node);
   if (EisaVendor(Hid) != PnpVendor) {
     AppendFormatted(Buffer, u"Acpi(0x%08x,0x%x)", Hid, Uid);
     return;
@@ -42,10 +42,10 @@ extern "C" NODE_FORMATTER(FormatAcpiHid) {
 }
 
 extern "C" NODE_FORMATTER(FormatAcpiEx) {
-  UINT32 Hid = ReadUnaligned32(NodeField(Node, 4));
-  UINT32 Uid = ReadUnaligned32(NodeField(Node, 8));
-  UINT32 Cid = ReadUnaligned32(NodeField(Node, 12));
-  UINTN Offset = NodeKinds[NodeAcpiEx].MinimumLength;
+  UINT32 Hid = ReadField<AcpiExHid>(Node);
+  UINT32 Uid = ReadField<AcpiExUid>(Node);
+  UINT32 Cid = ReadField<AcpiExCid>(Node);
+  UINTN Offset = FieldOffset(AcpiExStrings);
   NodeText HidText = TakeNodeText(Node, &Offset);
   NodeText UidText = TakeNodeText(Node, &Offset);
   NodeText CidText = TakeNodeText(Node, &Offset);
@@ -109,12 +109,13 @@ extern "C" NODE_FORMATTER(FormatAcpiEx) {
 }
 
 extern "C" NODE_FORMATTER(FormatAcpiAdr) {
-  AppendFormatted(Buffer, u"AcpiAdr(0x%x", ReadUnaligned32(NodeField(Node, 4)));
+  AppendFormatted(Buffer, u"AcpiAdr(0x%x", ReadField<AcpiAdrFirst>(Node));
   // Trailing bytes that make no whole address are not shown.
-  constexpr UINTN First = NodeKinds[NodeAcpiAdr].MinimumLength;
-  UINTN Further = (NodeLength(Node) - First) / 4;
+  constexpr UINTN First = FieldOffset(AcpiAdrFurther);
+  constexpr UINTN Slot = FieldWidth(AcpiAdrFirst);
+  UINTN Further = (NodeLength(Node) - First) / Slot;
   for (UINTN Index = 0; Index < Further; Index++) {
-    AppendFormatted(Buffer, u",0x%x", ReadUnaligned32(NodeField(Node, First + 4 * Index)));
+    AppendFormatted(Buffer, u",0x%x", ReadUnaligned32(NodeField(Node, First + Slot * Index)));
   }
   AppendFormatted(Buffer, u")");
 }

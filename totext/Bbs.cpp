@@ -1,14 +1,10 @@
-#include "devpath/NodeKinds.h"
+#include "devpath/NodeFields.h"
 #include "totext/Formatters.h"
 
-namespace {
-constexpr UINTN kBbsDescription = NodeKinds[NodeBbs].MinimumLength;
-}  // namespace
-
 extern "C" NODE_FORMATTER(FormatBbs) {
-  UINT16 DeviceType = ReadUnaligned16(NodeField(Node, 4));
+  UINT16 DeviceType = ReadField<BbsDeviceType>(Node);
   UINT64 Length;
-  const CHAR8 *Description = AsciiField(Node, kBbsDescription, &Length);
+  const CHAR8 *Description = AsciiField(Node, FieldOffset(BbsDescription), &Length);
   if (DeviceType >= 1 && DeviceType <= BBS_TYPE_NAME_COUNT) {
     AppendFormatted(Buffer, u"BBS(%s,%.*a", BbsTypeNames[DeviceType - 1], Length, Description);
   } else {
@@ -17,6 +13,6 @@ extern "C" NODE_FORMATTER(FormatBbs) {
   if (DisplayOnly) {
     AppendFormatted(Buffer, u")");
   } else {
-    AppendFormatted(Buffer, u",0x%x)", ReadUnaligned16(NodeField(Node, 6)));
+    AppendFormatted(Buffer, u",0x%x)", ReadField<BbsStatusFlag>(Node));
   }
 }

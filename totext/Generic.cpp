@@ -18,9 +18,9 @@ extern "C" VOID FormatRawNode(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL
   }
   // A header whose length is below its own size has no data.
   UINT16 Length = NodeLength(Node);
-  if (Length > 4) {
+  if (Length > sizeof(*Node)) {
     AppendFormatted(Buffer, u",");
-    AppendHexBytes(Buffer, NodeField(Node, 4), Length - 4u);
+    AppendHexBytes(Buffer, (const UINT8 *)(Node + 1), Length - sizeof(*Node));
   }
   AppendFormatted(Buffer, u")");
 }

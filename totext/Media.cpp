@@ -1,17 +1,11 @@
-#include "devpath/NodeKinds.h"
+#include "devpath/NodeFields.h"
 #include "totext/Formatters.h"
-
-namespace {
-
-constexpr UINTN kFilePathName = NodeKinds[NodeFilePath].Length;
-
-}  // namespace
 
 extern "C" NODE_FORMATTER(FormatHd) {
   // Unsigned: a partition number of 2^31 or more is still a partition number.
-  UINT32 Number = ReadUnaligned32(NodeField(Node, 4));
-  const UINT8 *Signature = NodeField(Node, 24);
-  UINT8 SignatureType = *NodeField(Node, 41);
+  UINT32 Number = ReadField<HdPartition>(Node);
+  const UINT8 *Signature = NodeFieldOf(Node, HdSignature);
+  UINT8 SignatureType = ReadField<HdSignatureType>(Node);
   if (SignatureType == HdSignatureMbr) {
     AppendFormatted(Buffer, u"HD(%u,%s,0x%08x,", Number, MbrWord, ReadUnaligned32(Signature));
   } else if (SignatureType == HdSignatureGpt) {
@@ -19,49 +13,48 @@ extern "C" NODE_FORMATTER(FormatHd) {
   } else {
     AppendFormatted(Buffer, u"HD(%u,%d,0,", Number, SignatureType);
   }
-  AppendFormatted(Buffer, u"0x%lx,0x%lx)", ReadUnaligned64(NodeField(Node, 8)),
-                  ReadUnaligned64(NodeField(Node, 16)));
+  AppendFormatted(Buffer, u"0x%lx,0x%lx)", ReadField<HdStart>(Node), ReadField<HdSize>(Node));
 }
 
 extern "C" NODE_FORMATTER(FormatCdrom) {
-  UINT32 BootEntry = ReadUnaligned32(NodeField(Node, 4));
+  UINT32 BootEntry = ReadField<CdromBootEntry>(Node);
   if (DisplayOnly) {
     AppendFormatted(Buffer, u"CDROM(0x%x)", BootEntry);
     return;
   }
-  AppendFormatted(Buffer, u"CDROM(0x%x,0x%lx,0x%lx)", BootEntry,
-                  ReadUnaligned64(NodeField(Node, 8)), ReadUnaligned64(NodeField(Node, 16)));
+  AppendFormatted(Buffer, u"CDROM(0x%x,0x%lx,0x%lx)", BootEntry, ReadField<CdromStart>(Node),
+                  ReadField<CdromSize>(Node));
 }
 
 extern "C" NODE_FORMATTER(FormatFilePath) {
   UINT64 Length;
-  const CHAR16 *Name = Ucs2Field(Node, kFilePathName, &Length);
+  const CHAR16 *Name = Ucs2Field(Node, FieldOffset(FilePathName), &Length);
   AppendFormatted(Buffer, u"%.*s", Length, Name);
 }
 
 extern "C" NODE_FORMATTER(FormatMediaProtocol) {
-  AppendFormatted(Buffer, u"Media(%g)", NodeField(Node, 4));
+  AppendFormatted(Buffer, u"Media(%g)", NodeFieldOf(Node, MediaProtocolGuid));
 }
 
 extern "C" NODE_FORMATTER(FormatFv) {
-  AppendFormatted(Buffer, u"Fv(%g)", NodeField(Node, 4));
+  AppendFormatted(Buffer, u"Fv(%g)", NodeFieldOf(Node, FirmwareVolumeName));
 }
 
 extern "C" NODE_FORMATTER(FormatFvFile) {
-  AppendFormatted(Buffer, u"FvFile(%g)", NodeField(Node, 4));
+  AppendFormatted(Buffer, u"FvFile(%g)", NodeFieldOf(Node, FirmwareFileName));
 }
 
 extern "C" NODE_FORMATTER(FormatOffset) {
-  // The 32-bit field at offset 4 is reserved and not shown.
-  AppendFormatted(Buffer, u"Offset(0x%lx,0x%lx)", ReadUnaligned64(NodeField(Node, 8)),
-                  ReadUnaligned64(NodeField(Node, 16)));
+  // The reserved field before them is not shown.
+  AppendFormatted(Buffer, u"Offset(0x%lx,0x%lx)", ReadField<OffsetStart>(Node),
+                  ReadField<OffsetEnd>(Node));
 }
 
 extern "C" NODE_FORMATTER(FormatRamDisk) {
-  UINT64 Start = ReadUnaligned64(NodeField(Node, 4));
-  UINT64 End = ReadUnaligned64(NodeField(Node, 12));
-  const EFI_GUID *DiskType = (const EFI_GUID *)NodeField(Node, 20);
-  UINT16 Instance = ReadUnaligned16(NodeField(Node, 36));
+  UINT64 Start = ReadField<RamDiskStart>(Node);
+  UINT64 End = ReadField<RamDiskEnd>(Node);
+  const EFI_GUID *DiskType = (const EFI_GUID *)NodeFieldOf(Node, RamDiskType);
+  UINT16 Instance = ReadField<RamDiskInstance>(Node);
   for (const RamDiskKind &Kind : RamDiskKinds) {
     if (GuidEqual(&Kind.DiskType, DiskType)) {
       AppendFormatted(Buffer, u"%s(0x%lx,0x%lx,%d)", Kind.Keyword, Start, End, Instance);

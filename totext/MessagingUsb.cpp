@@ -1,20 +1,21 @@
-#include "devpath/NodeKinds.h"
+#include "devpath/NodeFields.h"
 #include "totext/Formatters.h"
 
 namespace {
 
-constexpr UINTN kUsbWwidSerial = NodeKinds[NodeUsbWwid].Length;
+constexpr UINTN kUsbWwidSerial = FieldOffset(UsbWwidSerial);
 
 }  // namespace
 
 extern "C" NODE_FORMATTER(FormatUsb) {
-  AppendFormatted(Buffer, u"USB(0x%x,0x%x)", *NodeField(Node, 4), *NodeField(Node, 5));
+  AppendFormatted(Buffer, u"USB(0x%x,0x%x)", ReadField<UsbParentPort>(Node),
+                  ReadField<UsbInterface>(Node));
 }
 
 extern "C" NODE_FORMATTER(FormatUsbWwid) {
-  UINT16 Interface = ReadUnaligned16(NodeField(Node, 4));
-  UINT16 Vendor = ReadUnaligned16(NodeField(Node, 6));
-  UINT16 Product = ReadUnaligned16(NodeField(Node, 8));
+  UINT16 Interface = ReadField<UsbWwidInterface>(Node);
+  UINT16 Vendor = ReadField<UsbWwidVendor>(Node);
+  UINT16 Product = ReadField<UsbWwidProduct>(Node);
   UINTN Units = (NodeLength(Node) - kUsbWwidSerial) / 2;
   UINT64 Length;
   const CHAR16 *Serial = Ucs2Field(Node, kUsbWwidSerial, &Length);
@@ -38,11 +39,11 @@ extern "C" NODE_FORMATTER(FormatUsbWwid) {
 }
 
 extern "C" NODE_FORMATTER(FormatUsbClass) {
-  UINT16 Vendor = ReadUnaligned16(NodeField(Node, 4));
-  UINT16 Product = ReadUnaligned16(NodeField(Node, 6));
-  UINT8 Class = *NodeField(Node, 8);
-  UINT8 SubClass = *NodeField(Node, 9);
-  UINT8 Protocol = *NodeField(Node, 10);
+  UINT16 Vendor = ReadField<UsbClassVendor>(Node);
+  UINT16 Product = ReadField<UsbClassProduct>(Node);
+  UINT8 Class = ReadField<UsbClassClass>(Node);
+  UINT8 SubClass = ReadField<UsbClassSubClass>(Node);
+  UINT8 Protocol = ReadField<UsbClassProtocol>(Node);
   for (const UsbClassName &Name : UsbClassNames) {
     if (Name.Class != Class) {
       continue;

@@ -1,15 +1,16 @@
-#include "devpath/NodeKinds.h"
+#include "devpath/NodeFields.h"
 #include "totext/Formatters.h"
 
 namespace {
 
-constexpr UINTN kIscsiTargetName = NodeKinds[NodeIscsi].MinimumLength;
-constexpr UINTN kDnsServers = NodeKinds[NodeDns].Length;
-constexpr UINTN kUriText = NodeKinds[NodeUri].Length;
+constexpr UINTN kDnsServers = FieldOffset(DnsServers);
+constexpr UINTN kUriText = FieldOffset(UriText);
 
 // The lengths at which the optional trailing fields are present.
-constexpr UINT16 kIpv4WithGateway = NodeKinds[NodeIpv4].Length;
-constexpr UINT16 kIpv6WithGateway = NodeKinds[NodeIpv6].Length;
+constexpr UINT16 kIpv4WithGateway = FieldEnd(Ipv4SubnetMask);
+constexpr UINT16 kIpv6WithGateway = FieldEnd(Ipv6Gateway);
+static_assert(kIpv4WithGateway == NodeKinds[NodeIpv4].Length &&
+              kIpv6WithGateway == NodeKinds[NodeIpv6].Length);
 
 VOID AppendIpv4Address(TextBuffer *Buffer, const UINT8 *Address) {
   AppendFormatted(Buffer, u"%d.%d.%d.%d", Address[0], Address[1], Address[2], Address[3]);
@@ -40,61 +41,61 @@ extern "C" VOID AppendIpv6Address(TextBuffer *Buffer, const UINT8 *Address) {
 }
 
 extern "C" NODE_FORMATTER(FormatMac) {
-  UINT8 InterfaceType = *NodeField(Node, 36);
+  UINT8 InterfaceType = ReadField<MacInterfaceType>(Node);
   AppendFormatted(Buffer, u"MAC(");
-  AppendHexBytes(Buffer, NodeField(Node, 4),
+  AppendHexBytes(Buffer, NodeFieldOf(Node, MacAddress),
                  InterfaceType <= LastShortMacInterface ? ShortMacAddressSize : MacAddressSize);
   AppendFormatted(Buffer, u",0x%x)", InterfaceType);
 }
 
 extern "C" NODE_FORMATTER(FormatIpv4) {
   AppendFormatted(Buffer, u"IPv4(");
-  AppendIpv4Address(Buffer, NodeField(Node, 8));
+  AppendIpv4Address(Buffer, NodeFieldOf(Node, Ipv4Remote));
   if (DisplayOnly) {
     AppendFormatted(Buffer, u")");
     return;
   }
   AppendFormatted(Buffer, u",");
-  AppendIpProtocol(Buffer, ReadUnaligned16(NodeField(Node, 16)));
-  AppendFormatted(Buffer, u",%s,", Ipv4OriginWords[*NodeField(Node, 18) != 0]);
-  AppendIpv4Address(Buffer, NodeField(Node, 4));
+  AppendIpProtocol(Buffer, ReadField<Ipv4Protocol>(Node));
+  AppendFormatted(Buffer, u",%s,", Ipv4OriginWords[ReadField<Ipv4StaticAddress>(Node) != 0]);
+  AppendIpv4Address(Buffer, NodeFieldOf(Node, Ipv4Local));
   if (NodeLength(Node) == kIpv4WithGateway) {
     AppendFormatted(Buffer, u",");
-    AppendIpv4Address(Buffer, NodeField(Node, 19));
+    AppendIpv4Address(Buffer, NodeFieldOf(Node, Ipv4Gateway));
     AppendFormatted(Buffer, u",");
-    AppendIpv4Address(Buffer, NodeField(Node, 23));
+    AppendIpv4Address(Buffer, NodeFieldOf(Node, Ipv4SubnetMask));
   }
   AppendFormatted(Buffer, u")");
 }
 
 extern "C" NODE_FORMATTER(FormatIpv6) {
   AppendFormatted(Buffer, u"IPv6(");
-  AppendIpv6Address(Buffer, NodeField(Node, 20));
+  AppendIpv6Address(Buffer, NodeFieldOf(Node, Ipv6Remote));
   if (DisplayOnly) {
     AppendFormatted(Buffer, u")");
     return;
   }
   AppendFormatted(Buffer, u",");
-  AppendIpProtocol(Buffer, ReadUnaligned16(NodeField(Node, 40)));
-  UINT8 Origin = *NodeField(Node, 42);
+  AppendIpProtocol(Buffer, ReadField<Ipv6Protocol>(Node));
+  UINT8 Origin = ReadField<Ipv6AddressOrigin>(Node);
   constexpr UINT8 Stateful = WordCount(Ipv6OriginWords) - 1;
   AppendFormatted(Buffer, u",%s,", Ipv6OriginWords[Origin < Stateful ? Origin : Stateful]);
-  AppendIpv6Address(Buffer, NodeField(Node, 4));
+  AppendIpv6Address(Buffer, NodeFieldOf(Node, Ipv6Local));
   if (NodeLength(Node) == kIpv6WithGateway) {
-    AppendFormatted(Buffer, u",0x%x,", *NodeField(Node, 43));
-    AppendIpv6Address(Buffer, NodeField(Node, 44));
+    AppendFormatted(Buffer, u",0x%x,", ReadField<Ipv6PrefixLength>(Node));
+    AppendIpv6Address(Buffer, NodeFieldOf(Node, Ipv6Gateway));
   }
   AppendFormatted(Buffer, u")");
 }
 
 extern "C" NODE_FORMATTER(FormatIscsi) {
-  UINT16 Options = ReadUnaligned16(NodeField(Node, 6));
+  UINT16 Options = ReadField<IscsiLoginOptions>(Node);
   UINT64 Length;
-  const CHAR8 *TargetName = AsciiField(Node, kIscsiTargetName, &Length);
+  const CHAR8 *TargetName = AsciiField(Node, FieldOffset(IscsiTargetName), &Length);
   AppendFormatted(Buffer, u"iSCSI(%.*a,0x%x,0x", Length, TargetName,
-                  ReadUnaligned16(NodeField(Node, 16)));
+                  ReadField<IscsiPortalGroup>(Node));
   // Stored most significant byte first, so the bytes in order read as the number.
-  AppendHexBytes(Buffer, NodeField(Node, 8), 8);
+  AppendHexBytes(Buffer, NodeFieldOf(Node, IscsiLun), FieldWidth(IscsiLun));
   AppendFormatted(Buffer, u",%s,", Crc32cOrNone(Options, IscsiHeaderDigestCrc32c));
   AppendFormatted(Buffer, u"%s,", Crc32cOrNone(Options, IscsiDataDigestCrc32c));
   const CHAR16 *Authentication = (Options & IscsiAuthenticationNone) != 0      ? IscsiNoneWord
@@ -102,15 +103,15 @@ extern "C" NODE_FORMATTER(FormatIscsi) {
                                                                                : IscsiChapBiWord;
   AppendFormatted(Buffer, u"%s,", Authentication);
   AppendFormatted(Buffer, u"%s)",
-                  ReadUnaligned16(NodeField(Node, 4)) == 0 ? TcpWord : IscsiReservedProtocolWord);
+                  ReadField<IscsiNetworkProtocol>(Node) == 0 ? TcpWord : IscsiReservedProtocolWord);
 }
 
 extern "C" NODE_FORMATTER(FormatVlan) {
-  AppendFormatted(Buffer, u"Vlan(%d)", ReadUnaligned16(NodeField(Node, 4)));
+  AppendFormatted(Buffer, u"Vlan(%d)", ReadField<VlanId>(Node));
 }
 
 extern "C" NODE_FORMATTER(FormatDns) {
-  BOOLEAN IsIpv6 = *NodeField(Node, 4);
+  BOOLEAN IsIpv6 = ReadField<DnsIpv6Flag>(Node);
   UINTN Count = (NodeLength(Node) - kDnsServers) / Ipv6AddressSize;
   AppendFormatted(Buffer, u"Dns(");
   for (UINTN Index = 0; Index < Count; Index++) {
@@ -145,7 +146,7 @@ extern "C" NODE_FORMATTER(FormatUri) {
 }
 
 extern "C" NODE_FORMATTER(FormatBluetooth) {
-  const UINT8 *Address = NodeField(Node, 4);
+  const UINT8 *Address = NodeFieldOf(Node, BluetoothDeviceAddress);
   AppendFormatted(Buffer, u"Bluetooth(%02x%02x%02x%02x%02x%02x)", Address[0], Address[1],
                   Address[2], Address[3], Address[4], Address[5]);
 }
@@ -153,13 +154,14 @@ extern "C" NODE_FORMATTER(FormatBluetooth) {
 extern "C" NODE_FORMATTER(FormatWiFi) {
   // An SSID of all 32 bytes has no terminator of its own.
   CHAR8 Ssid[SsidSize + 1];
-  CopyBytes(Ssid, NodeField(Node, 4), SsidSize);
+  CopyBytes(Ssid, NodeFieldOf(Node, WiFiSsid), SsidSize);
   Ssid[SsidSize] = 0;
   AppendFormatted(Buffer, u"Wi-Fi(%a)", Ssid);
 }
 
 extern "C" NODE_FORMATTER(FormatBluetoothLe) {
-  const UINT8 *Address = NodeField(Node, 4);
+  const UINT8 *Address = NodeFieldOf(Node, BluetoothLeDeviceAddress);
   AppendFormatted(Buffer, u"BluetoothLE(%02x%02x%02x%02x%02x%02x,0x%02x)", Address[0], Address[1],
-                  Address[2], Address[3], Address[4], Address[5], *NodeField(Node, 10));
+                  Address[2], Address[3], Address[4], Address[5],
+                  ReadField<BluetoothLeAddressType>(Node));
 }

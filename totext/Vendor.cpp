@@ -1,13 +1,13 @@
-#include "devpath/NodeKinds.h"
+#include "devpath/NodeFields.h"
 #include "totext/Formatters.h"
 
 namespace {
 
-// Header and vendor GUID; the same for the vendor node of every type.
-constexpr UINTN kVendorDataOffset = NodeKinds[NodeHardwareVendor].Length;
+// After the vendor GUID; the same for the vendor node of every type.
+constexpr UINTN kVendorDataOffset = FieldOffset(MessagingVendorData);
 
 VOID AppendUartFlowControl(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *Node) {
-  UINT32 Map = ReadUnaligned32(NodeField(Node, kVendorDataOffset)) & UartFlowControlMask;
+  UINT32 Map = ReadField<FlowControlMap>(Node) & UartFlowControlMask;
   if (Map < WordCount(UartFlowControlWords)) {  // both bits set has no word, and the node no text
     AppendFormatted(Buffer, u"%s(%s)", VendorShortcuts[VendorUartFlowControl].Keyword,
                     UartFlowControlWords[Map]);
@@ -15,10 +15,10 @@ VOID AppendUartFlowControl(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *N
 }
 
 VOID AppendSasDevice(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *Node) {
-  AppendFormatted(Buffer, u"SAS(0x%lx,0x%lx,0x%x,", ReadUnaligned64(NodeField(Node, 24)),
-                  ReadUnaligned64(NodeField(Node, 32)), ReadUnaligned16(NodeField(Node, 42)));
-  AppendSasTopology(Buffer, ReadUnaligned16(NodeField(Node, 40)), u",");
-  AppendFormatted(Buffer, u"0x%x)", ReadUnaligned32(NodeField(Node, 20)));
+  AppendFormatted(Buffer, u"SAS(0x%lx,0x%lx,0x%x,", ReadField<SasDeviceAddress>(Node),
+                  ReadField<SasDeviceLun>(Node), ReadField<SasDeviceTargetPort>(Node));
+  AppendSasTopology(Buffer, ReadField<SasDeviceTopology>(Node), u",");
+  AppendFormatted(Buffer, u"0x%x)", ReadField<SasDeviceReserved>(Node));
 }
 
 // A vendor GUID whose text is made from the node's fields; the others print
@@ -35,7 +35,7 @@ static_assert(VendorUartFlowControl == 4 && VendorSasDevice == 5, "appenders in 
 extern "C" NODE_FORMATTER(FormatVendor) {
   // The GUID is copied so the engine reads an aligned EFI_GUID.
   EFI_GUID Guid;
-  CopyBytes(&Guid, NodeField(Node, sizeof(EFI_DEVICE_PATH_PROTOCOL)), sizeof(Guid));
+  CopyBytes(&Guid, NodeFieldOf(Node, MessagingVendorGuid), sizeof(Guid));
   UINT16 Length = NodeLength(Node);
 
   if (Node->Type == MESSAGING_DEVICE_PATH && AllowShortcuts) {
