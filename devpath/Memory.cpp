@@ -65,6 +65,25 @@ extern "C" VOID *PoolReallocate(UINTN OldSize, UINTN NewSize, VOID *OldBuffer) {
   return NewBuffer;
 }
 
+extern "C" VOID *GrowBlock(VOID *Block, UINTN *Capacity, UINTN Kept, UINTN Needed, BOOLEAN Lent) {
+  if (Needed <= *Capacity) {
+    return Block;
+  }
+  UINTN Grown = *Capacity > Needed / 2 ? 2 * *Capacity : Needed;
+  VOID *Larger = PoolAllocate(Grown);
+  if (Larger == nullptr) {
+    return nullptr;
+  }
+  if (Block != nullptr) {
+    CopyBytes(Larger, Block, Kept);
+    if (!Lent) {
+      PoolFree(Block);
+    }
+  }
+  *Capacity = Grown;
+  return Larger;
+}
+
 extern "C" VOID PoolFree(VOID *Buffer) {
   gBootServices->FreePool(Buffer);
 }

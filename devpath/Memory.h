@@ -26,6 +26,16 @@ VOID *PoolAllocate(UINTN Count);
 VOID *PoolAllocateCopy(UINTN Count, const VOID *Source);
 VOID *PoolReallocate(UINTN OldSize, UINTN NewSize, VOID *OldBuffer);
 VOID PoolFree(VOID *Buffer);
+/* The one growth rule of the library's growing blocks (a text, a path, a
+   parameter scratch): when Needed bytes do not fit the Capacity bytes at
+   Block, a pool block of twice the capacity, or of Needed bytes when that is
+   more, takes Block's first Kept bytes, and Block is freed unless it is Lent
+   (the caller's stack). Doubling keeps many appends linear and leaves a block
+   at least half full; the new block is not cleared, as its users write every
+   byte before they read it. Returns the block that holds Needed bytes, its
+   size in *Capacity; null when the pool refuses, Block and *Capacity then
+   unchanged. */
+VOID *GrowBlock(VOID *Block, UINTN *Capacity, UINTN Kept, UINTN Needed, BOOLEAN Lent);
 /* Whether the Count bytes at Left and at Right are the same. */
 BOOLEAN SameBytes(const VOID *Left, const VOID *Right, UINTN Count);
 

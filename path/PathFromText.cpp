@@ -45,24 +45,14 @@ struct PathBuilder {
 
 BOOLEAN Reserve(PathBuilder *Builder, UINTN More) {
   if (Builder->Size + More <= Builder->Capacity) {
-    return TRUE;
+    return TRUE;  // nearly every node: no call
   }
-  UINTN Capacity = 2 * Builder->Capacity;
-  if (Capacity < Builder->Size + More) {
-    Capacity = Builder->Size + More;
-  }
-  // Every byte up to the size is written before it is read, so the block is
-  // not cleared as a reallocation would.
-  UINT8 *Grown = (UINT8 *)PoolAllocate(Capacity);
+  auto *Grown = (UINT8 *)GrowBlock(Builder->Bytes, &Builder->Capacity, Builder->Size,
+                                   Builder->Size + More, FALSE);
   if (Grown == nullptr) {
     return FALSE;
   }
-  if (Builder->Bytes != nullptr) {
-    CopyBytes(Grown, Builder->Bytes, Builder->Size);
-    PoolFree(Builder->Bytes);
-  }
   Builder->Bytes = Grown;
-  Builder->Capacity = Capacity;
   return TRUE;
 }
 
@@ -169,15 +159,15 @@ BOOLEAN ReserveScratch(Reading *Read, UINTN Needed) {
   if (Needed <= Read->ScratchCapacity) {
     return TRUE;
   }
-  UINTN Capacity = 2 * Read->ScratchCapacity > Needed ? 2 * Read->ScratchCapacity : Needed;
-  auto *Grown = (CHAR16 *)PoolAllocate(Capacity * sizeof(CHAR16));
+  UINTN Capacity = Read->ScratchCapacity * sizeof(CHAR16);
+  auto *Grown = (CHAR16 *)GrowBlock(Read->Scratch, &Capacity, 0, Needed * sizeof(CHAR16),
+                                    !Read->ScratchFromPool);
   if (Grown == nullptr) {
     return FALSE;
   }
-  EndReading(Read);
+  Read->ScratchFromPool |= Grown != Read->Scratch;
   Read->Scratch = Grown;
-  Read->ScratchCapacity = Capacity;
-  Read->ScratchFromPool = TRUE;
+  Read->ScratchCapacity = Capacity / sizeof(CHAR16);
   return TRUE;
 }
 

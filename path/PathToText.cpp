@@ -1,6 +1,5 @@
 #include "path/PathToText.h"
 
-#include "devpath/Characters.h"
 #include "devpath/NodeKinds.h"
 #include "path/KnownReadBack.h"
 #include "path/PathFromText.h"
@@ -27,29 +26,6 @@ UINTN TextLengthGuess(const VOID *Path, UINTN Size) {
     Guess += IsNodeOf(Node, NodeFilePath) ? Length / 2 : 2 * Length + 4;
   }
   return Guess;
-}
-
-// A text with a control character (a file name holding ESC, an SSID holding
-// a line feed) would act on the terminal that shows it.
-BOOLEAN HoldsControls(const CHAR16 *Text, UINTN Length) {
-  for (UINTN Index = 0; Index < Length; Index++) {
-    // Printable ASCII, nearly every character of a text, is neither.
-    if ((UINT16)(Text[Index] - u' ') < (UINT16)(0x7F - u' ')) {
-      continue;
-    }
-    if (IsControlCode(Text[Index]) || IsSurrogateCode(Text[Index])) {
-      return TRUE;
-    }
-  }
-  return FALSE;
-}
-
-// Puts the buffer back to Count characters.
-VOID CutText(TextBuffer *Buffer, UINTN Count) {
-  if (Buffer->Text != nullptr) {
-    Buffer->Count = Count;
-    Buffer->Text[Count] = 0;
-  }
 }
 
 // Whether an end-of-instance node may print as the ',' between instances:
@@ -85,7 +61,7 @@ extern "C" EFI_STATUS AppendNodeText(TextBuffer *Buffer, const EFI_DEVICE_PATH_P
   // A formatter may print nothing for a node (a flow-control map of 3); a
   // buffer that is still new then has a null Text. Both take the generic form.
   UINTN Printed = Buffer->Count - Before;
-  BOOLEAN Keep = Printed != 0 && !HoldsControls(Buffer->Text + Before, Printed);
+  BOOLEAN Keep = Printed != 0 && !TextHoldsControls(Buffer, Before);
   BOOLEAN Same = TRUE;
   if (EndsInstance) {
     Same = NodeLength(Node) == sizeof(*Node);
@@ -95,7 +71,7 @@ extern "C" EFI_STATUS AppendNodeText(TextBuffer *Buffer, const EFI_DEVICE_PATH_P
     // node's ports, a node longer than its fields).
     EFI_STATUS Status = NodeTextReadsBack(Buffer->Text + Before, Printed, Node, &Same);
     if (EFI_ERROR(Status)) {
-      CutText(Buffer, Before);
+      TruncateText(Buffer, Before);
       return Status;
     }
   }
@@ -105,7 +81,7 @@ extern "C" EFI_STATUS AppendNodeText(TextBuffer *Buffer, const EFI_DEVICE_PATH_P
     }
     return EFI_SUCCESS;
   }
-  CutText(Buffer, Before);
+  TruncateText(Buffer, Before);
   FormatRawNode(Buffer, Node);
   if (TextBufferFailed(Buffer)) {
     return EFI_OUT_OF_RESOURCES;
@@ -153,22 +129,23 @@ EFI_STATUS WalkPath(const VOID *Path, UINTN Size, BOOLEAN DisplayOnly, BOOLEAN A
       }
       break;
     }
+    // Each node's text is dropped once it is judged, so the first node's room serves them all.
     if (!KeepText) {
-      CutText(Buffer, 0);
-    }
-    if (Buffer->Text == nullptr && !ReserveText(Buffer, Size < FirstRoom ? Size : FirstRoom)) {
-      Status = EFI_OUT_OF_RESOURCES;
-      break;
+      TruncateText(Buffer, 0);
+      if (!ReserveText(Buffer, Size < FirstRoom ? Size : FirstRoom)) {
+        Status = EFI_OUT_OF_RESOURCES;
+        break;
+      }
     }
     BOOLEAN Comma = IsEndInstanceNode(Node) && EndIsComma(Node, AfterNode, Cursor);
     NodeReadsBack = TRUE;
     if (Comma || (IsEndInstanceNode(Node) && Mode == PathTextStandard)) {
-      AppendFormatted(Buffer, u",");
+      AppendCharacter(Buffer, ',');
       NodeReadsBack = Comma;
       AfterNode = FALSE;
     } else {
       if (AfterNode) {
-        AppendFormatted(Buffer, u"/");
+        AppendCharacter(Buffer, '/');
       }
       // An end of instance that cannot be the ',' is a node of its own.
       if (IsEndInstanceNode(Node) || EndsPath) {
@@ -211,34 +188,17 @@ extern "C" EFI_STATUS PathToText(const VOID *Path, UINTN Size, BOOLEAN DisplayOn
       ReserveText(&Buffer, TextLengthGuess(Path, Size))
           ? WalkPath(Path, Size, DisplayOnly, AllowShortcuts, Mode, &Buffer, TRUE, Error, Loss)
           : EFI_OUT_OF_RESOURCES;
-  // An empty path still gets its terminated, empty text.
-  if (Status == EFI_SUCCESS && Buffer.Text == nullptr && !ReserveText(&Buffer, 0)) {
-    Status = EFI_OUT_OF_RESOURCES;
-  }
-  // Blocks double as a text grows, so a text fills at least half of its
-  // block; one that fills less (a guess too large, a node's text taken
-  // back) moves to a block of its own size.
-  UINTN Used = (Buffer.Count + 1) * sizeof(CHAR16);
-  if (Status == EFI_SUCCESS && Buffer.Capacity > 2 * Used) {
-    CHAR16 *Exact = (CHAR16 *)PoolAllocateCopy(Used, Buffer.Text);
-    if (Exact == nullptr) {
-      Status = EFI_OUT_OF_RESOURCES;
-    } else {
-      PoolFree(Buffer.Text);
-      Buffer.Text = Exact;
-    }
+  if (Status == EFI_SUCCESS) {
+    *Text = TakeText(&Buffer);
+    Status = *Text != nullptr ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
   }
   if (EFI_ERROR(Status)) {
-    if (Buffer.Text != nullptr) {
-      PoolFree(Buffer.Text);
-    }
+    FreeText(&Buffer);
     if (Loss != nullptr) {
       Loss->Found = FALSE;
     }
-    return Status;
   }
-  *Text = Buffer.Text;
-  return EFI_SUCCESS;
+  return Status;
 }
 
 extern "C" EFI_STATUS FindPathTextLoss(const VOID *Path, UINTN Size, BOOLEAN AllowShortcuts,
@@ -246,8 +206,6 @@ extern "C" EFI_STATUS FindPathTextLoss(const VOID *Path, UINTN Size, BOOLEAN All
   TextBuffer Buffer = {};
   EFI_STATUS Status =
       WalkPath(Path, Size, FALSE, AllowShortcuts, PathTextStandard, &Buffer, FALSE, Error, Loss);
-  if (Buffer.Text != nullptr) {
-    PoolFree(Buffer.Text);
-  }
+  FreeText(&Buffer);
   return Status;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "NodeText.h"
+#include "devpath/Characters.h"
 #include "totext/Formatters.h"
 
 using TextBufferTest = SimTest;
@@ -19,18 +20,18 @@ TEST_F(TextBufferTest, EmptyTextGivesANewBufferItsFirstBlock) {
   ASSERT_NE(AppendFormatted(&Buffer, u""), nullptr);
   EXPECT_EQ(TextOf(Buffer), "");
   EXPECT_EQ(Buffer.Count, 0u);
-  EXPECT_EQ(Buffer.Capacity, 4u);
+  EXPECT_EQ(Buffer.Capacity, 2u);
   PoolFree(Buffer.Text);
 }
 
-// A block that grows doubles, or takes the text so far and twice the
-// appended text plus two characters when that is more.
-TEST_F(TextBufferTest, GrowsByDoublingOrByTwiceTheAppendedText) {
+// A block that grows doubles, or takes just the text and its terminator when
+// that is more.
+TEST_F(TextBufferTest, GrowsByDoublingOrToTheTextItMustHold) {
   TextBuffer Buffer = {};
   EXPECT_EQ(AppendFormatted(&Buffer, u"Pci(0x%x,0x%x)", 0x1F, 0x2), Buffer.Text);
   EXPECT_EQ(TextOf(Buffer), "Pci(0x1F,0x2)");
   EXPECT_EQ(Buffer.Count, 13u);
-  EXPECT_EQ(Buffer.Capacity, 56u);
+  EXPECT_EQ(Buffer.Capacity, 28u);
   PoolFree(Buffer.Text);
 
   struct Step {
@@ -38,10 +39,11 @@ TEST_F(TextBufferTest, GrowsByDoublingOrByTwiceTheAppendedText) {
     UINTN Count;
     UINTN Capacity;
   };
-  const Step Steps[] = {{u"abcde", 5, 24},
+  const Step Steps[] = {{u"abcde", 5, 12},
                         {u"fgh", 8, 24},
                         {u"ijkl", 12, 48},
-                        {u"mnopqrstuvwxyz0123456789", 36, 124}};
+                        {u"mnopqrstuvwxyz0123456789", 36, 96},
+                        {u"", 36, 96}};
   Buffer = {};
   for (const Step &Step : Steps) {
     AppendFormatted(&Buffer, u"%s", Step.Piece);
@@ -54,10 +56,11 @@ TEST_F(TextBufferTest, GrowsByDoublingOrByTwiceTheAppendedText) {
 
 TEST_F(TextBufferTest, ExactFitKeepsTheBlockAndPutsTheTerminatorInItsLastSlot) {
   TextBuffer Buffer = {};
-  AppendFormatted(&Buffer, u"abcde");  // Capacity 24: room for 11 characters and the terminator
+  AppendFormatted(&Buffer, u"abcde");
+  AppendFormatted(&Buffer, u"fgh");  // Capacity 24: room for 11 characters and the terminator
   CHAR16 *Block = Buffer.Text;
   std::size_t Allocations = Firmware.TotalAllocations();
-  AppendFormatted(&Buffer, u"fghijk");
+  AppendFormatted(&Buffer, u"ijk");
   EXPECT_EQ(Buffer.Text, Block);
   EXPECT_EQ(Firmware.TotalAllocations(), Allocations);
   EXPECT_EQ(Buffer.Capacity, 24u);
@@ -111,7 +114,7 @@ TEST_F(TextBufferTest, TextTooLongForOneWriteAppendsNothing) {
   TextBuffer Buffer = {};
   EXPECT_NE(AppendFormatted(&Buffer, u"%s", TooLong.c_str()), nullptr);
   EXPECT_EQ(Buffer.Count, 0u);  // a new buffer still gets its first, empty block
-  EXPECT_EQ(Buffer.Capacity, 4u);
+  EXPECT_EQ(Buffer.Capacity, 2u);
 
   AppendFormatted(&Buffer, u"ab");
   EXPECT_NE(AppendFormatted(&Buffer, u"%s", TooLong.c_str()), nullptr);
@@ -159,6 +162,64 @@ TEST_F(TextBufferTest, HexDataIsReservedOnceAndAFailedReservationKillsTheBuffer)
   EXPECT_EQ(Buffer.Text, nullptr);
   EXPECT_EQ(Buffer.Count, 0u);
   EXPECT_EQ(AppendFormatted(&Buffer, u")"), nullptr);
+}
+
+// Four characters are tested at once: a control or a lone surrogate is found
+// in each lane of a word and in the tail past the last whole word, while
+// printable text beyond ASCII is not one.
+TEST_F(TextBufferTest, ControlsAreFoundInEveryLaneAndTheTail) {
+  for (CHAR16 Odd : {u'\x01', u'\x1F', u'\x7F', u'\x9F', u'\u202A', u'\u2069', u'\xD800', u'\xDFFF',
+                     u'\xE9', u'\xA0', u'\uFFFD', u'\u2070'}) {
+    bool Control = IsControlCode(Odd) || IsSurrogateCode(Odd);
+    for (UINTN Length = 1; Length <= 9; Length++) {
+      for (UINTN At = 0; At < Length; At++) {
+        std::u16string Text(Length, u'~');
+        Text[At] = Odd;
+        TextBuffer Buffer = {};
+        AppendFormatted(&Buffer, u"ab%s", Text.c_str());
+        EXPECT_EQ(TextHoldsControls(&Buffer, 2), Control)
+            << std::hex << static_cast<int>(Odd) << " at " << At << " of " << Length;
+        EXPECT_FALSE(TextHoldsControls(&Buffer, 2 + At + 1));
+        FreeText(&Buffer);
+      }
+    }
+  }
+}
+
+// Taking the text moves it to a block of its own size only when its block is
+// more than twice that; truncating keeps the block.
+TEST_F(TextBufferTest, TakeMovesALooseTextToAnExactBlock) {
+  TextBuffer Buffer = {};
+  ASSERT_TRUE(ReserveText(&Buffer, 100));
+  AppendFormatted(&Buffer, u"Pci(0x%x,0x%x)", 0x1F, 0x2);
+  AppendCharacter(&Buffer, '/');
+  TruncateText(&Buffer, 20);  // longer than the text: nothing to cut
+  EXPECT_EQ(TextOf(Buffer), "Pci(0x1F,0x2)/");
+  TruncateText(&Buffer, 3);
+  EXPECT_EQ(TextOf(Buffer), "Pci");
+  CHAR16 *Text = TakeText(&Buffer);
+  ASSERT_NE(Text, nullptr);
+  EXPECT_EQ(Narrow(Text), "Pci");
+  EXPECT_EQ(Firmware.LiveAllocations(), 1u);
+  EXPECT_EQ(Buffer.Text, nullptr);
+  EXPECT_EQ(Buffer.Capacity, 0u);
+  PoolFree(Text);
+
+  // A full enough block is handed over as it is; a new buffer gives "".
+  AppendFormatted(&Buffer, u"abc");
+  CHAR16 *Block = Buffer.Text;
+  EXPECT_EQ(TakeText(&Buffer), Block);
+  PoolFree(Block);
+  Text = TakeText(&Buffer);
+  ASSERT_NE(Text, nullptr);
+  EXPECT_EQ(Text[0], 0);
+  PoolFree(Text);
+
+  ASSERT_TRUE(ReserveText(&Buffer, 100));
+  AppendFormatted(&Buffer, u"abc");
+  Firmware.FailAllocation(1);
+  EXPECT_EQ(TakeText(&Buffer), nullptr);
+  EXPECT_EQ(Firmware.LiveAllocations(), 0u);
 }
 
 struct RawCase {

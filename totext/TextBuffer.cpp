@@ -1,40 +1,9 @@
 #include <stdarg.h>
 
+#include "devpath/Characters.h"
 #include "devpath/Vocabulary.h"
 #include "print/FormatEngine.h"
 #include "totext/Formatters.h"
-
-namespace {
-// The one way a buffer grows: when Needed bytes do not fit, the block is
-// replaced by one of Capacity bytes holding the text so far and its
-// terminator; the slots after it are not cleared, as nothing reads a slot
-// before it is written, and clearing a long text's block costs more than
-// copying into it. A failed growth releases the text and leaves the buffer failed.
-BOOLEAN GrowText(TextBuffer *Buffer, UINTN Needed, UINTN Capacity) {
-  if (TextBufferFailed(Buffer)) {
-    return FALSE;
-  }
-  if (Needed <= Buffer->Capacity) {
-    return TRUE;
-  }
-  CHAR16 *Grown = (CHAR16 *)PoolAllocate(Capacity);
-  Buffer->Capacity = Capacity;
-  if (Buffer->Text != nullptr) {
-    if (Grown != nullptr) {
-      CopyBytes(Grown, Buffer->Text, Buffer->Count * 2);
-    }
-    PoolFree(Buffer->Text);
-  }
-  if (Grown == nullptr) {
-    Buffer->Text = nullptr;
-    Buffer->Count = 0;
-    return FALSE;
-  }
-  Grown[Buffer->Count] = 0;
-  Buffer->Text = Grown;
-  return TRUE;
-}
-}  // namespace
 
 extern "C" CHAR16 *AppendFormatted(TextBuffer *Buffer, const CHAR16 *Format, ...) {
   va_list Arguments;
@@ -65,12 +34,7 @@ extern "C" CHAR16 *AppendFormatted(TextBuffer *Buffer, const CHAR16 *Format, ...
   if (Length >= MaxTextLength) {
     Length = 0;
   }
-  // A growing block doubles, or takes the appended text twice over when that
-  // is more, so that many appends to a long text stay linear and a text
-  // always fills at least half of its block.
-  UINTN Grown = (Buffer->Count + 2 * Length + 2) * 2;
-  if (!GrowText(Buffer, (Buffer->Count + Length) * 2 + 2,
-                2 * Buffer->Capacity > Grown ? 2 * Buffer->Capacity : Grown)) {
+  if (!ReserveText(Buffer, Length)) {
     return nullptr;
   }
   // Room for exactly the text and its terminator, whatever the capacity: a
@@ -83,9 +47,89 @@ extern "C" CHAR16 *AppendFormatted(TextBuffer *Buffer, const CHAR16 *Format, ...
 }
 
 extern "C" BOOLEAN ReserveText(TextBuffer *Buffer, UINTN Characters) {
-  // Doubling the whole block keeps many appends ahead of a long text linear.
-  UINTN Needed = (Buffer->Count + Characters + 1) * 2;
-  return GrowText(Buffer, Needed, 2 * Buffer->Capacity > Needed ? 2 * Buffer->Capacity : Needed);
+  if (TextBufferFailed(Buffer)) {
+    return FALSE;
+  }
+  UINTN Needed = (Buffer->Count + Characters + 1) * sizeof(CHAR16);
+  if (Needed <= Buffer->Capacity) {
+    return TRUE;
+  }
+  auto *Grown = (CHAR16 *)GrowBlock(Buffer->Text, &Buffer->Capacity, Buffer->Count * sizeof(CHAR16),
+                                    Needed, FALSE);
+  if (Grown == nullptr) {
+    // Failed from here on: no text, and the size that was asked for.
+    FreeText(Buffer);
+    Buffer->Capacity = Needed;
+    return FALSE;
+  }
+  Grown[Buffer->Count] = 0;
+  Buffer->Text = Grown;
+  return TRUE;
+}
+
+extern "C" VOID AppendCharacter(TextBuffer *Buffer, CHAR16 Character) {
+  if (ReserveText(Buffer, 1) && Buffer->Text != nullptr) {  // the second test as AppendHexBytes's
+    Buffer->Text[Buffer->Count++] = Character;
+    Buffer->Text[Buffer->Count] = 0;
+  }
+}
+
+extern "C" VOID TruncateText(TextBuffer *Buffer, UINTN Count) {
+  if (Buffer->Text != nullptr && Count < Buffer->Count) {
+    Buffer->Count = Count;
+    Buffer->Text[Count] = 0;
+  }
+}
+
+extern "C" BOOLEAN TextHoldsControls(const TextBuffer *Buffer, UINTN From) {
+  const CHAR16 *Text = Buffer->Text;
+  UINTN Index = From;
+  // Four characters a test: a lane below ' ', at DEL or above it sets one of
+  // the FF80 bits in one of the three words (a lane's borrow or carry reaches
+  // the next only from a lane that sets one itself). Only printable ASCII,
+  // nearly every character of a text, passes; anything else is looked at alone.
+  constexpr UINT64 Ones = 0x0001000100010001;
+  for (; Index + 4 <= Buffer->Count; Index += 4) {
+    UINT64 Word = ReadUnaligned64(Text + Index);
+    if ((((Word - 0x20 * Ones) | (Word + Ones) | Word) & (0xFF80 * Ones)) == 0) {
+      continue;
+    }
+    for (UINTN Lane = Index; Lane < Index + 4; Lane++) {
+      if (IsControlCode(Text[Lane]) || IsSurrogateCode(Text[Lane])) {
+        return TRUE;
+      }
+    }
+  }
+  for (; Index < Buffer->Count; Index++) {
+    if (IsControlCode(Text[Index]) || IsSurrogateCode(Text[Index])) {
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+extern "C" CHAR16 *TakeText(TextBuffer *Buffer) {
+  if (!ReserveText(Buffer, 0)) {
+    return nullptr;
+  }
+  CHAR16 *Text = Buffer->Text;
+  // Blocks double as a text grows, so a text fills at least half of its
+  // block; one that fills less (a guess too large, a node's text taken
+  // back) moves to a block of its own size.
+  UINTN Used = (Buffer->Count + 1) * sizeof(CHAR16);
+  if (Buffer->Capacity > 2 * Used) {
+    Text = (CHAR16 *)PoolAllocateCopy(Used, Buffer->Text);
+    PoolFree(Buffer->Text);
+  }
+  *Buffer = {};
+  return Text;
+}
+
+extern "C" VOID FreeText(TextBuffer *Buffer) {
+  if (Buffer->Text != nullptr) {
+    PoolFree(Buffer->Text);
+  }
+  *Buffer = {};
 }
 
 extern "C" VOID AppendHexBytes(TextBuffer *Buffer, const UINT8 *Bytes, UINTN Count) {

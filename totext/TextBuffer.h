@@ -25,9 +25,28 @@ static inline BOOLEAN TextBufferFailed(const TextBuffer *Buffer) {
 /* Appends the formatted text; returns Text, or null once growing failed. */
 CHAR16 *AppendFormatted(TextBuffer *Buffer, const CHAR16 *Format, ...);
 
-/* Makes room for Characters more (and the terminator) at once, doubling the
-   block when it grows; a failure leaves the buffer failed as AppendFormatted's does. */
+/* Makes room for Characters more (and the terminator) at once, growing as
+   GrowBlock does; a failure leaves the buffer failed as AppendFormatted's does. */
 BOOLEAN ReserveText(TextBuffer *Buffer, UINTN Characters);
+
+/* Appends one character, a separator between nodes or instances. */
+VOID AppendCharacter(TextBuffer *Buffer, CHAR16 Character);
+
+/* Takes the text back to its first Count characters (at most its count). */
+VOID TruncateText(TextBuffer *Buffer, UINTN Count);
+
+/* Whether the text from character From on holds a control character or a
+   lone surrogate, which would act on the terminal that shows it. */
+BOOLEAN TextHoldsControls(const TextBuffer *Buffer, UINTN From);
+
+/* The text for the caller to free, in a block of its own size when the
+   buffer's is more than twice that (a new buffer gives an empty text); the
+   buffer is left new. Null when the buffer failed or the pool refuses the
+   block, the buffer's text then released. */
+CHAR16 *TakeText(TextBuffer *Buffer);
+
+/* Releases the text, failed or not, and leaves the buffer new. */
+VOID FreeText(TextBuffer *Buffer);
 
 /* Appends each byte as two upper-case hexadecimal digits, as %02x prints them. */
 VOID AppendHexBytes(TextBuffer *Buffer, const UINT8 *Bytes, UINTN Count);
