@@ -329,6 +329,13 @@ static_assert(FieldOffset(MessagingVendorData) == FieldEnd(MessagingVendorGuid) 
               FieldOffset(HardwareVendorData) == FieldOffset(MessagingVendorData) &&
               FieldOffset(MediaVendorData) == FieldOffset(MessagingVendorData));
 
+/* The sizes the vocabulary names are those of the fields that hold them. */
+static_assert(FieldWidth(MacAddress) == MacAddressSize &&
+              FieldWidth(Ipv4Local) == Ipv4AddressSize &&
+              FieldWidth(Ipv6Local) == Ipv6AddressSize && FieldWidth(WiFiSsid) == SsidSize &&
+              FieldWidth(BluetoothDeviceAddress) == BluetoothAddressSize &&
+              FieldWidth(BluetoothLeDeviceAddress) == BluetoothAddressSize);
+
 /* ---- Reading and writing a field ---- */
 
 /* The type a number field of Width bytes reads as. */

@@ -6,17 +6,16 @@
 namespace {
 
 /* The three strings of an expanded ACPI node follow its fixed fields, each closed by a zero. */
-constexpr UINTN AcpiExStringsOffset = NodeKinds[NodeAcpiEx].MinimumLength;
+static_assert(NodeKinds[NodeAcpiEx].Length == FieldOffset(AcpiExStrings) + 3);
 constexpr UINTN AcpiExFixedLength = NodeKinds[NodeAcpiEx].Length;
 constexpr UINTN MaxAcpiExText = MaxNodeLength - AcpiExFixedLength;
 static_assert(MaxAcpiExText == 65516, "AcpiEx strings fit a 16-bit length");
 
-constexpr UINTN AcpiAdrSlot = 4;
-constexpr UINTN MaxAcpiAdr = (MaxNodeLength - sizeof(EFI_DEVICE_PATH_PROTOCOL)) / AcpiAdrSlot;
+constexpr UINTN AcpiAdrSlot = FieldWidth(AcpiAdrFirst);
+constexpr UINTN MaxAcpiAdr = (MaxNodeLength - FieldOffset(AcpiAdrFirst)) / AcpiAdrSlot;
 static_assert(MaxAcpiAdr == 16382, "AcpiAdr addresses fit a 16-bit length");
 
-constexpr FixedNodeLayout AcpiLayout = {
-    NodeAcpiHid, 2, {{4, 4, FIELD_EISA_ID}, {8, 4, FIELD_NUMBER}}};
+constexpr FixedNodeLayout AcpiLayout = {NodeAcpiHid, 2, {Take(AcpiHid), Take(AcpiUid)}};
 static_assert(LayoutIsSound(AcpiLayout));
 
 BOOLEAN IsHexPrefixed(const CHAR16 *Text) {
@@ -46,11 +45,10 @@ EFI_DEVICE_PATH_PROTOCOL *NewExpandedAcpiNode(UINT32 Hid, UINT32 Uid, UINT32 Cid
   if (Node == nullptr) {
     return nullptr;
   }
-  UINT8 *Bytes = (UINT8 *)Node;
-  WriteUnaligned32(Bytes + 4, Hid);
-  WriteUnaligned32(Bytes + 8, Uid);
-  WriteUnaligned32(Bytes + 12, Cid);
-  UINT8 *String = PlaceString(Bytes + AcpiExStringsOffset, HidText, HidChars);
+  WriteField<AcpiExHid>(Node, Hid);
+  WriteField<AcpiExUid>(Node, Uid);
+  WriteField<AcpiExCid>(Node, Cid);
+  UINT8 *String = PlaceString(NodeFieldOf(Node, AcpiExStrings), HidText, HidChars);
   String = PlaceString(String, UidText, UidChars);
   PlaceString(String, CidText, CidChars);
   return Node;
@@ -79,9 +77,8 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseAcpiShortcut(CHAR16 *Text, UINT16 Prod
   if (Node == nullptr) {
     return nullptr;
   }
-  UINT8 *Bytes = (UINT8 *)Node;
-  WriteUnaligned32(Bytes + 4, (UINT32)Product << 16 | PnpVendor);
-  WriteUnaligned32(Bytes + 8, (UINT32)TextToUintn(NextParameter(&Text)));
+  WriteField<AcpiHid>(Node, (UINT32)Product << 16 | PnpVendor);
+  WriteField<AcpiUid>(Node, TextToUintn(NextParameter(&Text)));
   return Node;
 }
 
@@ -147,7 +144,7 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseAcpiAdr(CHAR16 *Text) {
   if (Node == nullptr) {
     return nullptr;
   }
-  UINT8 *Slot = (UINT8 *)(Node + 1);
+  UINT8 *Slot = NodeFieldOf(Node, AcpiAdrFirst);
   for (UINTN Index = 0; Index < Count; Index++, Slot += AcpiAdrSlot) {
     WriteUnaligned32(Slot, (UINT32)TextToUintn(NextParameter(&Text)));
   }

@@ -1,4 +1,4 @@
-#include "devpath/NodeKinds.h"
+#include "devpath/NodeFields.h"
 #include "devpath/TextScan.h"
 #include "fromtext/ParameterText.h"
 #include "fromtext/Parsers.h"
@@ -6,11 +6,12 @@
 namespace {
 
 constexpr UINT16 kBbsFixedLength = NodeKinds[NodeBbs].Length;
+static_assert(kBbsFixedLength == FieldOffset(BbsDescription) + 1, "the description's terminator");
 
 // 9 + 65526 = 65535: the description and its terminator fill the 16-bit length exactly.
 constexpr UINTN kBbsDescriptionMax = MaxNodeLength - kBbsFixedLength;
 
-UINT16 BbsDeviceType(const CHAR16 *Text) {
+UINT16 BbsDeviceTypeOf(const CHAR16 *Text) {
   UINTN Index = WordIndex(Text, BbsTypeNames, BBS_TYPE_NAME_COUNT);
   return (UINT16)(Index < BBS_TYPE_NAME_COUNT ? Index + 1 : TextToUintn(Text));
 }
@@ -31,9 +32,8 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseBBS(CHAR16 *Text) {
   if (Node == nullptr) {
     return nullptr;
   }
-  UINT8 *Bytes = (UINT8 *)Node;
-  WriteUnaligned16(Bytes + 4, BbsDeviceType(DeviceType));
-  StoreAscii(Bytes + 8, Description, Count);
-  WriteUnaligned16(Bytes + 6, (UINT16)TextToUintn(StatusFlag));
+  WriteField<BbsDeviceType>(Node, BbsDeviceTypeOf(DeviceType));
+  StoreAscii(NodeFieldOf(Node, BbsDescription), Description, Count);
+  WriteField<BbsStatusFlag>(Node, TextToUintn(StatusFlag));
   return Node;
 }

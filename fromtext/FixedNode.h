@@ -3,7 +3,7 @@
 #ifndef FROMTEXT_FIXEDNODE_H
 #define FROMTEXT_FIXEDNODE_H
 
-#include "devpath/NodeKinds.h"
+#include "devpath/NodeFields.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -18,10 +18,12 @@ enum {
   FIELD_GUID              /* registry form; malformed text leaves it zero: 16 */
 };
 
+/* A field of the dictionary and how its parameter is read; made by Take. */
 typedef struct {
   UINT8 Offset;
   UINT8 Width;
   UINT8 Reader;
+  UINT8 Owner; /* the field's kind or vendor shortcut, for the checks below */
 } FieldRule;
 
 #define FIXED_NODE_MAX_FIELDS 5
@@ -40,6 +42,24 @@ VOID StoreParameters(CHAR16 **Cursor, UINT8 *Node, const FieldRule *Fields, UINT
 EFI_DEVICE_PATH_PROTOCOL *ParseFixedNode(CHAR16 *Text, const FixedNodeLayout *Layout);
 
 #ifdef __cplusplus
+}
+
+/* The rule of a dictionary field, read as its value says: a number as a
+   number, a GUID as a GUID; Reader names another (FIELD_HEX_NUMBER). */
+constexpr UINT8 ReaderOf(UINT8 Value) {
+  return Value == ValueNumberMsbFirst ? FIELD_NUMBER_MSB_FIRST
+         : Value == ValueEisaId       ? FIELD_EISA_ID
+         : Value == ValueGuid         ? FIELD_GUID
+                                      : FIELD_NUMBER;
+}
+constexpr FieldRule Take(NodeFieldId Id) {
+  return {(UINT8)FieldOffset(Id), (UINT8)FieldWidth(Id), ReaderOf(NodeFields[Id].Value),
+          NodeFields[Id].Owner};
+}
+constexpr FieldRule Take(NodeFieldId Id, UINT8 Reader) {
+  FieldRule Rule = Take(Id);
+  Rule.Reader = Reader;
+  return Rule;
 }
 
 constexpr bool FieldWidthFits(const FieldRule &Rule) {
@@ -77,7 +97,13 @@ constexpr bool FieldsAreSound(const FieldRule *Fields, UINTN Count, UINTN Length
   return true;
 }
 
+/* ... and each a field of the layout's kind. */
 constexpr bool LayoutIsSound(const FixedNodeLayout &Layout) {
+  for (UINTN Index = 0; Index < Layout.FieldCount && Index < FIXED_NODE_MAX_FIELDS; Index++) {
+    if (Layout.Fields[Index].Owner != Layout.Kind) {
+      return false;
+    }
+  }
   return Layout.FieldCount <= FIXED_NODE_MAX_FIELDS &&
          FieldsAreSound(Layout.Fields, Layout.FieldCount, NodeKinds[Layout.Kind].Length);
 }

@@ -4,13 +4,14 @@
 
 namespace {
 
-constexpr FixedNodeLayout PciLayout = {NodePci, 2, {{5, 1, FIELD_NUMBER}, {4, 1, FIELD_NUMBER}}};
-constexpr FixedNodeLayout PcCardLayout = {NodePcCard, 1, {{4, 1, FIELD_NUMBER}}};
+// The text gives the device first, the node stores the function first.
+constexpr FixedNodeLayout PciLayout = {NodePci, 2, {Take(PciDevice), Take(PciFunction)}};
+constexpr FixedNodeLayout PcCardLayout = {NodePcCard, 1, {Take(PcCardFunction)}};
 constexpr FixedNodeLayout MemoryMappedLayout = {
-    NodeMemoryMapped, 3, {{4, 4, FIELD_NUMBER}, {8, 8, FIELD_NUMBER}, {16, 8, FIELD_NUMBER}}};
-constexpr FixedNodeLayout CtrlLayout = {NodeController, 1, {{4, 4, FIELD_NUMBER}}};
+    NodeMemoryMapped, 3, {Take(MemoryMappedType), Take(MemoryMappedStart), Take(MemoryMappedEnd)}};
+constexpr FixedNodeLayout CtrlLayout = {NodeController, 1, {Take(ControllerNumber)}};
 constexpr FixedNodeLayout BmcLayout = {
-    NodeBmc, 2, {{4, 1, FIELD_NUMBER}, {5, 8, FIELD_HEX_NUMBER}}};
+    NodeBmc, 2, {Take(BmcInterfaceType), Take(BmcBaseAddress, FIELD_HEX_NUMBER)}};
 static_assert(LayoutIsSound(PciLayout) && LayoutIsSound(PcCardLayout) &&
               LayoutIsSound(MemoryMappedLayout) && LayoutIsSound(CtrlLayout) &&
               LayoutIsSound(BmcLayout));

@@ -8,20 +8,21 @@
 namespace {
 
 constexpr FixedNodeLayout CdromLayout = {
-    NodeCdrom, 3, {{4, 4, FIELD_NUMBER}, {8, 8, FIELD_NUMBER}, {16, 8, FIELD_NUMBER}}};
-constexpr FixedNodeLayout MediaProtocolLayout = {NodeMediaProtocol, 1, {{4, 16, FIELD_GUID}}};
-constexpr FixedNodeLayout FirmwareFileLayout = {NodeFirmwareFile, 1, {{4, 16, FIELD_GUID}}};
-constexpr FixedNodeLayout FirmwareVolumeLayout = {NodeFirmwareVolume, 1, {{4, 16, FIELD_GUID}}};
+    NodeCdrom, 3, {Take(CdromBootEntry), Take(CdromStart), Take(CdromSize)}};
+constexpr FixedNodeLayout MediaProtocolLayout = {NodeMediaProtocol, 1, {Take(MediaProtocolGuid)}};
+constexpr FixedNodeLayout FirmwareFileLayout = {NodeFirmwareFile, 1, {Take(FirmwareFileName)}};
+constexpr FixedNodeLayout FirmwareVolumeLayout = {
+    NodeFirmwareVolume, 1, {Take(FirmwareVolumeName)}};
 constexpr FixedNodeLayout RelativeOffsetLayout = {
-    NodeRelativeOffset, 2, {{8, 8, FIELD_NUMBER}, {16, 8, FIELD_NUMBER}}};
+    NodeRelativeOffset, 2, {Take(OffsetStart), Take(OffsetEnd)}};
 // "RamDisk" reads the disk type from a fourth parameter; the other RAM disk
 // keywords take the first three and imply the type.
 constexpr FixedNodeLayout RamDiskLayout = {
     NodeRamDisk,
     4,
-    {{4, 8, FIELD_NUMBER}, {12, 8, FIELD_NUMBER}, {36, 2, FIELD_NUMBER}, {20, 16, FIELD_GUID}}};
+    {Take(RamDiskStart), Take(RamDiskEnd), Take(RamDiskInstance), Take(RamDiskType)}};
 constexpr FixedNodeLayout ImpliedRamDiskLayout = {
-    NodeRamDisk, 3, {{4, 8, FIELD_NUMBER}, {12, 8, FIELD_NUMBER}, {36, 2, FIELD_NUMBER}}};
+    NodeRamDisk, 3, {Take(RamDiskStart), Take(RamDiskEnd), Take(RamDiskInstance)}};
 static_assert(LayoutIsSound(CdromLayout) && LayoutIsSound(MediaProtocolLayout) &&
               LayoutIsSound(FirmwareFileLayout) && LayoutIsSound(FirmwareVolumeLayout) &&
               LayoutIsSound(RelativeOffsetLayout) && LayoutIsSound(RamDiskLayout) &&
@@ -40,7 +41,7 @@ static_assert(kRamDiskKindCount == RAM_DISK_KIND_COUNT);
 EFI_DEVICE_PATH_PROTOCOL *ParseImpliedRamDisk(CHAR16 *Text, RamDiskKindIndex Kind) {
   EFI_DEVICE_PATH_PROTOCOL *Node = ParseFixedNode(Text, &ImpliedRamDiskLayout);
   if (Node != nullptr) {
-    CopyBytes((UINT8 *)Node + 20, &RamDiskKinds[Kind].DiskType, sizeof(EFI_GUID));
+    CopyBytes(NodeFieldOf(Node, RamDiskType), &RamDiskKinds[Kind].DiskType, sizeof(EFI_GUID));
   }
   return Node;
 }
@@ -58,20 +59,22 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseHD(CHAR16 *Text) {
   if (Node == nullptr) {
     return nullptr;
   }
-  UINT8 *Bytes = (UINT8 *)Node;
-  WriteUnaligned32(Bytes + 4, (UINT32)TextToUintn(Partition));
+  WriteField<HdPartition>(Node, TextToUintn(Partition));
+  UINT8 *Field = NodeFieldOf(Node, HdSignature);
   if (TextIs(Kind, MbrWord)) {
-    Bytes[40] = Bytes[41] = HdSignatureMbr;
-    WriteUnaligned32(Bytes + 24, (UINT32)TextToUintn(Signature));
+    WriteField<HdFormat>(Node, HdSignatureMbr);
+    WriteField<HdSignatureType>(Node, HdSignatureMbr);
+    WriteUnaligned32(Field, (UINT32)TextToUintn(Signature));
   } else if (TextIs(Kind, GptWord)) {
-    Bytes[40] = Bytes[41] = HdSignatureGpt;
-    StoreGuid(Bytes + 24, Signature);
+    WriteField<HdFormat>(Node, HdSignatureGpt);
+    WriteField<HdSignatureType>(Node, HdSignatureGpt);
+    StoreGuid(Field, Signature);
   } else {
     // An unknown layout keeps no signature but records its kind as given.
-    Bytes[41] = (UINT8)TextToUintn(Kind);
+    WriteField<HdSignatureType>(Node, TextToUintn(Kind));
   }
-  WriteUnaligned64(Bytes + 8, TextToUintn(Start));
-  WriteUnaligned64(Bytes + 16, TextToUintn(Size));
+  WriteField<HdStart>(Node, TextToUintn(Start));
+  WriteField<HdSize>(Node, TextToUintn(Size));
   return Node;
 }
 

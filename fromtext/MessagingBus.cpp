@@ -9,39 +9,31 @@ namespace {
 // A SATA device on the HBA port itself has no port multiplier.
 constexpr UINT16 kNoPortMultiplier = 0xFFFF;
 
-constexpr FixedNodeLayout ScsiLayout = {NodeScsi, 2, {{4, 2, FIELD_NUMBER}, {6, 2, FIELD_NUMBER}}};
-constexpr FixedNodeLayout FibreLayout = {
-    NodeFibre, 2, {{8, 8, FIELD_NUMBER}, {16, 8, FIELD_NUMBER}}};
-constexpr FixedNodeLayout FibreExLayout = {
-    NodeFibreEx, 2, {{8, 8, FIELD_NUMBER_MSB_FIRST}, {16, 8, FIELD_NUMBER_MSB_FIRST}}};
-constexpr FixedNodeLayout I1394Layout = {NodeI1394, 1, {{8, 8, FIELD_HEX_NUMBER}}};
-constexpr FixedNodeLayout I2oLayout = {NodeI2o, 1, {{4, 4, FIELD_NUMBER}}};
-constexpr FixedNodeLayout InfinibandLayout = {NodeInfiniband,
-                                              5,
-                                              {{4, 4, FIELD_NUMBER},
-                                               {8, 16, FIELD_GUID},
-                                               {24, 8, FIELD_NUMBER},
-                                               {32, 8, FIELD_NUMBER},
-                                               {40, 8, FIELD_NUMBER}}};
-constexpr FixedNodeLayout UfsLayout = {NodeUfs, 2, {{4, 1, FIELD_NUMBER}, {5, 1, FIELD_NUMBER}}};
-constexpr FixedNodeLayout SdLayout = {NodeSd, 1, {{4, 1, FIELD_NUMBER}}};
-constexpr FixedNodeLayout EmmcLayout = {NodeEmmc, 1, {{4, 1, FIELD_NUMBER}}};
-constexpr FixedNodeLayout UnitLayout = {NodeUnit, 1, {{4, 1, FIELD_NUMBER}}};
-constexpr FixedNodeLayout NvdimmLayout = {NodeNvdimm, 1, {{4, 16, FIELD_GUID}}};
+constexpr FixedNodeLayout ScsiLayout = {NodeScsi, 2, {Take(ScsiTarget), Take(ScsiLun)}};
+constexpr FixedNodeLayout FibreLayout = {NodeFibre, 2, {Take(FibreWwn), Take(FibreLun)}};
+constexpr FixedNodeLayout FibreExLayout = {NodeFibreEx, 2, {Take(FibreExWwn), Take(FibreExLun)}};
+constexpr FixedNodeLayout I1394Layout = {NodeI1394, 1, {Take(I1394Guid, FIELD_HEX_NUMBER)}};
+constexpr FixedNodeLayout I2oLayout = {NodeI2o, 1, {Take(I2oTargetId)}};
+constexpr FixedNodeLayout InfinibandLayout = {
+    NodeInfiniband,
+    5,
+    {Take(InfinibandResourceFlags), Take(InfinibandPortGid), Take(InfinibandServiceId),
+     Take(InfinibandTargetPortId), Take(InfinibandDeviceId)}};
+constexpr FixedNodeLayout UfsLayout = {NodeUfs, 2, {Take(UfsTarget), Take(UfsLun)}};
+constexpr FixedNodeLayout SdLayout = {NodeSd, 1, {Take(SdSlot)}};
+constexpr FixedNodeLayout EmmcLayout = {NodeEmmc, 1, {Take(EmmcSlot)}};
+constexpr FixedNodeLayout UnitLayout = {NodeUnit, 1, {Take(UnitLun)}};
+constexpr FixedNodeLayout NvdimmLayout = {NodeNvdimm, 1, {Take(NvdimmUuid)}};
 static_assert(LayoutIsSound(ScsiLayout) && LayoutIsSound(FibreLayout) &&
               LayoutIsSound(FibreExLayout) && LayoutIsSound(I1394Layout) &&
               LayoutIsSound(I2oLayout) && LayoutIsSound(InfinibandLayout) &&
               LayoutIsSound(UfsLayout) && LayoutIsSound(SdLayout) && LayoutIsSound(EmmcLayout) &&
               LayoutIsSound(UnitLayout) && LayoutIsSound(NvdimmLayout));
 
-constexpr UINT16 SasExLength = NodeKinds[NodeSasEx].Length;
-constexpr UINT8 SasExTopologyOffset = 20;
-constexpr FieldRule SasExFields[] = {
-    {4, 8, FIELD_NUMBER_MSB_FIRST}, {12, 8, FIELD_NUMBER_MSB_FIRST}, {22, 2, FIELD_NUMBER}};
-static_assert(FieldsAreSound(SasExFields, 3, SasExLength));
+constexpr FieldRule SasExFields[] = {Take(SasExAddress), Take(SasExLun), Take(SasExTargetPort)};
+static_assert(FieldsAreSound(SasExFields, 3, NodeKinds[NodeSasEx].Length));
 
-constexpr UINTN NvmeEuiOffset = 8;
-constexpr UINTN NvmeEuiGroups = 8;
+constexpr UINTN NvmeEuiGroups = FieldWidth(NvmeEui64);
 
 // Parity is chosen by its first letter alone, so "Even" and "E" agree.
 UINT8 ParityValue(const CHAR16 *Text) {
@@ -106,10 +98,9 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseAta(CHAR16 *Text) {
   if (Node == nullptr) {
     return nullptr;
   }
-  UINT8 *Bytes = (UINT8 *)Node;
-  Bytes[4] = (UINT8)WordOrNumber(NextParameter(&Text), AtaChannelWords);
-  Bytes[5] = (UINT8)WordOrNumber(NextParameter(&Text), AtaDriveWords);
-  WriteUnaligned16(Bytes + 6, (UINT16)TextToUintn(NextParameter(&Text)));
+  WriteField<AtaChannel>(Node, WordOrNumber(NextParameter(&Text), AtaChannelWords));
+  WriteField<AtaDrive>(Node, WordOrNumber(NextParameter(&Text), AtaDriveWords));
+  WriteField<AtaLun>(Node, TextToUintn(NextParameter(&Text)));
   return Node;
 }
 
@@ -142,9 +133,8 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseSasEx(CHAR16 *Text) {
   if (Node == nullptr) {
     return nullptr;
   }
-  UINT8 *Bytes = (UINT8 *)Node;
-  StoreParameters(&Text, Bytes, SasExFields, 3);
-  StoreSasTopology(&Text, Bytes + SasExTopologyOffset);
+  StoreParameters(&Text, (UINT8 *)Node, SasExFields, 3);
+  StoreSasTopology(&Text, NodeFieldOf(Node, SasExTopology));
   return Node;
 }
 
@@ -154,13 +144,13 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseNVMe(CHAR16 *Text) {
   if (Node == nullptr) {
     return nullptr;
   }
-  UINT8 *Bytes = (UINT8 *)Node;
-  WriteUnaligned32(Bytes + 4, (UINT32)TextToUintn(NextParameter(&Text)));
+  WriteField<NvmeNamespaceId>(Node, TextToUintn(NextParameter(&Text)));
   CHAR16 *Eui = NextParameter(&Text);
+  UINT8 *Eui64 = NodeFieldOf(Node, NvmeEui64);
   for (UINTN Group = 1; Group <= NvmeEuiGroups; Group++) {
     UINT64 Value = 0;
     HexTextToUint64(NextGroup(&Eui), nullptr, &Value);
-    Bytes[NvmeEuiOffset + NvmeEuiGroups - Group] = (UINT8)Value;
+    Eui64[NvmeEuiGroups - Group] = (UINT8)Value;
   }
   return Node;
 }
@@ -187,10 +177,9 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseSata(CHAR16 *Text) {
     return nullptr;
   }
   // An empty multiplier port means the device hangs directly off the HBA port.
-  UINT8 *Bytes = (UINT8 *)Node;
-  WriteUnaligned16(Bytes + 4, (UINT16)TextToUintn(HbaPort));
-  WriteUnaligned16(Bytes + 6, (UINT16)NumberOr(MultiplierPort, kNoPortMultiplier));
-  WriteUnaligned16(Bytes + 8, (UINT16)TextToUintn(Lun));
+  WriteField<SataHbaPort>(Node, TextToUintn(HbaPort));
+  WriteField<SataMultiplierPort>(Node, NumberOr(MultiplierPort, kNoPortMultiplier));
+  WriteField<SataLun>(Node, TextToUintn(Lun));
   return Node;
 }
 
@@ -204,13 +193,12 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseUart(CHAR16 *Text) {
   if (Node == nullptr) {
     return nullptr;
   }
-  UINT8 *Bytes = (UINT8 *)Node;
-  WriteUnaligned64(Bytes + 8,
-                   TextIs(BaudRate, UartDefaultWord) ? UartDefaultBaudRate : TextToUintn(BaudRate));
-  Bytes[16] =
-      TextIs(DataBits, UartDefaultWord) ? UartDefaultDataBits : (UINT8)TextToUintn(DataBits);
-  Bytes[17] = ParityValue(Parity);
-  Bytes[18] = (UINT8)WordOrNumber(StopBits, UartStopBitsWords);
+  WriteField<UartBaudRate>(
+      Node, TextIs(BaudRate, UartDefaultWord) ? UartDefaultBaudRate : TextToUintn(BaudRate));
+  WriteField<UartDataBits>(
+      Node, TextIs(DataBits, UartDefaultWord) ? UartDefaultDataBits : (UINT8)TextToUintn(DataBits));
+  WriteField<UartParityCode>(Node, ParityValue(Parity));
+  WriteField<UartStopBitsCode>(Node, WordOrNumber(StopBits, UartStopBitsWords));
   return Node;
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr UINT16 kUsbWwidFixedLength = NodeKinds[NodeUsbWwid].Length;
+constexpr UINT16 kUsbWwidFixedLength = FieldOffset(UsbWwidSerial);
 
 // 10 + 2 * 32762 = 65534, the longest WWID node the 16-bit length can describe.
 constexpr UINTN kWwidSerialMax = (MaxNodeLength - kUsbWwidFixedLength) / 2;
@@ -18,7 +18,7 @@ static_assert(kUsbWwidFixedLength + 2 * (kWwidSerialMax + 1) > MaxNodeLength);
 constexpr UINT8 kAnyByte = 0xFF;
 constexpr UINT16 kAnyWord = 0xFFFF;
 
-constexpr FixedNodeLayout UsbLayout = {NodeUsb, 2, {{4, 1, FIELD_NUMBER}, {5, 1, FIELD_NUMBER}}};
+constexpr FixedNodeLayout UsbLayout = {NodeUsb, 2, {Take(UsbParentPort), Take(UsbInterface)}};
 static_assert(LayoutIsSound(UsbLayout));
 
 // The class keywords in the order of UsbClassNames, whose rows give their presets.
@@ -62,14 +62,15 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseUsbClassFamily(CHAR16 *Text, UsbClassP
   CHAR16 *Cursor = Text;
   CHAR16 *Vendor = NextParameter(&Cursor);
   CHAR16 *Product = NextParameter(&Cursor);
-  UINT8 *Bytes = (UINT8 *)Node;
-  Bytes[8] =
-      Preset.ClassFromText ? (UINT8)NumberOr(NextParameter(&Cursor), kAnyByte) : Preset.FixedClass;
-  Bytes[9] = Preset.SubClassFromText ? (UINT8)NumberOr(NextParameter(&Cursor), kAnyByte)
-                                     : Preset.FixedSubClass;
-  Bytes[10] = (UINT8)NumberOr(NextParameter(&Cursor), kAnyByte);
-  WriteUnaligned16(Bytes + 4, (UINT16)NumberOr(Vendor, kAnyWord));
-  WriteUnaligned16(Bytes + 6, (UINT16)NumberOr(Product, kAnyWord));
+  WriteField<UsbClassClass>(Node, Preset.ClassFromText
+                                      ? (UINT8)NumberOr(NextParameter(&Cursor), kAnyByte)
+                                      : Preset.FixedClass);
+  WriteField<UsbClassSubClass>(Node, Preset.SubClassFromText
+                                         ? (UINT8)NumberOr(NextParameter(&Cursor), kAnyByte)
+                                         : Preset.FixedSubClass);
+  WriteField<UsbClassProtocol>(Node, NumberOr(NextParameter(&Cursor), kAnyByte));
+  WriteField<UsbClassVendor>(Node, NumberOr(Vendor, kAnyWord));
+  WriteField<UsbClassProduct>(Node, NumberOr(Product, kAnyWord));
   return Node;
 }
 
@@ -144,12 +145,12 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseUsbWwid(CHAR16 *Text) {
   if (Node == nullptr) {
     return nullptr;
   }
-  UINT8 *Bytes = (UINT8 *)Node;
-  WriteUnaligned16(Bytes + 4, (UINT16)TextToUintn(Interface));
-  WriteUnaligned16(Bytes + 6, (UINT16)TextToUintn(Vendor));
-  WriteUnaligned16(Bytes + 8, (UINT16)TextToUintn(Product));
+  WriteField<UsbWwidInterface>(Node, TextToUintn(Interface));
+  WriteField<UsbWwidVendor>(Node, TextToUintn(Vendor));
+  WriteField<UsbWwidProduct>(Node, TextToUintn(Product));
+  UINT8 *SerialField = NodeFieldOf(Node, UsbWwidSerial);
   for (UINTN Index = 0; Index < Kept; Index++) {
-    WriteUnaligned16(Bytes + kUsbWwidFixedLength + 2 * Index, Serial[Index]);
+    WriteUnaligned16(SerialField + 2 * Index, Serial[Index]);
   }
   return Node;
 }

@@ -11,8 +11,9 @@ constexpr UINT16 kIscsiFixedLength = NodeKinds[NodeIscsi].Length;
 constexpr UINT16 kUriFixedLength = NodeKinds[NodeUri].Length;
 constexpr UINT16 kDnsFixedLength = NodeKinds[NodeDns].Length;
 constexpr UINT16 kDnsSlotSize = Ipv6AddressSize;  // an IPv4 server takes a slot of the same size
+static_assert(kDnsFixedLength == FieldOffset(DnsServers));
 
-constexpr FixedNodeLayout VlanLayout = {NodeVlan, 1, {{4, 2, FIELD_NUMBER}}};
+constexpr FixedNodeLayout VlanLayout = {NodeVlan, 1, {Take(VlanId)}};
 static_assert(LayoutIsSound(VlanLayout));
 
 // Each limit is the longest text whose node length still fits in 16 bits.
@@ -22,14 +23,14 @@ constexpr UINTN kDnsAddressMax = (MaxNodeLength - kDnsFixedLength) / kDnsSlotSiz
 static_assert(kDnsAddressMax == 4095);
 
 // Any text but the first two words means stateful.
-UINT8 Ipv6Origin(const CHAR16 *Text) {
+UINT8 Ipv6OriginOf(const CHAR16 *Text) {
   constexpr UINTN Stateful = WordCount(Ipv6OriginWords) - 1;
   UINTN Origin = WordIndex(Text, Ipv6OriginWords, Stateful);
   return (UINT8)Origin;
 }
 
-UINT16 IscsiLoginOptions(const CHAR16 *HeaderDigest, const CHAR16 *DataDigest,
-                         const CHAR16 *Authentication) {
+UINT16 IscsiLoginOptionsOf(const CHAR16 *HeaderDigest, const CHAR16 *DataDigest,
+                           const CHAR16 *Authentication) {
   UINT16 Options = 0;
   if (TextIs(HeaderDigest, IscsiCrc32cWord)) {
     Options |= IscsiHeaderDigestCrc32c;
@@ -71,8 +72,8 @@ BOOLEAN FirstSeparatorIsColon(const CHAR16 *Text) {
 
 // Twelve hex digits, in text order from the lowest byte; anything shorter
 // or not hexadecimal leaves the address zero.
-VOID StoreBluetoothAddress(EFI_DEVICE_PATH_PROTOCOL *Node, const CHAR16 *Text) {
-  HexTextToBytes(Text, 2 * BluetoothAddressSize, (UINT8 *)Node + 4, BluetoothAddressSize);
+VOID StoreBluetoothAddress(UINT8 *Field, const CHAR16 *Text) {
+  HexTextToBytes(Text, 2 * BluetoothAddressSize, Field, BluetoothAddressSize);
 }
 
 }  // namespace
@@ -94,10 +95,10 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseMAC(CHAR16 *Text) {
   }
   // Ethernet-like interfaces (type 0 or 1) carry a 6-byte address; the length
   // follows the stored byte, so 0x101 reads as type 1.
-  UINT8 *Bytes = (UINT8 *)Node;
-  Bytes[36] = (UINT8)TextToUintn(InterfaceType);
-  UINTN Size = Bytes[36] <= LastShortMacInterface ? ShortMacAddressSize : MacAddressSize;
-  HexTextToBytes(Address, 2 * Size, Bytes + 4, Size);
+  WriteField<MacInterfaceType>(Node, TextToUintn(InterfaceType));
+  UINTN Size = ReadField<MacInterfaceType>(Node) <= LastShortMacInterface ? ShortMacAddressSize
+                                                                          : MacAddressSize;
+  HexTextToBytes(Address, 2 * Size, NodeFieldOf(Node, MacAddress), Size);
   return Node;
 }
 
@@ -113,15 +114,14 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseIPv4(CHAR16 *Text) {
   if (Node == nullptr) {
     return nullptr;
   }
-  UINT8 *Bytes = (UINT8 *)Node;
-  TextToIpv4(Remote, Bytes + 8);
-  WriteUnaligned16(Bytes + 16, (UINT16)TextToIpProtocol(Protocol));
-  Bytes[18] = TextIs(Kind, Ipv4OriginWords[1]);
-  TextToIpv4(Local, Bytes + 4);
+  TextToIpv4(Remote, NodeFieldOf(Node, Ipv4Remote));
+  WriteField<Ipv4Protocol>(Node, TextToIpProtocol(Protocol));
+  WriteField<Ipv4StaticAddress>(Node, TextIs(Kind, Ipv4OriginWords[1]));
+  TextToIpv4(Local, NodeFieldOf(Node, Ipv4Local));
   // Gateway and mask only mean something together.
   if (*Gateway != 0 && *Mask != 0) {
-    TextToIpv4(Gateway, Bytes + 19);
-    TextToIpv4(Mask, Bytes + 23);
+    TextToIpv4(Gateway, NodeFieldOf(Node, Ipv4Gateway));
+    TextToIpv4(Mask, NodeFieldOf(Node, Ipv4SubnetMask));
   }
   return Node;
 }
@@ -138,15 +138,14 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseIPv6(CHAR16 *Text) {
   if (Node == nullptr) {
     return nullptr;
   }
-  UINT8 *Bytes = (UINT8 *)Node;
-  TextToIpv6(Remote, Bytes + 20);
-  WriteUnaligned16(Bytes + 40, (UINT16)TextToIpProtocol(Protocol));
-  Bytes[42] = Ipv6Origin(Origin);
-  TextToIpv6(Local, Bytes + 4);
+  TextToIpv6(Remote, NodeFieldOf(Node, Ipv6Remote));
+  WriteField<Ipv6Protocol>(Node, TextToIpProtocol(Protocol));
+  WriteField<Ipv6AddressOrigin>(Node, Ipv6OriginOf(Origin));
+  TextToIpv6(Local, NodeFieldOf(Node, Ipv6Local));
   // Prefix length and gateway only mean something together.
   if (*PrefixLength != 0 && *Gateway != 0) {
-    Bytes[43] = (UINT8)TextToUintn(PrefixLength);
-    TextToIpv6(Gateway, Bytes + 44);
+    WriteField<Ipv6PrefixLength>(Node, TextToUintn(PrefixLength));
+    TextToIpv6(Gateway, NodeFieldOf(Node, Ipv6Gateway));
   }
   return Node;
 }
@@ -169,13 +168,13 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseiSCSI(CHAR16 *Text) {
   if (Node == nullptr) {
     return nullptr;
   }
-  UINT8 *Bytes = (UINT8 *)Node;
-  StoreAscii(Bytes + 18, TargetName, Count);
-  WriteUnaligned16(Bytes + 16, (UINT16)TextToUintn(PortalGroup));
+  StoreAscii(NodeFieldOf(Node, IscsiTargetName), TargetName, Count);
+  WriteField<IscsiPortalGroup>(Node, TextToUintn(PortalGroup));
   // The logical unit number travels in SCSI byte order, most significant first.
-  WriteUnaligned64(Bytes + 8, SwapBytes64(TextToUintn(Lun)));
-  WriteUnaligned16(Bytes + 6, IscsiLoginOptions(HeaderDigest, DataDigest, Authentication));
-  WriteUnaligned16(Bytes + 4, (*Protocol == 0 || TextIs(Protocol, TcpWord)) ? 0 : 1);
+  WriteUnaligned64(NodeFieldOf(Node, IscsiLun), SwapBytes64(TextToUintn(Lun)));
+  WriteField<IscsiLoginOptions>(Node,
+                                IscsiLoginOptionsOf(HeaderDigest, DataDigest, Authentication));
+  WriteField<IscsiNetworkProtocol>(Node, (*Protocol == 0 || TextIs(Protocol, TcpWord)) ? 0 : 1);
   return Node;
 }
 
@@ -198,12 +197,11 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseDns(CHAR16 *Text) {
   if (Node == nullptr) {
     return nullptr;
   }
-  UINT8 *Bytes = (UINT8 *)Node;
   BOOLEAN IsIpv6 = FirstSeparatorIsColon(Text);
-  Bytes[4] = IsIpv6;
+  WriteField<DnsIpv6Flag>(Node, IsIpv6);
   CHAR16 *Cursor = Text;
   for (UINTN Slot = 0; Slot < Count; Slot++) {
-    UINT8 *Address = Bytes + kDnsFixedLength + kDnsSlotSize * Slot;
+    UINT8 *Address = NodeFieldOf(Node, DnsServers) + kDnsSlotSize * Slot;
     CHAR16 *Server = NextParameter(&Cursor);
     if (IsIpv6) {
       TextToIpv6(Server, Address);
@@ -221,7 +219,7 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseUri(CHAR16 *Text) {
   UINTN Count = TextLength(Uri, kUriMax);
   EFI_DEVICE_PATH_PROTOCOL *Node = NewNodeOf(NodeUri, (UINT16)(kUriFixedLength + Count));
   if (Node != nullptr) {
-    StoreAscii((UINT8 *)Node + 4, Uri, Count);
+    StoreAscii(NodeFieldOf(Node, UriText), Uri, Count);
   }
   return Node;
 }
@@ -231,7 +229,7 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseBluetooth(CHAR16 *Text) {
   CHAR16 *Address = NextParameter(&Cursor);
   EFI_DEVICE_PATH_PROTOCOL *Node = NewNodeOf(NodeBluetooth);
   if (Node != nullptr) {
-    StoreBluetoothAddress(Node, Address);
+    StoreBluetoothAddress(NodeFieldOf(Node, BluetoothDeviceAddress), Address);
   }
   return Node;
 }
@@ -249,7 +247,7 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseWiFi(CHAR16 *Text) {
     Ssid[SsidSize] = 0;
     Count = SsidSize;
   }
-  StoreAscii((UINT8 *)Node + 4, Ssid, Count);
+  StoreAscii(NodeFieldOf(Node, WiFiSsid), Ssid, Count);
   return Node;
 }
 
@@ -259,8 +257,8 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseBluetoothLE(CHAR16 *Text) {
   CHAR16 *AddressType = NextParameter(&Cursor);
   EFI_DEVICE_PATH_PROTOCOL *Node = NewNodeOf(NodeBluetoothLe);
   if (Node != nullptr) {
-    StoreBluetoothAddress(Node, Address);
-    ((UINT8 *)Node)[10] = (UINT8)TextToUintn(AddressType);
+    StoreBluetoothAddress(NodeFieldOf(Node, BluetoothLeDeviceAddress), Address);
+    WriteField<BluetoothLeAddressType>(Node, TextToUintn(AddressType));
   }
   return Node;
 }

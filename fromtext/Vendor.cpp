@@ -6,21 +6,18 @@
 
 namespace {
 
-/* The vendor data follows the header and the vendor GUID. */
-constexpr UINTN VendorGuidOffset = sizeof(EFI_DEVICE_PATH_PROTOCOL);
-constexpr UINTN VendorDataOffset = NodeKinds[NodeHardwareVendor].Length;
-static_assert(NodeKinds[NodeMessagingVendor].Length == VendorDataOffset &&
-              NodeKinds[NodeMediaVendor].Length == VendorDataOffset);
+/* The vendor data follows the header and the vendor GUID, in the vendor node of every type. */
+constexpr UINTN VendorGuidOffset = FieldOffset(MessagingVendorGuid);
+constexpr UINTN VendorDataOffset = FieldOffset(MessagingVendorData);
 constexpr UINTN MaxVendorData = MaxNodeLength - VendorDataOffset;
 static_assert(MaxVendorData == 65515, "vendor data fits a 16-bit length");
 
 /* SAS: address, logical unit and relative target port come first in the
    text, then the four topology parameters, then the reserved field. */
 constexpr UINT16 SasLength = VendorShortcuts[VendorSasDevice].Length;
-constexpr UINT8 SasTopologyOffset = 40;
-constexpr FieldRule SasFields[] = {
-    {24, 8, FIELD_NUMBER}, {32, 8, FIELD_NUMBER}, {42, 2, FIELD_NUMBER}};
-constexpr FieldRule SasReservedField = {20, 4, FIELD_NUMBER};
+constexpr FieldRule SasFields[] = {Take(SasDeviceAddress), Take(SasDeviceLun),
+                                   Take(SasDeviceTargetPort)};
+constexpr FieldRule SasReservedField = Take(SasDeviceReserved);
 static_assert(FieldsAreSound(SasFields, 3, SasLength) &&
               FieldsAreSound(&SasReservedField, 1, SasLength));
 
@@ -96,8 +93,7 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseUartFlowCtrl(CHAR16 *Text) {
   }
   constexpr UINTN Count = WordCount(UartFlowControlWords);
   UINTN FlowControl = WordIndex(NextParameter(&Text), UartFlowControlWords, Count);
-  WriteUnaligned32((UINT8 *)Node + VendorDataOffset,
-                   (UINT32)(FlowControl < Count ? FlowControl : 0));
+  WriteField<FlowControlMap>(Node, FlowControl < Count ? FlowControl : 0);
   return Node;
 }
 
@@ -108,7 +104,7 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseSAS(CHAR16 *Text) {
   }
   UINT8 *Bytes = (UINT8 *)Node;
   StoreParameters(&Text, Bytes, SasFields, 3);
-  StoreSasTopology(&Text, Bytes + SasTopologyOffset);
+  StoreSasTopology(&Text, NodeFieldOf(Node, SasDeviceTopology));
   StoreParameters(&Text, Bytes, &SasReservedField, 1);
   return Node;
 }
