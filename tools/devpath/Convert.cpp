@@ -2,12 +2,11 @@
 
 #include <cstdio>
 
-#include "devpath/NodeKinds.h"
+#include "devpath/NodeFields.h"
 #include "devpath/PathWalk.h"
 #include "path/PathFromText.h"
 #include "path/PathToText.h"
 #include "tools/common/Escape.h"
-#include "tools/devpath/NodeFields.h"
 #include "tools/devpath/Show.h"
 #include "tools/devpath/TextReasons.h"
 #include "tools/devpath/Utf.h"
@@ -100,11 +99,11 @@ std::string WhatIsLost(const EFI_DEVICE_PATH_PROTOCOL *Node, TextFlags Flags) {
            std::to_string(Length);
   }
   NodeKind Kind = FindNodeKind(Node->Type, Node->SubType);
-  const char *Field = Kind == NODE_KIND_COUNT ? nullptr : FieldAt(Kind, Differs);
+  NodeFieldId Field = Kind == NODE_KIND_COUNT ? ALL_FIELD_COUNT : FieldHolding(Kind, Differs);
   bool Missing = Differs >= BuiltLength || Back[Differs] == 0;
-  if (Field != nullptr) {
+  if (Field != ALL_FIELD_COUNT) {
     return std::string(Missing ? "its text leaves out the " : "its text reads back with another ") +
-           Field;
+           FieldName(Field);
   }
   if (Kind != NODE_KIND_COUNT && Differs >= NodeKindOf(Kind).Length) {
     return std::string(Missing ? "its text leaves out" : "its text does not keep") + " the " +
