@@ -35,6 +35,20 @@ done
 [[ $("$prefix/bin/devpath" from-text 'PciRoot(0x0)') == 02010C00D041030A000000007FFF0400 ]] ||
   fail "the installed devpath does not convert"
 
+# --- The public headers: each compiles alone as C; the families' stay home ----
+include=$prefix/include/devpath
+headers=$(cd "$include" && find . -name '*.h' | sed 's|^\./||' | sort)
+[[ -n $headers ]] || fail "no header is installed"
+for header in $headers; do
+  printf '#include "%s"\n' "$header" >"$work/header.c"
+  "$compiler" -std=c11 -Wall -Wextra -Werror -fsyntax-only -I "$include" "$work/header.c" \
+    2>"$work/header.log" || { cat "$work/header.log" >&2; fail "$header does not compile alone as C"; }
+done
+for header in fromtext/Parsers.h fromtext/FixedNode.h totext/Formatters.h devpath/NodeFields.h \
+  devpath/TextScan.h path/KnownReadBack.h; do
+  [[ -e $include/$header ]] && fail "an internal header is installed: $header"
+done
+
 # --- Man pages: every command's help, every option of it ----------------------
 page=$prefix/share/man/man1/devpath.1
 commands=$("$prefix/bin/devpath" --help |
