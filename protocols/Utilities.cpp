@@ -23,6 +23,33 @@ BOOLEAN MeasureInstance(const EFI_DEVICE_PATH_PROTOCOL *Path, UINTN *Bytes,
   return FALSE;
 }
 
+// A valid path's bytes, and of them those before its end-of-entire-path
+// node, which may be longer than its 4-byte header: a path that is joined to
+// another loses the whole of it. A missing path counts as the end node alone
+// when Missing allows it; else, like an invalid one, it gives FALSE.
+struct PathExtent {
+  UINTN Size;
+  UINTN Body;
+};
+
+BOOLEAN MeasurePath(const EFI_DEVICE_PATH_PROTOCOL *Path, BOOLEAN Missing, PathExtent *Extent) {
+  if (Path == nullptr) {
+    *Extent = {HeaderSize, 0};
+    return Missing;
+  }
+  PathCursor Cursor;
+  const EFI_DEVICE_PATH_PROTOCOL *Node = nullptr;
+  NodeHeaderCheck Check;
+  StartPathWalk(&Cursor, Path, MaxDevicePathSize);
+  while (NextPathNode(&Cursor, &Node, &Check)) {
+  }
+  if (!Cursor.Ended) {
+    return FALSE;
+  }
+  *Extent = {Cursor.Offset, Cursor.Offset - NodeLength(Node)};
+  return TRUE;
+}
+
 // A node is read by its header alone: null or a length below 4 is invalid.
 UINTN ValidNodeSize(const EFI_DEVICE_PATH_PROTOCOL *Node) {
   if (Node == nullptr || NodeLength(Node) < HeaderSize) {
@@ -71,48 +98,41 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI DuplicateDevicePath(const EFI_DEVICE_PATH_PROTO
   return Size == 0 ? nullptr : (EFI_DEVICE_PATH_PROTOCOL *)PoolAllocateCopy(Size, DevicePath);
 }
 
-// Src2 follows the nodes of Src1, whose end-of-entire-path node goes; a
-// missing path counts as the end node alone.
+// Src2 follows the nodes of Src1, whose end-of-entire-path node goes.
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI AppendDevicePath(const EFI_DEVICE_PATH_PROTOCOL *Src1,
                                                   const EFI_DEVICE_PATH_PROTOCOL *Src2) {
-  UINTN First = Src1 == nullptr ? HeaderSize : ValidPathSize(Src1);
-  UINTN Second = Src2 == nullptr ? HeaderSize : ValidPathSize(Src2);
-  if (First == 0 || Second == 0) {
+  PathExtent First;
+  PathExtent Second;
+  if (!MeasurePath(Src1, TRUE, &First) || !MeasurePath(Src2, TRUE, &Second)) {
     return nullptr;
   }
-  if (Src2 == nullptr) {
-    Src2 = &EndEntireNode;
-  }
-  return Joined(Src1, First - HeaderSize, 0, Src2, Second);
+  return Joined(Src1, First.Body, 0, Src2 == nullptr ? &EndEntireNode : Src2, Second.Size);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI AppendDeviceNode(const EFI_DEVICE_PATH_PROTOCOL *DevicePath,
                                                   const EFI_DEVICE_PATH_PROTOCOL *DeviceNode) {
-  UINTN First = DevicePath == nullptr ? HeaderSize : ValidPathSize(DevicePath);
+  PathExtent First;
   UINTN Node = DeviceNode == nullptr ? 0 : ValidNodeSize(DeviceNode);
-  if (First == 0 || (DeviceNode != nullptr && Node == 0)) {
+  if (!MeasurePath(DevicePath, TRUE, &First) || (DeviceNode != nullptr && Node == 0)) {
     return nullptr;
   }
-  return Joined(DevicePath, First - HeaderSize, 0, DeviceNode, Node,
-                END_ENTIRE_DEVICE_PATH_SUBTYPE);
+  return Joined(DevicePath, First.Body, 0, DeviceNode, Node, END_ENTIRE_DEVICE_PATH_SUBTYPE);
 }
 
 EFI_DEVICE_PATH_PROTOCOL *EFIAPI
 AppendDevicePathInstance(const EFI_DEVICE_PATH_PROTOCOL *DevicePath,
                          const EFI_DEVICE_PATH_PROTOCOL *DevicePathInstance) {
-  UINTN Second = ValidPathSize(DevicePathInstance);
-  if (Second == 0) {
+  PathExtent First;
+  PathExtent Second;
+  if (!MeasurePath(DevicePathInstance, FALSE, &Second) ||
+      !MeasurePath(DevicePath, TRUE, &First)) {
     return nullptr;
   }
   if (DevicePath == nullptr) {
-    return (EFI_DEVICE_PATH_PROTOCOL *)PoolAllocateCopy(Second, DevicePathInstance);
+    return (EFI_DEVICE_PATH_PROTOCOL *)PoolAllocateCopy(Second.Size, DevicePathInstance);
   }
-  UINTN First = ValidPathSize(DevicePath);
-  if (First == 0) {
-    return nullptr;
-  }
-  return Joined(DevicePath, First - HeaderSize, END_INSTANCE_DEVICE_PATH_SUBTYPE,
-                DevicePathInstance, Second);
+  return Joined(DevicePath, First.Body, END_INSTANCE_DEVICE_PATH_SUBTYPE, DevicePathInstance,
+                Second.Size);
 }
 
 // A copy of the instance at *DevicePathInstance with an end-of-entire-path
@@ -160,16 +180,8 @@ EFI_DEVICE_PATH_PROTOCOL *EFIAPI CreateDeviceNode(UINT8 NodeType, UINT8 NodeSubT
 }  // namespace
 
 extern "C" UINTN ValidPathSize(const EFI_DEVICE_PATH_PROTOCOL *Path) {
-  if (Path == nullptr) {
-    return 0;
-  }
-  PathCursor Cursor;
-  const EFI_DEVICE_PATH_PROTOCOL *Node;
-  NodeHeaderCheck Check;
-  StartPathWalk(&Cursor, Path, MaxDevicePathSize);
-  while (NextPathNode(&Cursor, &Node, &Check)) {
-  }
-  return Cursor.Ended ? Cursor.Offset : 0;
+  PathExtent Extent;
+  return MeasurePath(Path, FALSE, &Extent) ? Extent.Size : 0;
 }
 
 constinit EFI_DEVICE_PATH_UTILITIES_PROTOCOL gDevicePathUtilities = {

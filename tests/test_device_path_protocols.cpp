@@ -65,7 +65,10 @@ std::string TakenText(CHAR16 *Text) {
   return Narrowed;
 }
 
-class ProtocolsTest : public SimTest {};
+class ProtocolsTest : public SimTest {
+ protected:
+  void FailEachAllocation(const Bytes &Two);
+};
 
 TEST_F(ProtocolsTest, SizeCountsEveryInstanceAndTheEndNode) {
   const Bytes Single = Cat({PciRoot, Pci1F, End});
@@ -114,6 +117,73 @@ TEST_F(ProtocolsTest, AppendsFollowTheCallingRules) {
   };
   for (const Case &C : Cases) {
     EXPECT_EQ(Taken(C.Call()), C.Expected.empty() ? "null" : Hex(C.Expected)) << C.Name;
+  }
+}
+
+// An end node of Length bytes whose data counts up from 0xA0.
+Bytes EndNode(std::uint8_t SubType, std::uint8_t Length) {
+  Bytes Node = {0x7F, SubType, Length, 0x00};
+  for (std::uint8_t Data = 0xA0; Node.size() < Length; Data++) {
+    Node.push_back(Data);
+  }
+  return Node;
+}
+
+// An end node may hold data after its header: a path that is joined to
+// another loses the whole of its end, one that is copied keeps it, and an
+// instance end with data is a node like any other.
+TEST_F(ProtocolsTest, EndNodesGoWholeWhateverTheirLength) {
+  for (std::uint8_t Length = 4; Length <= 12; Length++) {
+    const Bytes LongEnd = EndNode(0xFF, Length);
+    const Bytes LongInstanceEnd = EndNode(0x01, Length);
+    const Bytes A = Cat({PciRoot, Pci1F, LongEnd});
+    const Bytes B = Cat({Pci02, LongEnd});
+    const Bytes Multi = Cat({PciRoot, LongInstanceEnd, Pci1F, LongEnd});
+    Exact a(A), b(B), multi(Multi), end(LongEnd), node(Pci02);
+    const std::string At = "end nodes of " + std::to_string(Length) + " bytes: ";
+    struct Case {
+      const char *Name;
+      std::function<EFI_DEVICE_PATH_PROTOCOL *()> Call;
+      Bytes Expected;  // empty for null
+    };
+    const Case Cases[] = {
+        {"duplicate", [&] { return U.DuplicateDevicePath(a.Path()); }, A},
+        {"path + path", [&] { return U.AppendDevicePath(a.Path(), b.Path()); },
+         Cat({PciRoot, Pci1F, Pci02, LongEnd})},
+        {"path + null", [&] { return U.AppendDevicePath(a.Path(), nullptr); },
+         Cat({PciRoot, Pci1F, End})},
+        {"end + null", [&] { return U.AppendDevicePath(end.Path(), nullptr); }, End},
+        {"end + path", [&] { return U.AppendDevicePath(end.Path(), b.Path()); }, B},
+        {"multi-instance + path", [&] { return U.AppendDevicePath(multi.Path(), b.Path()); },
+         Cat({PciRoot, LongInstanceEnd, Pci1F, Pci02, LongEnd})},
+        {"path + node", [&] { return U.AppendDeviceNode(a.Path(), node.Path()); },
+         Cat({PciRoot, Pci1F, Pci02, End})},
+        {"path + null node", [&] { return U.AppendDeviceNode(a.Path(), nullptr); },
+         Cat({PciRoot, Pci1F, End})},
+        {"end + node", [&] { return U.AppendDeviceNode(end.Path(), node.Path()); },
+         Cat({Pci02, End})},
+        {"path + instance", [&] { return U.AppendDevicePathInstance(a.Path(), b.Path()); },
+         Cat({PciRoot, Pci1F, EndInstance, Pci02, LongEnd})},
+        {"multi-instance + instance",
+         [&] { return U.AppendDevicePathInstance(multi.Path(), b.Path()); },
+         Cat({PciRoot, LongInstanceEnd, Pci1F, EndInstance, Pci02, LongEnd})},
+        {"end + instance", [&] { return U.AppendDevicePathInstance(end.Path(), b.Path()); },
+         Cat({EndInstance, Pci02, LongEnd})},
+    };
+    for (const Case &C : Cases) {
+      EXPECT_EQ(Taken(C.Call()), Hex(C.Expected)) << At << C.Name;
+    }
+    EXPECT_EQ(U.GetDevicePathSize(a.Path()), A.size()) << At;
+    EXPECT_EQ(U.GetDevicePathSize(multi.Path()), Multi.size()) << At;
+    EXPECT_TRUE(U.IsDevicePathMultiInstance(multi.Path())) << At;
+    auto *Next = const_cast<EFI_DEVICE_PATH_PROTOCOL *>(multi.Path());
+    for (const Bytes &Instance : {Cat({PciRoot, End}), Cat({Pci1F, End})}) {
+      UINTN Size = 0;
+      ASSERT_NE(Next, nullptr) << At;
+      EXPECT_EQ(Taken(U.GetNextDevicePathInstance(&Next, &Size)), Hex(Instance)) << At;
+      EXPECT_EQ(Size, Instance.size()) << At;
+    }
+    EXPECT_EQ(Next, nullptr) << At;
   }
 }
 
@@ -235,9 +305,15 @@ TEST_F(ProtocolsTest, BadInputsAreRefused) {
 }
 
 // Every allocation a call makes may fail: the call then gives null and
-// leaves nothing allocated.
+// leaves nothing allocated. The second path's ends hold data.
 TEST_F(ProtocolsTest, FailedAllocationsGiveNullAndLeaveNothing) {
-  const Bytes Two = Cat({PciRoot, Pci1F, EndInstance, Pci02, End});
+  for (const Bytes &Two : {Cat({PciRoot, Pci1F, EndInstance, Pci02, End}),
+                           Cat({PciRoot, Pci1F, EndNode(0x01, 7), Pci02, EndNode(0xFF, 9)})}) {
+    FailEachAllocation(Two);
+  }
+}
+
+void ProtocolsTest::FailEachAllocation(const Bytes &Two) {
   Exact Path(Two), Node(Pci02);
   auto *Instances = const_cast<EFI_DEVICE_PATH_PROTOCOL *>(Path.Path());
   struct Case {
