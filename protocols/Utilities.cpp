@@ -124,8 +124,7 @@ AppendDevicePathInstance(const EFI_DEVICE_PATH_PROTOCOL *DevicePath,
                          const EFI_DEVICE_PATH_PROTOCOL *DevicePathInstance) {
   PathExtent First;
   PathExtent Second;
-  if (!MeasurePath(DevicePathInstance, FALSE, &Second) ||
-      !MeasurePath(DevicePath, TRUE, &First)) {
+  if (!MeasurePath(DevicePathInstance, FALSE, &Second) || !MeasurePath(DevicePath, TRUE, &First)) {
     return nullptr;
   }
   if (DevicePath == nullptr) {

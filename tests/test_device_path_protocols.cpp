@@ -266,6 +266,9 @@ TEST_F(ProtocolsTest, TextsComeBackThroughBothProtocols) {
   EFI_DEVICE_PATH_PROTOCOL *Node = gDevicePathFromText.ConvertTextToDeviceNode(u"Pci(0x1F,0x2)");
   EXPECT_EQ(NodeHex(Node), "01 01 06 00 02 1F");
   PoolFree(Node);
+  // An end with data is a node of its own.
+  EXPECT_EQ(gDevicePathFromText.ConvertTextToDeviceNode(u"Pci(0x1F,0x2)/Path(0x7F,0xFF,AB)"),
+            nullptr);
   Node = gDevicePathFromText.ConvertTextToDeviceNode(u"\\EFI\\BOOT");
   EXPECT_EQ(NodeHex(Node),
             "04 04 18 00 5C 00 45 00 46 00 49 00 5C 00 42 00 4F 00 4F 00 54 00 00 00");
