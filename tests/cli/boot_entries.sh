@@ -95,7 +95,7 @@ check "a file, not a folder" 1 "" "cannot read: Not a directory" \
 mkdir "$work/empty"
 check "an empty folder" 1 "" "$work/empty: no boot variable could be read" \
   boot-entries --efivars "$work/empty"
-check "an operand" 2 "" "boot-entries takes no operand" boot-entries "$machine"
+check "an operand" 2 "" "boot-entries has no action '$machine'" boot-entries "$machine"
 check "--efivars without DIR" 2 "" "--efivars needs a DIR" boot-entries --efivars
 check "--efivars ''" 2 "" "--efivars needs a DIR, not an empty name" boot-entries --efivars ''
 

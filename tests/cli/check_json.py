@@ -3,7 +3,7 @@
 own JSON parser, then prints the fields asked for, one JSON value a line.
 
 usage: check_json.py KIND [--lines] [FIELD...] < OUTPUT
-KIND is show, load-option, boot-entries or guids; --lines reads one document
+KIND is show, load-option, boot-entries, boot-changes or guids; --lines reads one document
 (or null, for a failed input) per line; FIELD is a path such as
 entries.0.description. Exits 1 with the reason on any difference."""
 import json
@@ -38,7 +38,15 @@ BOOT = {"efivars": TEXT, "efivarfs": bool, "boot_current": nullable(NUMBER),
         "boot_next": nullable(NUMBER), "timeout": nullable(NUMBER),
         "boot_order": nullable([NUMBER]), "driver_order": nullable([NUMBER]),
         "sysprep_order": nullable([NUMBER]), "entries": [ENTRY], "problems": [TEXT]}
-SCHEMAS = {"show": SHOW, "load-option": OPTION, "boot-entries": BOOT,
+VALUE = {"attributes": NUMBER, "bytes": HEX, "value": nullable(("any of", NUMBER, [NUMBER]))}
+CHANGES = {"efivars": TEXT, "efivarfs": bool,
+           "action": ("one of", "add", "delete", "order", "next", "activate", "deactivate",
+                      "timeout"),
+           "dry_run": bool, "entry": nullable(TEXT),
+           "changes": [{"variable": TEXT, "change": ("one of", "write", "delete"),
+                        "old": nullable(VALUE), "new": nullable(VALUE)}],
+           "unchanged": nullable(TEXT)}
+SCHEMAS = {"show": SHOW, "load-option": OPTION, "boot-entries": BOOT, "boot-changes": CHANGES,
            "guids": [{"guid": TEXT, "name": TEXT, "kind": TEXT}]}
 
 
@@ -46,6 +54,14 @@ def check(value, schema, where):
     if isinstance(schema, tuple) and schema[0] == "nullable":
         if value is not None:
             check(value, schema[1], where)
+    elif isinstance(schema, tuple) and schema[0] == "any of":
+        problems = []
+        for kind in schema[1:]:
+            try:
+                return check(value, kind, where)
+            except ValueError as problem:
+                problems.append(str(problem))
+        raise ValueError("; ".join(problems))
     elif isinstance(schema, tuple) and schema[0] == "one of":
         if value not in schema[1:]:
             raise ValueError(f"{where}: {value!r} is none of {schema[1:]}")

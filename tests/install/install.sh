@@ -81,6 +81,12 @@ complete_words() {
 mkdir "$work/efivars-folder"
 [[ $(complete_words devpath boot-entries --efivars "$work/efivars-f") == "$work/efivars-folder" ]] ||
   fail "completion: --efivars gives $(complete_words devpath boot-entries --efivars "$work/efivars-f")"
+[[ $(complete_words devpath boot-entries --efivars "$work" de) == $'delete\ndeactivate' ]] ||
+  fail "completion: boot-entries de gives $(complete_words devpath boot-entries --efivars "$work" de)"
+[[ $(complete_words devpath boot-entries add --description x --loa) == --loader ]] ||
+  fail "completion: boot-entries add --loa gives $(complete_words devpath boot-entries add --description x --loa)"
+[[ -z $(complete_words devpath boot-entries next "") ]] ||
+  fail "completion: boot-entries next offers $(complete_words devpath boot-entries next "")"
 [[ $(complete_words bootsim --no-p) == $'--no-pcd-protocol\n--no-platform-protocol' ]] ||
   fail "completion: bootsim --no-p gives $(complete_words bootsim --no-p)"
 

@@ -8,17 +8,16 @@
 #include <utility>
 
 #include <dirent.h>
-#include <sys/vfs.h>
 
 #include "tools/common/Escape.h"
 #include "tools/common/Files.h"
 #include "tools/devpath/Guids.h"
 #include "tools/devpath/Options.h"
+#include "tools/devpath/Variables.h"
 
 namespace devpath_tool {
 namespace {
 
-constexpr unsigned long EfivarfsMagic = 0xDE5E81E4;
 constexpr std::uint16_t TimeoutWaitForKey = 0xFFFF;
 
 // The load option variables, in the order they are listed; each kind's
@@ -53,18 +52,6 @@ std::optional<std::uint16_t> EntryNumber(const std::string &Name, const std::str
     return std::nullopt;
   }
   return static_cast<std::uint16_t>(std::stoul(Name.substr(Prefix.size()), nullptr, 16));
-}
-
-// The global variable a file name holds: NAME of NAME-GUID, or "".
-std::string GlobalVariableName(const std::string &FileName) {
-  constexpr std::size_t GuidLength = sizeof GlobalVariableGuid - 1;
-  if (FileName.size() < GuidLength + 2 || FileName[FileName.size() - GuidLength - 1] != '-') {
-    return "";
-  }
-  std::string Guid = FileName.substr(FileName.size() - GuidLength);
-  std::transform(Guid.begin(), Guid.end(), Guid.begin(),
-                 [](char C) { return static_cast<char>(C >= 'A' && C <= 'F' ? C | 0x20 : C); });
-  return Guid == GlobalVariableGuid ? FileName.substr(0, FileName.size() - GuidLength - 1) : "";
 }
 
 class FolderReader {
@@ -270,9 +257,7 @@ bool ReadBootEntries(const std::string &Folder, bool All, TextFlags Flags, BootR
   if (!Reader.List(Error)) {
     return false;
   }
-  struct statfs Filesystem;
-  Report.Efivarfs = statfs(Folder.c_str(), &Filesystem) == 0 &&
-                    static_cast<unsigned long>(Filesystem.f_type) == EfivarfsMagic;
+  Report.Efivarfs = InEfivarfs(Folder);
   Report.BootCurrent = Reader.Number("BootCurrent");
   Report.BootNext = Reader.Number("BootNext");
   Report.Timeout = Reader.Number("Timeout");

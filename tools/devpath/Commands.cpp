@@ -7,6 +7,7 @@
 #include "tools/common/Escape.h"
 #include "tools/common/Files.h"
 #include "tools/common/Streams.h"
+#include "tools/devpath/BootChanges.h"
 #include "tools/devpath/BootEntries.h"
 #include "tools/devpath/Guids.h"
 #include "tools/devpath/Json.h"
@@ -85,6 +86,9 @@ std::string LoadOptionJson(const DecodedOption &Option) {
 }
 
 int BootEntriesCommand(const Options &Options) {
+  if (Options.Action != EntryAction::List) {
+    return BootChangeCommand(Options);
+  }
   BootReport Report;
   std::string Error;
   TextFlags Flags{Options.DisplayOnly, Options.Shortcuts, Options.Lossless};
@@ -97,7 +101,7 @@ int BootEntriesCommand(const Options &Options) {
     return ExitBadInput;
   }
   std::string NotEfivarfs = Options.Efivars + " is not an efivarfs";
-  if (!Report.Efivarfs && Report.Shown) {
+  if (!Report.Efivarfs && Report.Shown && !Options.Quiet) {
     Complain(NotEfivarfs + "; its NAME-GUID files are read as efivarfs variables");
   }
   for (const std::string &Problem : Report.Problems) {

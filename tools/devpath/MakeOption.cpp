@@ -2,6 +2,7 @@
 
 #include "tools/common/Files.h"
 #include "tools/devpath/Convert.h"
+#include "tools/devpath/Disk.h"
 #include "tools/devpath/Hex.h"
 #include "tools/devpath/LoadOption.h"
 #include "tools/devpath/Utf.h"
@@ -75,6 +76,10 @@ bool OptionalData(const Options &Options, std::vector<std::uint8_t> &Data, std::
 bool BuildLoadOption(const Options &Options, std::vector<std::uint8_t> &Bytes, std::string &Error,
                      std::vector<std::string> &Notes) {
   std::vector<std::uint8_t> List;
+  if (Options.Part &&
+      !DiskBootPath(Options.Disk, *Options.Part, Options.Loader, List, Error, Notes)) {
+    return false;
+  }
   for (std::size_t Index = 0; Index < Options.PathTexts.size(); Index++) {
     std::vector<std::uint8_t> Path;
     // Text to binary for a variable the firmware will boot from: strict, so

@@ -17,6 +17,11 @@ enum : unsigned {
   TakesLax = 128,
   TakesPlain = 256,
   TakesNotes = 512,
+  TakesListing = 1024,  // boot-entries' listing: --all, -v
+  TakesChange = 2048,   // boot-entries' changes: --dry-run
+  TakesDisk = 4096,     // --disk, --part, --loader
+  TakesPlacing = 8192,  // add: --number, --first
+  TakesClear = 16384,   // next, timeout: --clear
 };
 
 const char ToolHelp[] =
@@ -158,8 +163,9 @@ const char LoadOptionHelp[] =
     "              as for to-text, for each path; at most one note a file\n";
 
 const char BootEntriesHelp[] =
-    "usage: devpath boot-entries [--efivars DIR] [--all] [--json] [--display-only]\n"
-    "                            [--shortcuts]\n"
+    "usage: devpath boot-entries [--efivars DIR] [--all] [--json] [-v] [--quiet]\n"
+    "                            [--lossless | --display-only] [--shortcuts]\n"
+    "       devpath boot-entries [--efivars DIR] [--dry-run] [--json] ACTION ...\n"
     "\n"
     "Lists the boot entries held by the firmware's global variables in DIR, as\n"
     "efibootmgr -v does: BootCurrent, BootNext, Timeout and BootOrder, then each\n"
@@ -169,7 +175,7 @@ const char BootEntriesHelp[] =
     "paths, attributes beyond active, and its optional data (as text when it\n"
     "is printable ASCII or UCS-2, else as hexadecimal). A known GUID is named\n"
     "in a '#' comment at the end of its line; control characters are shown\n"
-    "escaped. Nothing is written to the firmware.\n"
+    "escaped. The listing writes nothing.\n"
     "\n"
     "  --efivars DIR  the efivarfs folder (default /sys/firmware/efi/efivars);\n"
     "                 any folder of NAME-GUID files that hold the 4 attribute\n"
@@ -177,14 +183,65 @@ const char BootEntriesHelp[] =
     "  --all          also DriverOrder, Driver####, SysPrepOrder, SysPrep####\n"
     "                 and PlatformRecovery####\n"
     "  --json         one JSON document instead\n"
+    "  -v, --verbose  accepted as efibootmgr takes it; the listing is already\n"
+    "                 verbose\n"
+    "  --quiet        no note that DIR is not an efivarfs\n"
     "  --lossless, --display-only, --shortcuts  as for to-text\n"
     "\n"
     "A variable that cannot be read or decoded, or a BootOrder that names an\n"
     "absent entry, is one line on stderr and the rest is still shown; the exit\n"
-    "status is 1 only when nothing could be read.\n";
+    "status is 1 only when nothing could be read.\n"
+    "\n"
+    "An ACTION changes what the machine boots. XXXX is an entry's number, 4\n"
+    "hexadecimal digits (0003), or its variable's name (Boot0003):\n"
+    "  add --description TEXT --path TEXT [--path TEXT]...\n"
+    "      [make-option's options] [--number XXXX] [--first]\n"
+    "  add --description TEXT --disk DISK --part N --loader FILE\n"
+    "      [make-option's options] [--number XXXX] [--first]\n"
+    "                  writes a new Boot#### (the lowest free number, or\n"
+    "                  --number's, which must be free) and adds it to the end\n"
+    "                  of BootOrder (--first: the front); make-option's options\n"
+    "                  are --data TEXT, --data-hex HEX, --data-file FILE,\n"
+    "                  --inactive, --hidden, --force-reconnect, --category\n"
+    "                  boot|app and --lax, as make-option's help tells\n"
+    "  delete XXXX     removes Boot####, its place in BootOrder, and BootNext\n"
+    "                  when it names it\n"
+    "  order XXXX[,XXXX...]\n"
+    "                  writes BootOrder; every entry named must exist, none twice\n"
+    "  next XXXX | next --clear\n"
+    "                  writes BootNext, the entry booted once at the next boot,\n"
+    "                  or removes it\n"
+    "  activate XXXX | deactivate XXXX\n"
+    "                  sets or clears the entry's active attribute (the boot\n"
+    "                  manager passes an inactive entry over); nothing else of\n"
+    "                  it changes\n"
+    "  timeout SECONDS | timeout --clear\n"
+    "                  writes Timeout (0 to 65535; 65535 waits for a key) or\n"
+    "                  removes it\n"
+    "\n"
+    "  --dry-run      print what would be written or removed, and change nothing\n"
+    "  --json         the changes as one JSON document\n"
+    "\n"
+    "Every change is one line on stdout with the value it replaced, so that it\n"
+    "can be put back: \"wrote BootOrder = 0003,0001 (was 0001)\", \"deleted\n"
+    "Boot0003 (was 0100...)\"; a load option's value is shown as hexadecimal\n"
+    "(load-option --plain reads it, efivar -w -t 7 writes it back). In an\n"
+    "efivarfs each variable is one write of its 4 attribute bytes and value,\n"
+    "and only the variables changed lose their immutable flag; in another\n"
+    "folder each file is replaced whole. A change of several variables is\n"
+    "never left half done: a new entry is written before the BootOrder that\n"
+    "names it and an entry removed only after BootOrder no longer names it,\n"
+    "and when a step fails the steps before it are undone. A refused change\n"
+    "writes nothing and exits 1: DIR missing or not writable, a variable to\n"
+    "change that cannot be read, an absent entry, an entry named twice, a\n"
+    "number in use, an empty description, an option over 64 KiB.\n"
+    "exit status: 0 done (or nothing to change, which is said), 1 refused or\n"
+    "failed, 2 usage error\n";
 
 const char MakeOptionHelp[] =
-    "usage: devpath make-option --description TEXT --path TEXT [--path TEXT]...\n"
+    "usage: devpath make-option --description TEXT\n"
+    "                           (--path TEXT [--path TEXT]... |\n"
+    "                            --disk DISK --part N --loader FILE)\n"
     "                           [--data TEXT | --data-hex HEX | --data-file FILE]\n"
     "                           [--inactive] [--hidden] [--force-reconnect]\n"
     "                           [--category boot|app] [--efivarfs] [--lax] [-o FILE]\n"
@@ -195,12 +252,22 @@ const char MakeOptionHelp[] =
     "  devpath make-option --description Fedora -o Boot0005.bin \\\n"
     "    --path "
     "'HD(1,GPT,3E5A1C2B-8D4F-4A6E-9B7C-0D1E2F3A4B5C,0x800,0x100000)/\\EFI\\fedora\\shimx64.efi'\n"
-    "Nothing is written to the firmware.\n"
+    "or from a disk's own partition table:\n"
+    "  devpath make-option --description Fedora -o Boot0005.bin \\\n"
+    "    --disk /dev/nvme0n1 --part 1 --loader /EFI/fedora/shimx64.efi\n"
+    "Nothing is written to the firmware; devpath boot-entries add writes it.\n"
     "\n"
     "  --description TEXT   the name the boot menu shows\n"
     "  --path TEXT          a device path text, as from-text reads it (checked,\n"
     "                       unless --lax); repeat it for more paths (the first\n"
     "                       is the one booted)\n"
+    "  --disk DISK          the path from DISK's partition table (a block device\n"
+    "                       or an image file, GPT or MBR, read with libblkid):\n"
+    "  --part N               HD(N,GPT,<partition GUID>,<start>,<size>) or\n"
+    "  --loader FILE          HD(N,MBR,0x<signature>,<start>,<size>), then FILE\n"
+    "                       ('/' or '\\' between names; written with '\\'); a\n"
+    "                       partition that is not an EFI system partition is\n"
+    "                       warned of\n"
     "  --data TEXT          optional data: TEXT as UCS-2 with a terminating NUL,\n"
     "                       as UEFI applications read their arguments\n"
     "  --data-hex HEX       optional data: these bytes\n"
@@ -211,7 +278,8 @@ const char MakeOptionHelp[] =
     "  --category boot|app  a boot option (the default) or an application\n"
     "  --efivarfs           the 4 variable attribute bytes first (non-volatile,\n"
     "                       boot-service and runtime access), as efivarfs files\n"
-    "                       hold them, for cp or efivar -w\n"
+    "                       hold them, for copying into an efivarfs folder;\n"
+    "                       efivar -w takes the value without them (-t 7)\n"
     "  --lax                read the path texts as from-text --lax does\n"
     "  -o FILE              write to FILE (- for stdout, even a terminal)\n";
 
@@ -229,6 +297,37 @@ static_assert(FileCap == 16 * tools::MiB && HexLineCap == 48 * tools::MiB &&
                   TextLineCap == 64 * tools::MiB,
               "the help texts state the input caps");
 
+// What each boot-entries action takes besides DIR; the listing is no word.
+struct ActionRow {
+  const char *Name;
+  EntryAction Id;
+  unsigned Takes;
+  const char *Operand;  // what its operand is called; null for none
+};
+
+constexpr unsigned ChangeTakes = TakesEfivars | TakesChange | TakesJson;
+constexpr ActionRow Actions[] = {
+    {"", EntryAction::List, TakesEfivars | TakesListing | TakesJson | TakesNotes | TakesTextFlags,
+     nullptr},
+    {"add", EntryAction::Add, ChangeTakes | TakesOptionFields | TakesDisk | TakesPlacing | TakesLax,
+     nullptr},
+    {"delete", EntryAction::Delete, ChangeTakes, "XXXX"},
+    {"order", EntryAction::Order, ChangeTakes, "XXXX[,XXXX...]"},
+    {"next", EntryAction::Next, ChangeTakes | TakesClear, "XXXX"},
+    {"activate", EntryAction::Activate, ChangeTakes, "XXXX"},
+    {"deactivate", EntryAction::Deactivate, ChangeTakes, "XXXX"},
+    {"timeout", EntryAction::Timeout, ChangeTakes | TakesClear, "SECONDS"},
+};
+
+// boot-entries takes every option one of its actions takes.
+constexpr unsigned BootEntriesTakes() {
+  unsigned Takes = 0;
+  for (const ActionRow &Row : Actions) {
+    Takes |= Row.Takes;
+  }
+  return Takes;
+}
+
 struct CommandRow {
   const char *Name;
   Command Id;
@@ -242,10 +341,9 @@ constexpr CommandRow Commands[] = {
     {"show", Command::Show, TakesInput | TakesTextFlags | TakesNotes | TakesJson, ShowHelp},
     {"load-option", Command::LoadOption,
      TakesTextFlags | TakesNotes | TakesEfivarfs | TakesPlain | TakesJson, LoadOptionHelp},
-    {"boot-entries", Command::BootEntries, TakesEfivars | TakesTextFlags | TakesJson,
-     BootEntriesHelp},
-    {"make-option", Command::MakeOption, TakesOptionFields | TakesOutput | TakesEfivarfs | TakesLax,
-     MakeOptionHelp},
+    {"boot-entries", Command::BootEntries, BootEntriesTakes(), BootEntriesHelp},
+    {"make-option", Command::MakeOption,
+     TakesOptionFields | TakesDisk | TakesOutput | TakesEfivarfs | TakesLax, MakeOptionHelp},
     {"guids", Command::Guids, TakesJson, GuidsHelp},
 };
 
@@ -270,7 +368,17 @@ constexpr OptionRow OptionTable[] = {
     {"--plain", TakesPlain, nullptr, [](Options &Out, Arg) { Out.Plain = true; }},
     {"--json", TakesJson, nullptr, [](Options &Out, Arg) { Out.Json = true; }},
     {"--efivars", TakesEfivars, "DIR", [](Options &Out, Arg Text) { Out.Efivars = Text; }},
-    {"--all", TakesEfivars, nullptr, [](Options &Out, Arg) { Out.All = true; }},
+    {"--all", TakesListing, nullptr, [](Options &Out, Arg) { Out.All = true; }},
+    // efibootmgr users type -v; the listing is already verbose.
+    {"-v", TakesListing, nullptr, [](Options &, Arg) {}},
+    {"--verbose", TakesListing, nullptr, [](Options &, Arg) {}},
+    {"--dry-run", TakesChange, nullptr, [](Options &Out, Arg) { Out.DryRun = true; }},
+    {"--first", TakesPlacing, nullptr, [](Options &Out, Arg) { Out.First = true; }},
+    {"--number", TakesPlacing, "XXXX", [](Options &Out, Arg Text) { Out.NumberText = Text; }},
+    {"--clear", TakesClear, nullptr, [](Options &Out, Arg) { Out.Clear = true; }},
+    {"--disk", TakesDisk, "DISK", [](Options &Out, Arg Text) { Out.Disk = Text; }},
+    {"--part", TakesDisk, "N", [](Options &Out, Arg Text) { Out.PartText = Text; }},
+    {"--loader", TakesDisk, "FILE", [](Options &Out, Arg Text) { Out.Loader = Text; }},
     {"--description", TakesOptionFields, "TEXT",
      [](Options &Out, Arg Text) { Out.Description = Text; }},
     {"--path", TakesOptionFields, "TEXT",
@@ -297,7 +405,145 @@ constexpr OptionRow OptionTable[] = {
 
 // Names of files and folders cannot be empty; texts can.
 bool NamesAFile(const OptionRow &Option) {
-  return std::strcmp(Option.Value, "FILE") == 0 || std::strcmp(Option.Value, "DIR") == 0;
+  return std::strcmp(Option.Value, "FILE") == 0 || std::strcmp(Option.Value, "DIR") == 0 ||
+         std::strcmp(Option.Value, "DISK") == 0;
+}
+
+// An entry's number: 4 hexadecimal digits, or Boot and them.
+bool EntryNumber(const std::string &Text, std::uint16_t &Number) {
+  std::string Digits = Text.compare(0, 4, "Boot") == 0 ? Text.substr(4) : Text;
+  if (Digits.size() != 4 ||
+      Digits.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos) {
+    return false;
+  }
+  Number = static_cast<std::uint16_t>(std::stoul(Digits, nullptr, 16));
+  return true;
+}
+
+std::string NotAnEntry(const std::string &Text) {
+  return "'" + Text +
+         "' is not an entry number: 4 hexadecimal digits (0003) or a variable name (Boot0003)";
+}
+
+// A decimal number up to Max.
+bool DecimalUpTo(const std::string &Text, unsigned long Max, unsigned long &Value) {
+  if (Text.empty() || Text.size() > 10 ||
+      Text.find_first_not_of("0123456789") != std::string::npos) {
+    return false;
+  }
+  Value = std::stoul(Text);
+  return Value <= Max;
+}
+
+// The path options of make-option and add: --path or all of --disk, --part
+// and --loader.
+std::string CheckPathSource(const std::string &Name, Options &Out) {
+  bool Disk = !Out.Disk.empty() || !Out.PartText.empty() || !Out.Loader.empty();
+  if (Disk && !Out.PathTexts.empty()) {
+    return Name + " takes --path or --disk, not both";
+  }
+  if (!Disk) {
+    return Out.PathTexts.empty()
+               ? Name + " needs at least one --path TEXT, or --disk DISK --part N --loader FILE"
+               : "";
+  }
+  if (Out.Disk.empty() || Out.PartText.empty() || Out.Loader.empty()) {
+    return "--disk, --part and --loader go together; give all three";
+  }
+  unsigned long Part = 0;
+  if (!DecimalUpTo(Out.PartText, 0xFFFFFFFF, Part) || Part == 0) {
+    return "--part is a partition number from 1, not '" + Out.PartText + "'";
+  }
+  Out.Part = static_cast<std::uint32_t>(Part);
+  return "";
+}
+
+std::string CheckOptionFields(const std::string &Name, Options &Out) {
+  if (!Out.Description) {
+    return Name + " needs --description TEXT";
+  }
+  std::string Error = CheckPathSource(Name, Out);
+  if (!Error.empty()) {
+    return Error;
+  }
+  if (Out.Data.size() > 1) {
+    return Name + " takes one of --data, --data-hex and --data-file";
+  }
+  if (Out.Category && *Out.Category != "boot" && *Out.Category != "app") {
+    return "--category is boot or app, not '" + *Out.Category + "'";
+  }
+  return "";
+}
+
+// boot-entries: the action, its operand and the options it takes.
+std::string CheckAction(Options &Out, const std::vector<const OptionRow *> &Given) {
+  const ActionRow *Action = &Actions[0];
+  if (!Out.Operands.empty()) {
+    for (const ActionRow &Row : Actions) {
+      if (*Row.Name != 0 && Out.Operands[0] == Row.Name) {
+        Action = &Row;
+      }
+    }
+    if (Action == &Actions[0]) {
+      return "boot-entries has no action '" + Out.Operands[0] +
+             "' (add, delete, order, next, activate, deactivate, timeout)";
+    }
+    Out.Operands.erase(Out.Operands.begin());
+  }
+  Out.Action = Action->Id;
+  std::string Name =
+      *Action->Name != 0 ? std::string("boot-entries ") + Action->Name : "the listing";
+  for (const OptionRow *Option : Given) {
+    if ((Action->Takes & Option->Needs) == 0) {
+      return Name + " has no option '" + Option->Name + "'";
+    }
+  }
+  if (Action->Id == EntryAction::Add) {
+    if (!Out.Operands.empty()) {
+      return Name + " takes no operand; give paths with --path TEXT";
+    }
+    if (!Out.NumberText.empty()) {
+      std::uint16_t Number = 0;
+      if (!EntryNumber(Out.NumberText, Number)) {
+        return "--number: " + NotAnEntry(Out.NumberText);
+      }
+      Out.Number = Number;
+    }
+    return CheckOptionFields(Name, Out);
+  }
+  if (Action->Operand == nullptr) {
+    return Out.Operands.empty() ? "" : "boot-entries takes no operand";
+  }
+  if (Out.Clear) {
+    return Out.Operands.empty() ? "" : Name + " takes " + Action->Operand + " or --clear, not both";
+  }
+  if (Out.Operands.size() != 1) {
+    return Name + " takes one " + Action->Operand +
+           ((Action->Takes & TakesClear) != 0 ? " (or --clear)" : "");
+  }
+  const std::string &Operand = Out.Operands[0];
+  if (Action->Id == EntryAction::Timeout) {
+    unsigned long Seconds = 0;
+    if (!DecimalUpTo(Operand, 0xFFFF, Seconds)) {
+      return "timeout takes SECONDS, 0 to 65535, not '" + Operand + "'";
+    }
+    Out.Seconds = static_cast<std::uint16_t>(Seconds);
+    return "";
+  }
+  std::size_t At = 0;
+  do {
+    std::size_t Comma =
+        Action->Id == EntryAction::Order ? Operand.find(',', At) : std::string::npos;
+    std::string Item =
+        Operand.substr(At, Comma == std::string::npos ? std::string::npos : Comma - At);
+    std::uint16_t Number = 0;
+    if (!EntryNumber(Item, Number)) {
+      return NotAnEntry(Item);
+    }
+    Out.Entries.push_back(Number);
+    At = Comma == std::string::npos ? Operand.size() + 1 : Comma + 1;
+  } while (At <= Operand.size());
+  return "";
 }
 
 const CommandRow *FindCommand(Command Id) {
@@ -310,7 +556,8 @@ const CommandRow *FindCommand(Command Id) {
 }
 
 // The operands each command wants, once its options are read.
-std::string CheckOperands(const CommandRow &Row, const Options &Out) {
+std::string CheckOperands(const CommandRow &Row, Options &Out,
+                          const std::vector<const OptionRow *> &Given) {
   std::string Name = Row.Name;
   bool Stdin = Out.Operands.size() == 1 && Out.Operands[0] == "-";
   if (Out.Lossless && Out.DisplayOnly) {
@@ -340,25 +587,14 @@ std::string CheckOperands(const CommandRow &Row, const Options &Out) {
     case Command::LoadOption:
       return Out.Operands.size() == 1 ? "" : Name + " takes one FILE";
     case Command::BootEntries:
+      return CheckAction(Out, Given);
     case Command::Guids:
       return Out.Operands.empty() ? "" : Name + " takes no operand";
     case Command::MakeOption:
       if (!Out.Operands.empty()) {
         return Name + " takes no operand; give paths with --path TEXT";
       }
-      if (!Out.Description) {
-        return Name + " needs --description TEXT";
-      }
-      if (Out.PathTexts.empty()) {
-        return Name + " needs at least one --path TEXT";
-      }
-      if (Out.Data.size() > 1) {
-        return Name + " takes one of --data, --data-hex and --data-file";
-      }
-      if (Out.Category && *Out.Category != "boot" && *Out.Category != "app") {
-        return "--category is boot or app, not '" + *Out.Category + "'";
-      }
-      return "";
+      return CheckOptionFields(Name, Out);
     case Command::None:
       break;
   }
@@ -370,6 +606,15 @@ std::string CheckOperands(const CommandRow &Row, const Options &Out) {
 const char *HelpText(Command Name) {
   const CommandRow *Row = FindCommand(Name);
   return Row == nullptr ? ToolHelp : Row->Help;
+}
+
+const char *ActionName(EntryAction Action) {
+  for (const ActionRow &Row : Actions) {
+    if (Row.Id == Action) {
+      return Row.Name;
+    }
+  }
+  return "";
 }
 
 const char *CommandName(Command Name) {
@@ -401,6 +646,7 @@ std::string ParseOptions(int Argc, char **Argv, Options &Out) {
   }
   Out.Name = Row->Id;
 
+  std::vector<const OptionRow *> Given;
   bool OperandsOnly = false;
   for (int Index = 2; Index < Argc; Index++) {
     std::string Argument = Argv[Index];
@@ -445,8 +691,9 @@ std::string ParseOptions(int Argc, char **Argv, Options &Out) {
       return Argument + " needs a " + Option->Value + ", not an empty name";
     }
     Option->Store(Out, Value);
+    Given.push_back(Option);
   }
-  return CheckOperands(*Row, Out);
+  return CheckOperands(*Row, Out, Given);
 }
 
 }  // namespace devpath_tool

@@ -3,6 +3,7 @@
 #define TOOLS_DEVPATH_OPTIONS_H
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ struct DataOption {
   std::string Value;
 };
 
+// What boot-entries does: lists, or changes one thing.
+enum class EntryAction { List, Add, Delete, Order, Next, Activate, Deactivate, Timeout };
+
 struct Options {
   Command Name = Command::None;
   std::vector<std::string> Operands;
@@ -46,6 +50,19 @@ struct Options {
   // boot-entries
   std::string Efivars = "/sys/firmware/efi/efivars";
   bool All = false;  // Driver####, SysPrep####, PlatformRecovery#### too
+  EntryAction Action = EntryAction::List;
+  std::vector<std::uint16_t> Entries;    // the entry numbers the action names
+  std::optional<std::uint16_t> Seconds;  // timeout
+  std::optional<std::uint16_t> Number;   // add --number
+  std::string NumberText;
+  bool First = false;  // add --first
+  bool Clear = false;  // next --clear, timeout --clear
+  bool DryRun = false;
+  // make-option and add: the path from a disk's partition table
+  std::string Disk;
+  std::optional<std::uint32_t> Part;
+  std::string PartText;
+  std::string Loader;
   // make-option
   std::optional<std::string> Description;
   std::vector<std::string> PathTexts;
@@ -66,6 +83,9 @@ const char *HelpText(Command Name);
 
 // The command's name as typed, for messages ("" for none).
 const char *CommandName(Command Name);
+
+// boot-entries' action as typed ("add"; "" for the listing).
+const char *ActionName(EntryAction Action);
 
 }  // namespace devpath_tool
 

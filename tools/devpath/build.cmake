@@ -4,3 +4,7 @@ target_compile_definitions(devpath PRIVATE DEVPATH_VERSION="${PROJECT_VERSION}")
 find_package(nlohmann_json 3 REQUIRED)
 find_package(utf8cpp REQUIRED)
 target_link_libraries(devpath PRIVATE nlohmann_json::nlohmann_json utf8cpp)
+# --disk reads a disk's partition table with libblkid (util-linux).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(BLKID REQUIRED IMPORTED_TARGET blkid)
+target_link_libraries(devpath PRIVATE PkgConfig::BLKID)
