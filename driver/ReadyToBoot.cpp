@@ -27,13 +27,30 @@ constexpr UINTN M27aPcdToken = 92;
 
 constexpr UINT8 AmlNameOp = 0x08;
 constexpr UINT8 AmlZeroOp = 0x00;
+constexpr UINT8 AmlOneOp = 0x01;
+constexpr UINT8 AmlOnesOp = 0xFF;
 constexpr UINTN AmlNameSize = 4;
+constexpr UINTN AcpiHeaderLength = 36;
+constexpr UINTN AcpiLengthOffset = 4;
+
+/* An integer that a prefix opcode introduces, and how many value bytes follow. */
+struct AmlPrefixedInteger {
+  UINT8 Prefix;
+  UINT8 Width;
+};
+constexpr AmlPrefixedInteger PrefixedIntegers[] = {
+    {0x0A, 1},  // BytePrefix
+    {0x0B, 2},  // WordPrefix
+    {0x0C, 4},  // DWordPrefix
+    {0x0E, 8},  // QWordPrefix
+};
+static_assert(sizeof PrefixedIntegers / sizeof PrefixedIntegers[0] == 4, "four integer prefixes");
 
 /* What PatchAmlName does with a name, given the context word of its rule. */
 enum class NameAction : UINT8 {
-  ZeroNextOnce,             // word non-zero: byte after becomes ZeroOp, word cleared
-  ZeroNextIfDeclaredUnset,  // word zero and NameOp before: byte after becomes ZeroOp
-  ReplaceWithWord,          // word non-zero: the four bytes become the word
+  ClearDataOnce,           // word non-zero: the data after becomes zero, word cleared
+  ClearDeclaredDataUnset,  // word zero and NameOp before: the data after becomes zero
+  ReplaceWithWord,         // word non-zero: the four bytes become the word
 };
 
 struct NameRule {
@@ -44,9 +61,9 @@ struct NameRule {
 
 /* First match decides; the order is part of the contract. */
 constexpr NameRule NameRules[] = {
-    {"M27A", NameAction::ZeroNextOnce, &PatchContext::ClearM27a},
-    {"ACGE", NameAction::ZeroNextIfDeclaredUnset, &PatchContext::KeepAcge},
-    {"APGE", NameAction::ZeroNextIfDeclaredUnset, &PatchContext::KeepApge},
+    {"M27A", NameAction::ClearDataOnce, &PatchContext::ClearM27a},
+    {"ACGE", NameAction::ClearDeclaredDataUnset, &PatchContext::KeepAcge},
+    {"APGE", NameAction::ClearDeclaredDataUnset, &PatchContext::KeepApge},
     {"AZAL", NameAction::ReplaceWithWord, &PatchContext::AzalValue},
     {"PBC_", NameAction::ReplaceWithWord, &PatchContext::PbcValue},
     {"DUV_", NameAction::ReplaceWithWord, &PatchContext::DuvValue},
@@ -54,18 +71,45 @@ constexpr NameRule NameRules[] = {
 static_assert(sizeof NameRules / sizeof NameRules[0] == 6, "six AML name rules");
 static_assert(sizeof(PatchContext) == 24, "the context is six 32-bit words");
 
-VOID ApplyRule(const NameRule &Rule, UINT8 *Name, PatchContext *Context) {
+/* How many bytes of the table follow the name, the byte after it included,
+   read from the SSDT header at Table; 0 when Table is no such header before
+   the name. Addresses are compared as numbers: Table may be anything. */
+UINTN BytesAfterName(const VOID *Table, const UINT8 *Name) {
+  UINTN Start = (UINTN)Table;
+  UINTN At = (UINTN)Name;
+  if (Table == nullptr || At < Start || At - Start < AcpiHeaderLength ||
+      !SameBytes(Table, "SSDT", 4)) {
+    return 0;
+  }
+  UINTN Length = ReadUnaligned32((const UINT8 *)Table + AcpiLengthOffset);
+  UINTN NameEnd = At - Start + AmlNameSize;
+  return NameEnd < Length ? Length - NameEnd : 0;
+}
+
+/* Sets the data after the name to zero where that keeps the AML whole. */
+VOID ClearData(const VOID *Table, UINT8 *Name) {
+  UINTN Span = AmlClearableData(Table, Name);
+  UINT8 *Data = Name + AmlNameSize;
+  if (Span == 1) {
+    Data[0] = AmlZeroOp;
+  } else if (Span > 1) {
+    ZeroBytes(Data + 1, Span - 1);
+  }
+}
+
+VOID ApplyRule(const NameRule &Rule, const VOID *Table, UINT8 *Name, PatchContext *Context) {
   UINT32 &Word = Context->*Rule.Word;
   switch (Rule.Action) {
-    case NameAction::ZeroNextOnce:
+    case NameAction::ClearDataOnce:
+      /* The first M27A is the one meant: left alone, it still uses the turn. */
       if (Word != 0) {
-        Name[AmlNameSize] = AmlZeroOp;
+        ClearData(Table, Name);
         Word = 0;
       }
       break;
-    case NameAction::ZeroNextIfDeclaredUnset:
+    case NameAction::ClearDeclaredDataUnset:
       if (Word == 0 && Name[-1] == AmlNameOp) {
-        Name[AmlNameSize] = AmlZeroOp;
+        ClearData(Table, Name);
       }
       break;
     case NameAction::ReplaceWithWord:
@@ -140,11 +184,30 @@ extern "C" BOOLEAN EFIAPI PatchAmlName(VOID *Table, UINT8 *Name, VOID *Context) 
   }
   for (const NameRule &Rule : NameRules) {
     if (SameBytes(Name, Rule.Name, AmlNameSize)) {
-      ApplyRule(Rule, Name, (PatchContext *)Context);
+      ApplyRule(Rule, Table, Name, (PatchContext *)Context);
       break;
     }
   }
   return FALSE;
+}
+
+extern "C" UINTN AmlClearableData(const VOID *Table, const UINT8 *Name) {
+  UINT8 First = Name[AmlNameSize];
+  if (First == AmlZeroOp || First == AmlOneOp || First == AmlOnesOp) {
+    return 1;
+  }
+  /* Past a reference, a prefix-like byte may be a field's bit length or a
+     string's character, and zeroing what follows it would break the table. */
+  if (Name[-1] != AmlNameOp) {
+    return 0;
+  }
+  for (const AmlPrefixedInteger &Integer : PrefixedIntegers) {
+    if (First == Integer.Prefix) {
+      UINTN Span = 1 + (UINTN)Integer.Width;
+      return Span <= BytesAfterName(Table, Name) ? Span : 0;
+    }
+  }
+  return 0;
 }
 
 extern "C" PCD_PROTOCOL *GetPcdProtocol(VOID) {

@@ -41,6 +41,20 @@ CALL_TEXT Format(const CHAR8 *Format, ...) {
   return Out;
 }
 
+/* " B B ..": each byte in hexadecimal after a space. */
+CALL_TEXT HexList(const UINT8 *Bytes, UINTN Count) {
+  static const CHAR8 Digits[] = "0123456789ABCDEF";
+  CALL_TEXT Out;
+  UINTN Length = 0;
+  for (UINTN Index = 0; Index < Count && Length + 4 <= sizeof Out.Text; Index++) {
+    Out.Text[Length++] = ' ';
+    Out.Text[Length++] = Digits[Bytes[Index] >> 4];
+    Out.Text[Length++] = Digits[Bytes[Index] & 0xF];
+  }
+  Out.Text[Length] = 0;
+  return Out;
+}
+
 const CHAR8 *ThisWord(BOOLEAN OwnThis) {
   return OwnThis ? "This" : "foreign This";
 }
@@ -144,22 +158,27 @@ extern "C" CALL_TEXT StatusOutcomeText(EFI_STATUS Status) {
   return Format(" -> %a", StatusCallText(Status).Text);
 }
 
-extern "C" CALL_TEXT NameChangeText(const UINT8 Before[AML_NAME_SPAN],
-                                    const UINT8 After[AML_NAME_SPAN]) {
+extern "C" CALL_TEXT NameChangeText(const UINT8 *Before, const UINT8 *After, UINTN Span) {
   bool ValueChanged = false;
   for (UINTN Index = 0; Index < 4; Index++) {
     ValueChanged = ValueChanged || Before[Index] != After[Index];
   }
-  bool NextChanged = Before[4] != After[4];
+  UINTN LastChanged = 0;
+  for (UINTN Index = 4; Index < Span && Index < AML_NAME_WINDOW; Index++) {
+    LastChanged = Before[Index] != After[Index] ? Index : LastChanged;
+  }
   CALL_TEXT Value = Format("value %02X %02X %02X %02X -> %02X %02X %02X %02X", Before[0], Before[1],
                            Before[2], Before[3], After[0], After[1], After[2], After[3]);
-  CALL_TEXT Next = Format("byte after %02X -> %02X", Before[4], After[4]);
-  return Format("%a%a%a", ValueChanged ? Value.Text : "", ValueChanged && NextChanged ? ", " : "",
-                NextChanged ? Next.Text : "");
+  bool DataChanged = LastChanged != 0;
+  UINTN DataCount = DataChanged ? LastChanged - 3 : 0;
+  CALL_TEXT Data = Format("byte%a after%a ->%a", DataCount > 1 ? "s" : "",
+                          HexList(Before + 4, DataCount).Text, HexList(After + 4, DataCount).Text);
+  return Format("%a%a%a", ValueChanged ? Value.Text : "", ValueChanged && DataChanged ? ", " : "",
+                DataChanged ? Data.Text : "");
 }
 
-extern "C" CALL_TEXT NameOutcomeText(const UINT8 Before[AML_NAME_SPAN],
-                                     const UINT8 After[AML_NAME_SPAN], BOOLEAN Stop) {
-  CALL_TEXT Change = NameChangeText(Before, After);
+extern "C" CALL_TEXT NameOutcomeText(const UINT8 *Before, const UINT8 *After, UINTN Span,
+                                     BOOLEAN Stop) {
+  CALL_TEXT Change = NameChangeText(Before, After, Span);
   return Format(" -> %a%a%a", TruthWord(Stop), Change.Text[0] != 0 ? ", " : "", Change.Text);
 }

@@ -44,13 +44,14 @@ CALL_TEXT SignalCallText(UINTN Signal, UINTN Signals);
 
 /* Appended when the call returns: " -> STATUS". */
 CALL_TEXT StatusOutcomeText(EFI_STATUS Status);
-/* What a callback did to a name's five bytes: "value B B B B -> A A A A",
-   "byte after B -> A", both joined by ", ", or "" when nothing changed. */
-CALL_TEXT NameChangeText(const UINT8 Before[AML_NAME_SPAN], const UINT8 After[AML_NAME_SPAN]);
+/* What a callback did to the Span bytes of a name's window: "value B B B B
+   -> A A A A" for the name, "byte after B -> A" when only the byte after
+   changed, or "bytes after B .. -> A .." from the byte after to the last
+   byte changed; both joined by ", ", or "" when nothing changed. */
+CALL_TEXT NameChangeText(const UINT8 *Before, const UINT8 *After, UINTN Span);
 /* Appended when the callback returns: " -> TRUE" or " -> FALSE", then
    ", " and the change when there was one. */
-CALL_TEXT NameOutcomeText(const UINT8 Before[AML_NAME_SPAN], const UINT8 After[AML_NAME_SPAN],
-                          BOOLEAN Stop);
+CALL_TEXT NameOutcomeText(const UINT8 *Before, const UINT8 *After, UINTN Span, BOOLEAN Stop);
 
 #ifdef __cplusplus
 }

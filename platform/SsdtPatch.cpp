@@ -23,6 +23,7 @@ bool SameBytes(const VOID *Left, const VOID *Right, UINTN Count) {
 
 struct PatchWalk {
   UINT8 *Copy;
+  UINTN Size;
   AML_NAME_CALLBACK Callback;
   VOID *Context;
   const NAME_OBSERVER *Observer;
@@ -30,8 +31,9 @@ struct PatchWalk {
 
 BOOLEAN PatchName(VOID *State, UINTN Offset) {
   PatchWalk *Walk = (PatchWalk *)State;
-  UINT8 Before[AML_NAME_SPAN];
-  for (UINTN Index = 0; Index < AML_NAME_SPAN; Index++) {
+  UINTN Span = Walk->Size - Offset < AML_NAME_WINDOW ? Walk->Size - Offset : AML_NAME_WINDOW;
+  UINT8 Before[AML_NAME_WINDOW];
+  for (UINTN Index = 0; Index < Span; Index++) {
     Before[Index] = Walk->Copy[Offset + Index];
   }
   const NAME_OBSERVER *Observer = Walk->Observer;
@@ -40,7 +42,7 @@ BOOLEAN PatchName(VOID *State, UINTN Offset) {
   }
   BOOLEAN Stop = Walk->Callback(Walk->Copy, Walk->Copy + Offset, Walk->Context);
   if (Observer != nullptr && Observer->AfterName != nullptr) {
-    Observer->AfterName(Observer->Observer, Walk->Copy, Offset, Before, Stop);
+    Observer->AfterName(Observer->Observer, Walk->Copy, Offset, Before, Span, Stop);
   }
   return Stop != FALSE ? TRUE : FALSE;
 }
@@ -133,7 +135,7 @@ extern "C" EFI_STATUS ChooseHeldTable(const HELD_TABLE *Tables, UINTN Count, con
 extern "C" UINT8 PatchTableCopy(UINT8 *Copy, UINTN Size, AML_NAME_CALLBACK Callback, VOID *Context,
                                 const NAME_OBSERVER *Observer) {
   UINT8 Before = Copy[ACPI_CHECKSUM_OFFSET];
-  PatchWalk Walk = {Copy, Callback, Context, Observer};
+  PatchWalk Walk = {Copy, Size, Callback, Context, Observer};
   WalkAmlNames(Copy, Size, PatchName, &Walk);
   Copy[ACPI_CHECKSUM_OFFSET] = AcpiChecksumFor(Copy, Size);
   return Before;

@@ -19,6 +19,9 @@ extern "C" {
 #define ACPI_OEM_TABLE_ID_LENGTH 8
 /* A name segment and the byte after it, which some callbacks rewrite. */
 #define AML_NAME_SPAN 5
+/* The most a callback may change from a name on: the name, then the data
+   after it up to a QWordPrefix and its eight value bytes (within the table). */
+#define AML_NAME_WINDOW 13
 /* The opcode of a Name() declaration, just before the name it declares. */
 #define AML_NAME_OP 0x08
 
@@ -60,17 +63,20 @@ EFI_STATUS ChooseHeldTable(const HELD_TABLE *Tables, UINTN Count, const EFI_GUID
                            const UINT8 *TableId, UINTN *Index);
 
 /* Told about each callback on a name: before it runs, and after with the
-   name's five bytes as they were and what the callback returned. */
+   Span bytes of its window as they were (AML_NAME_WINDOW, or fewer where the
+   table ends sooner) and what the callback returned. */
 typedef struct {
   VOID (*BeforeName)(VOID *Observer, const UINT8 *Copy, UINTN Offset);
   VOID(*AfterName)
-  (VOID *Observer, const UINT8 *Copy, UINTN Offset, const UINT8 Before[AML_NAME_SPAN],
+  (VOID *Observer, const UINT8 *Copy, UINTN Offset, const UINT8 Before[AML_NAME_WINDOW], UINTN Span,
    BOOLEAN Stop);
   VOID *Observer;
 } NAME_OBSERVER;
 
-/* Hands every name segment of the copy to Callback, then sets the copy's
-   checksum. Returns the checksum byte the copy had before. */
+/* Hands every name segment of the copy to Callback, with the copy's start
+   as the callback's first argument (its ACPI header tells where the table
+   ends), then sets the copy's checksum. Returns the checksum byte the copy
+   had before. */
 UINT8 PatchTableCopy(UINT8 *Copy, UINTN Size, AML_NAME_CALLBACK Callback, VOID *Context,
                      const NAME_OBSERVER *Observer);
 

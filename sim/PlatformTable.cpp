@@ -9,7 +9,7 @@
 
 namespace sim {
 std::string ChangeText(const NameChange &Change) {
-  return NameChangeText(Change.Before, Change.After).Text;
+  return NameChangeText(Change.Before, Change.After, Change.Span).Text;
 }
 
 PlatformTable::PlatformTable(Firmware &Owner) : Owner_(Owner) {
@@ -113,20 +113,25 @@ EFI_STATUS PlatformTable::Patch(const EFI_GUID &TableGuid, const UINT8 *TableId,
     // exceptions: a change they had no room to keep fails the patch after.
     bool OutOfMemory = false;
   };
-  InstalledTable Result{Source, Tables_[Source].Bytes, {}, 0};
+  InstalledTable Result{Source, Tables_[Source].Bytes, {}, 0, {}};
   Observer Watch{Owner_, Result};
   const NAME_OBSERVER Hooks = {
       [](VOID *State, const UINT8 *Copy, UINTN Offset) {
         Observer &Self = *static_cast<Observer *>(State);
         Self.Line = Self.Owner.Record(PatchAmlNameCallText(Offset, Copy + Offset).Text);
+        try {
+          Self.Result.Visited.push_back(Offset);
+        } catch (const std::bad_alloc &) {
+          Self.OutOfMemory = true;
+        }
       },
-      [](VOID *State, const UINT8 *Copy, UINTN Offset, const UINT8 Before[AML_NAME_SPAN],
-         BOOLEAN Stop) {
+      [](VOID *State, const UINT8 *Copy, UINTN Offset, const UINT8 Before[AML_NAME_WINDOW],
+         UINTN Span, BOOLEAN Stop) {
         Observer &Self = *static_cast<Observer *>(State);
-        NameChange Change{Offset, {}, {}, {}};
-        std::memcpy(Change.Before, Before, AML_NAME_SPAN);
-        std::memcpy(Change.After, Copy + Offset, AML_NAME_SPAN);
-        if (std::memcmp(Change.Before, Change.After, AML_NAME_SPAN) != 0) {
+        NameChange Change{Offset, {}, Span, {}, {}};
+        std::memcpy(Change.Before, Before, Span);
+        std::memcpy(Change.After, Copy + Offset, Span);
+        if (std::memcmp(Change.Before, Change.After, Span) != 0) {
           try {
             Change.Name = PrintableBytes(Before, 4);
             Self.Result.Changes.push_back(Change);
@@ -134,7 +139,8 @@ EFI_STATUS PlatformTable::Patch(const EFI_GUID &TableGuid, const UINT8 *TableId,
             Self.OutOfMemory = true;
           }
         }
-        Self.Owner.CompleteCall(Self.Line, NameOutcomeText(Change.Before, Change.After, Stop).Text);
+        Self.Owner.CompleteCall(Self.Line,
+                                NameOutcomeText(Change.Before, Change.After, Span, Stop).Text);
       },
       &Watch};
   Result.ChecksumBefore =

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/SsdtPatch.h"
 #include "sim/Acpi.h"
 #include "uefi/Uefi.h"
 
@@ -18,12 +19,13 @@ namespace sim {
 
 class Firmware;
 
-// What one callback did to a name: its four bytes and the byte after them.
+// What one callback did to a name's window: its four bytes and the data after.
 struct NameChange {
   std::size_t Offset;  // of the name in the table
   std::string Name;    // as the walker met it
-  std::uint8_t Before[5];
-  std::uint8_t After[5];
+  std::size_t Span;    // bytes of the window inside the table
+  std::uint8_t Before[AML_NAME_WINDOW];
+  std::uint8_t After[AML_NAME_WINDOW];
 };
 std::string ChangeText(const NameChange &Change);
 
@@ -37,6 +39,7 @@ struct InstalledTable {
   TableBytes Bytes;
   std::vector<NameChange> Changes;
   std::uint8_t ChecksumBefore;
+  std::vector<std::size_t> Visited;  // the offset of each name the callback was given
 };
 
 class PlatformTable {

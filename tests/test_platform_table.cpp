@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "SimFixture.h"
+#include "platform/CallText.h"
 #include "sim/Acpi.h"
 #include "uefi/Guids.h"
 
@@ -230,4 +231,33 @@ TEST_F(PlatformTableTest, MissingArgumentsAreInvalidParameters) {
   EXPECT_EQ(P->PatchAcpiTable(P, &gPatchTableGuid, Id, nullptr, &Seen), EFI_INVALID_PARAMETER);
   EXPECT_TRUE(Seen.Offsets.empty());
   EXPECT_TRUE(Platform().Installed().empty());
+}
+
+// How a callback's change of a name's window reads in the call record.
+TEST(NameChangeTextTest, NamesTheBytesThatChanged) {
+  struct Case {
+    std::vector<std::uint8_t> Before, After;
+    const char *Text;
+  };
+  const Case Cases[] = {
+      {{'M', '2', '7', 'A', 0x01, 0x08}, {'M', '2', '7', 'A', 0x00, 0x08}, "byte after 01 -> 00"},
+      {{'A', 'C', 'G', 'E', 0x0B, 0x34, 0x12},
+       {'A', 'C', 'G', 'E', 0x0B, 0, 0},
+       "bytes after 0B 34 12 -> 0B 00 00"},
+      {{'A', 'C', 'G', 'E', 0x0C, 0x02, 0, 0, 0},
+       {'A', 'C', 'G', 'E', 0x0C, 0, 0, 0, 0},
+       "bytes after 0C 02 -> 0C 00"},
+      {{'P', 'B', 'C', '_', 0x01},
+       {0x78, 0x56, 0x34, 0x12, 0x00},
+       "value 50 42 43 5F -> 78 56 34 12, byte after 01 -> 00"},
+      {{'N', 'A', 'M', 'E', 0x0A, 0x01}, {'N', 'A', 'M', 'E', 0x0A, 0x01}, ""},
+  };
+  for (const Case &C : Cases) {
+    EXPECT_EQ(std::string(NameChangeText(C.Before.data(), C.After.data(), C.Before.size()).Text),
+              C.Text);
+  }
+  // Bytes past the window's span are the table's end: not looked at.
+  std::uint8_t Before[AML_NAME_WINDOW] = {'A', 'P', 'G', 'E', 0x01, 0x07};
+  std::uint8_t After[AML_NAME_WINDOW] = {'A', 'P', 'G', 'E', 0x00, 0x09};
+  EXPECT_EQ(std::string(NameChangeText(Before, After, AML_NAME_SPAN).Text), "byte after 01 -> 00");
 }

@@ -489,3 +489,87 @@ TEST_P(PatchAmlNameTest, AppliesTheFirstMatchingRule) {
 
 INSTANTIATE_TEST_SUITE_P(Names, PatchAmlNameTest, ::testing::ValuesIn(NameCases),
                          [](const auto &Info) { return CaseName(Info.param.Label); });
+
+// The data after a name that a clearing rule meets, in a table that ends
+// right after it: what becomes zero and what is left alone.
+struct DataCase {
+  const char *Label;
+  UINT8 ByteBefore;
+  const char *Name;
+  std::vector<UINT8> Data;
+  std::vector<UINT8> Expected;
+  const char *Header = "SSDT";  // nullptr: the callback is given no table
+};
+
+const UINT32 Clear = 1;
+const DataCase DataCases[] = {
+    {"One becomes Zero", N, "M27A", {0x01, 0x08}, {0x00, 0x08}},
+    {"Ones becomes Zero", N, "ACGE", {0xFF}, {0x00}},
+    {"a byte's value", N, "M27A", {0x0A, 0x02, 0x08}, {0x0A, 0x00, 0x08}},
+    {"a word's value", N, "ACGE", {0x0B, 0x34, 0x12, 0x5B}, {0x0B, 0x00, 0x00, 0x5B}},
+    {"a dword's value", N, "APGE", {0x0C, 0x78, 0x56, 0x34, 0x12}, {0x0C, 0, 0, 0, 0}},
+    {"a qword's value",
+     N,
+     "M27A",
+     {0x0E, 1, 2, 3, 4, 5, 6, 7, 8, 0x08},
+     {0x0E, 0, 0, 0, 0, 0, 0, 0, 0, 0x08}},
+    {"a word ending the table", N, "ACGE", {0x0B, 0xFF, 0xFF}, {0x0B, 0x00, 0x00}},
+    {"a dword past the table's end", N, "ACGE", {0x0C, 1, 2, 3}, {0x0C, 1, 2, 3}},
+    {"a buffer",
+     N,
+     "ACGE",
+     {0x11, 0x05, 0x0A, 0x02, 0x01, 0x02},
+     {0x11, 0x05, 0x0A, 0x02, 0x01, 0x02}},
+    {"a package", N, "APGE", {0x12, 0x03, 0x01, 0x01}, {0x12, 0x03, 0x01, 0x01}},
+    {"a string", N, "ACGE", {0x0D, 'O', 'n', 0x00}, {0x0D, 'O', 'n', 0x00}},
+    {"what follows a reference", S, "M27A", {0x60, 0x08}, {0x60, 0x08}},
+    {"a prefix-like byte after a reference", 0x2E, "M27A", {0x0A, 0x05}, {0x0A, 0x05}},
+    {"a dword with no table given", N, "APGE", {0x0C, 1, 2, 3, 4}, {0x0C, 1, 2, 3, 4}, nullptr},
+    {"a dword in no SSDT", N, "APGE", {0x0C, 1, 2, 3, 4}, {0x0C, 1, 2, 3, 4}, "DSDT"},
+};
+
+void PrintTo(const DataCase &Case, std::ostream *Out) {
+  *Out << Case.Label;
+}
+
+class ClearedDataTest : public ::testing::TestWithParam<DataCase> {};
+
+// The table: a header, the byte before, the name and the data, which ends it.
+TEST_P(ClearedDataTest, ZeroesOnlyWhatKeepsTheAmlWhole) {
+  const DataCase &Case = GetParam();
+  std::vector<UINT8> Table(36);
+  std::memcpy(Table.data(), Case.Header != nullptr ? Case.Header : "SSDT", 4);
+  Table.push_back(Case.ByteBefore);
+  Table.insert(Table.end(), Case.Name, Case.Name + 4);
+  Table.insert(Table.end(), Case.Data.begin(), Case.Data.end());
+  UINT32 Length = UINT32(Table.size());
+  std::memcpy(&Table[4], &Length, 4);
+  Table.shrink_to_fit();
+
+  PatchContext Context = {0, 0, 0, Clear, 0, 0};
+  EXPECT_EQ(PatchAmlName(Case.Header != nullptr ? Table.data() : nullptr, &Table[37], &Context),
+            FALSE);
+  EXPECT_EQ(HexBytes(&Table[41], Case.Data.size()),
+            HexBytes(Case.Expected.data(), Case.Expected.size()));
+  // M27A's one turn is taken, whether its data was cleared or left alone.
+  EXPECT_EQ(Context.ClearM27a, std::string(Case.Name) == "M27A" ? 0u : Clear);
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, ClearedDataTest, ::testing::ValuesIn(DataCases),
+                         [](const auto &Info) { return CaseName(Info.param.Label); });
+
+// A first argument that cannot be the header of the name's table is not
+// taken for one: prefixed integers are then left alone.
+TEST(ClearedDataTest, TakesNoTableThatCannotHoldTheName) {
+  UINT8 Bytes[64] = {'S', 'S', 'D', 'T', sizeof Bytes};
+  UINT8 *Name = Bytes + 40;
+  const UINT8 Declaration[] = {0x08, 'A', 'C', 'G', 'E', 0x0B, 0x34, 0x12};
+  std::memcpy(Name - 1, Declaration, sizeof Declaration);
+  EXPECT_EQ(AmlClearableData(Bytes, Name), 3u);
+  EXPECT_EQ(AmlClearableData(Bytes + 8, Name), 0u);  // no room for a header before the name
+  EXPECT_EQ(AmlClearableData(Name + 1, Name), 0u);   // after the name
+  Bytes[4] = 46;                                     // a length that leaves out the value's end
+  EXPECT_EQ(AmlClearableData(Bytes, Name), 0u);
+  Name[4] = 0x01;
+  EXPECT_EQ(AmlClearableData(nullptr, Name), 1u);  // a one-byte constant needs no table
+}

@@ -131,12 +131,40 @@ std::string Summary(const bootsim::Options &Options, const std::vector<Source> &
   return Out;
 }
 
+// The names the driver was asked to clear whose data it left alone, each
+// with its offset: the first M27A when token 92 is FALSE, and every declared
+// ACGE or APGE that its configuration byte does not keep.
+std::vector<std::size_t> NamesLeftAlone(const bootsim::Options &Options,
+                                        const sim::TableBytes &Table,
+                                        const std::vector<std::size_t> &Visited) {
+  bool ClearM27a = Options.PcdProtocol && !Options.Pcd92;
+  std::vector<std::size_t> Offsets;
+  for (std::size_t Offset : Visited) {
+    const std::uint8_t *Name = Table.data() + Offset;
+    bool Declared = Table[Offset - 1] == AML_NAME_OP;
+    bool Wanted = false;
+    if (std::equal(Name, Name + 4, "M27A")) {
+      Wanted = ClearM27a;
+      ClearM27a = false;
+    } else if (std::equal(Name, Name + 4, "ACGE")) {
+      Wanted = Declared && Options.Config80 == 0;
+    } else if (std::equal(Name, Name + 4, "APGE")) {
+      Wanted = Declared && Options.Config7B == 0;
+    }
+    if (Wanted && AmlClearableData(Table.data(), Name) == 0) {
+      Offsets.push_back(Offset);
+    }
+  }
+  return Offsets;
+}
+
 // What a person should know of the tables that the report does not say: a
 // held table whose checksum was wrong (the installed copy gets a right one),
-// and a placeholder replaced where it is the name of a Name() declaration
+// a placeholder replaced where it is the name of a Name() declaration
 // (NameOp before it) rather than a value, so that the table now declares
-// another name.
-void Warn(const std::vector<Source> &Sources, const sim::PlatformTable &Platform) {
+// another name, and a name left alone that the driver was asked to clear.
+void Warn(const bootsim::Options &Options, const std::vector<Source> &Sources,
+          const sim::PlatformTable &Platform) {
   for (const Source &Table : Sources) {
     std::uint8_t Sum = sim::ByteSum(Table.Bytes);
     if (Sum != 0) {
@@ -154,6 +182,11 @@ void Warn(const std::vector<Source> &Sources, const sim::PlatformTable &Platform
                                              unsigned(Change.Offset),
                                              sim::PrintableBytes(Change.After, 4).c_str()));
       }
+    }
+    for (std::size_t Offset : NamesLeftAlone(Options, Original, Installed.Visited)) {
+      tools::Complain("bootsim", Formatted(bootsim::LeftAloneWarning,
+                                           sim::PrintableBytes(&Original[Offset], 4).c_str(),
+                                           unsigned(Offset), unsigned(Original[Offset + 4])));
     }
   }
 }
@@ -222,7 +255,7 @@ int Run(int Argc, char **Argv) {
   if (Firmware.LostCalls() != 0) {
     return Fail(ExitBadInput, "out of memory");
   }
-  Warn(Sources, Platform);
+  Warn(Options, Sources, Platform);
 
   std::string Written = "nothing (no -o given)";
   if (!Platform.Installed().empty() && !Options.Output.empty()) {

@@ -242,9 +242,9 @@ VOID BeforeName(VOID *State, const UINT8 *Copy, UINTN Offset) {
   ((NameWatch *)State)->Line = LogCall(PatchAmlNameCallText(Offset, Copy + Offset));
 }
 
-VOID AfterName(VOID *State, const UINT8 *Copy, UINTN Offset, const UINT8 Before[AML_NAME_SPAN],
-               BOOLEAN Stop) {
-  CompleteCall(((NameWatch *)State)->Line, NameOutcomeText(Before, Copy + Offset, Stop));
+VOID AfterName(VOID *State, const UINT8 *Copy, UINTN Offset, const UINT8 Before[AML_NAME_WINDOW],
+               UINTN Span, BOOLEAN Stop) {
+  CompleteCall(((NameWatch *)State)->Line, NameOutcomeText(Before, Copy + Offset, Span, Stop));
 }
 
 EFI_STATUS Patch(const EFI_GUID *TableGuid, const UINT8 *TableId, AML_NAME_CALLBACK Callback,

@@ -197,6 +197,24 @@ grep -qxF 'bootsim: warning: PBC_ at 0x0080 is the name of a Name() declaration 
   fail "no declared-name warning: $(cat "$work/stderr")"
 [[ $(wc -l <"$work/stderr") == 2 ]] || fail "warnings: $(wc -l <"$work/stderr") lines on stderr, wanted 2"
 grep -qF '    0x0080 PBC_  value 50 42 43 5F -> 78 56 34 12' "$work/stdout" || fail "warnings: PBC_ not patched"
+# Integers of every width are cleared in place, their prefix kept; data that
+# cannot be cleared without breaking the AML is left alone, with a warning:
+# here M27A met first as a reference (whose turn it takes), a Buffer and a
+# Package.
+"$bootsim" --ssdt "$data/ssdt_zoqduvpg_forms.aml" --ssdt "$data/ssdt_zoqduvrn_forms.aml" \
+  --selector 0x0F --config-7b 0 >"$work/stdout" 2>"$work/stderr" || fail "forms: exit status $?"
+for change in '0x0056 APGE  bytes after 0A 80 -> 0A 00' \
+  '0x0073 APGE  bytes after 0C 0D F0 FE CA -> 0C 00 00 00 00' \
+  '0x0093 APGE  bytes after 0E 10 32 54 76 98 BA DC FE -> 0E 00 00 00 00 00 00 00 00' \
+  '0x00ED APGE  bytes after 0B EF BE -> 0B 00 00' '  changes:       4'; do
+  grep -qF -- "$change" "$work/stdout" || fail "forms: no \"$change\": $(cat "$work/stdout")"
+done
+left_alone='was left as it was: the byte after it, 0x%s, starts no Zero, One or Ones and no declared integer ending inside the table, the only data the driver sets to 0 without breaking the AML'
+for warning in "M27A at 0x0034 $(printf "$left_alone" 08)" "ACGE at 0x00B7 $(printf "$left_alone" 11)" \
+  "APGE at 0x00C0 $(printf "$left_alone" 11)" "APGE at 0x00E2 $(printf "$left_alone" 12)"; do
+  grep -qxF "bootsim: warning: $warning" "$work/stderr" || fail "forms: no warning \"$warning\": $(cat "$work/stderr")"
+done
+[[ $(wc -l <"$work/stderr") == 4 ]] || fail "forms: $(wc -l <"$work/stderr") lines on stderr, wanted 4"
 "$bootsim" --version >"$work/stdout" 2>&1 && grep -qx 'bootsim [0-9.]*' "$work/stdout" ||
   fail "--version: $(cat "$work/stdout")"
 

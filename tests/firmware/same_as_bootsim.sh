@@ -21,6 +21,8 @@ trap 'rm -rf "$work"' EXIT
 pg=$data/ssdt_zoqduvpg.aml
 rn=$data/ssdt_zoqduvrn.aml
 gfx=$data/ssdt_zoqduvpg_gfx.aml
+forms_pg=$data/ssdt_zoqduvpg_forms.aml
+forms_rn=$data/ssdt_zoqduvrn_forms.aml
 # A table whose OEM Table ID holds what a terminal acts on: both show it escaped.
 hostile=$work/hostile.aml
 { head -c 16 "$pg"; printf 'ZO\e\n\xe2\x80\xae\x9b'; tail -c +25 "$pg"; } >"$hostile"
@@ -49,6 +51,8 @@ rows=(
   "a table id with control characters|--ssdt $hostile --ssdt $pg"
   "a declared PBC_ and a wrong checksum: warnings|--ssdt $declared --ssdt $rn"
   "that table forced, APGE cleared|--ssdt $gfx --ssdt $rn --selector 15 --config-7b 0 --query-value 0xFFFFFFFF"
+  "integers cleared in place, other data left alone: warnings|--ssdt $forms_pg --ssdt $forms_rn"
+  "forced: M27A met first as a reference, APGE integers|--ssdt $forms_pg --ssdt $forms_rn --selector 0x0F --config-7b 0"
 )
 
 # Boots run a few at a time; each row's results go to its own folder.

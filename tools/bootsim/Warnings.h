@@ -16,6 +16,12 @@ constexpr char DeclaredNameWarning[] =
     "warning: %s at 0x%04X is the name of a Name() declaration (NameOp 0x08 before it), not a "
     "placeholder value; its bytes were replaced all the same, so the table now declares \"%s\"";
 
+// The name, its offset, and the byte after it.
+constexpr char LeftAloneWarning[] =
+    "warning: %s at 0x%04X was left as it was: the byte after it, 0x%02X, starts no Zero, One "
+    "or Ones and no declared integer ending inside the table, the only data the driver sets "
+    "to 0 without breaking the AML";
+
 }  // namespace bootsim
 
 #endif
