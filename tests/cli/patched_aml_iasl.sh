@@ -8,7 +8,8 @@
 # with the cleared values written as Zero (checksum aside): nothing else
 # changed, and no stray opcode hides in it. Every sample table of the data
 # folder, patched in two platform states, must disassemble and compile back
-# without errors too. Without iasl the test says so and is skipped.
+# without errors too, to the installed bytes where no integer with a prefix
+# was cleared. Without iasl the test says so and is skipped.
 # Usage: patched_aml_iasl.sh TOOLS_DIR DATA_DIR
 set -uo pipefail
 tools=${1:?usage: patched_aml_iasl.sh TOOLS_DIR DATA_DIR}
@@ -97,27 +98,33 @@ variant "M27A plus 0x05" "$(reference 'Local0 = (M27A + 0x05)')" "$(reference 'L
 variant "M27A plus One" "$(reference 'Local0 = (M27A + One)')" "$(reference 'Local0 = (M27A + Zero)')"
 
 # The sample tables, in the default state and with all three names cleared.
-samples=0
+runs=0 samples=0
 for sample in "$data"/*.aml; do
   for state in default clear_all; do
-    name=s$samples
-    samples=$((samples + 1))
+    name=s$runs
+    runs=$((runs + 1))
     cp "$sample" "$work/$name.aml"
     disassemble "$name" || continue
     arguments=()
     [[ $state == clear_all ]] && arguments=("${clear_all[@]}")
-    # A table another OEM Table ID than the state's is not installed.
+    # A table of another OEM Table ID than the state's is not installed.
     "$tools/bootsim" --ssdt "$work/$name.aml" -o "$work/${name}_out.aml" "${arguments[@]}" \
       >"$work/${name}.report" 2>"$work/${name}.warnings" ||
       { fail "$(basename "$sample") $state: bootsim failed"; continue; }
     [[ -s $work/${name}_out.aml ]] || continue
+    samples=$((samples + 1))
     disassemble "${name}_out" || { fail "($(basename "$sample") $state)"; continue; }
     # A placeholder replaced in a declared name spoils that name, as bootsim
     # warns (ssdt_zoqduvpg_gfx declares PBC_ on purpose); iasl then rightly
     # refuses to compile it.
     grep -q 'is the name of a Name() declaration' "$work/${name}.warnings" && continue
     cp "$work/${name}_out.dsl" "$work/${name}_again.asl"
-    compile "${name}_again" || fail "($(basename "$sample") $state)"
+    compile "${name}_again" || { fail "($(basename "$sample") $state)"; continue; }
+    # iasl writes an integer of 0 in its shortest form, so only a table whose
+    # changes all kept their length (no "bytes after") compiles back to the
+    # very bytes installed.
+    grep -q 'bytes after' "$work/${name}.report" ||
+      same_bytes "${name}_again" "${name}_out" || fail "($(basename "$sample") $state)"
   done
 done
 
