@@ -157,6 +157,14 @@ for efivarfs in "" efivarfs; do
   done
 done
 
+# Putting a step back can fail too: what stays made is printed, with the
+# value it replaced.
+fresh
+EFIVARFS_DOUBLE=$vars EFIVARFS_DOUBLE_FAIL=BootOrder EFIVARFS_DOUBLE_FAIL_REMOVE=Boot0005 \
+  LD_PRELOAD=$double check "efivarfs: undoing fails too" 1 "wrote Boot0005 = $test_hex (new)" \
+  "BootOrder-$global: cannot write: Input/output error; putting Boot0005 back failed too: $vars/Boot0005-$global: cannot remove: Input/output error; the changes printed stay made" \
+  boot-entries --efivars "$vars" add --description Test --path "$test_path"
+
 # --- efivarfs: one write() each, the immutable flag of the changed file alone --
 fresh
 EFIVARFS_DOUBLE=$vars EFIVARFS_DOUBLE_LOG=$work/writes LD_PRELOAD=$double \

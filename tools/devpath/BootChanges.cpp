@@ -443,7 +443,7 @@ int BootChangeCommand(const Options &Options) {
   VariableFolder Folder;
   std::string Error;
   if (!Folder.Open(Options.Efivars, !Options.DryRun, Error)) {
-    Complain(Error + "; nothing was changed");
+    Complain(EfivarsError(Options, Error) + "; nothing was changed");
     return ExitBadInput;
   }
   Plan Plan;

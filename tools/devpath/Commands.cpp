@@ -64,6 +64,14 @@ Json BootReportJson(const BootReport &Report) {
 
 }  // namespace
 
+std::string EfivarsError(const Options &Options, const std::string &Error) {
+  bool Default = Options.Efivars == devpath_tool::Options{}.Efivars;
+  if (Default && Error.find("No such file") != std::string::npos) {
+    return Error + " (efivarfs is not mounted, or this system was not started through UEFI)";
+  }
+  return Error;
+}
+
 bool ShowJson(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, bool Indented,
               std::string &Document, std::string &Error) {
   Json Nodes = Json::array();
@@ -93,11 +101,7 @@ int BootEntriesCommand(const Options &Options) {
   std::string Error;
   TextFlags Flags{Options.DisplayOnly, Options.Shortcuts, Options.Lossless};
   if (!ReadBootEntries(Options.Efivars, Options.All, Flags, Report, Error)) {
-    bool Default = Options.Efivars == devpath_tool::Options{}.Efivars;
-    if (Default && Error.find("No such file") != std::string::npos) {
-      Error += " (efivarfs is not mounted, or this system was not started through UEFI)";
-    }
-    Complain(Error);
+    Complain(EfivarsError(Options, Error));
     return ExitBadInput;
   }
   std::string NotEfivarfs = Options.Efivars + " is not an efivarfs";

@@ -26,6 +26,10 @@ bool ShowJson(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, bool 
 // load-option --json: the document of one decoded load option, with its newline.
 std::string LoadOptionJson(const DecodedOption &Option);
 
+// Error about the --efivars folder, with a hint when the default one is
+// missing.
+std::string EfivarsError(const Options &Options, const std::string &Error);
+
 // Each command whole: its output, its error lines and its exit status.
 int BootEntriesCommand(const Options &Options);
 int MakeOptionCommand(const Options &Options);

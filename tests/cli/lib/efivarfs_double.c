@@ -7,6 +7,7 @@
                                "write NAME BYTES" to FILE
      EFIVARFS_DOUBLE_FAIL=NAME write(), rename() onto and unlink() of a file
                                whose name starts with NAME fail with EIO
+     EFIVARFS_DOUBLE_FAIL_REMOVE=NAME  unlink() of such a file fails too
    A write() to a file in DIR is, as in efivarfs, the file's whole contents. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -34,9 +35,13 @@ static const char *InFolder(const char *path) {
   return BaseName(path);
 }
 
+static int Named(const char *name, const char *variable) {
+  const char *prefix = getenv(variable);
+  return prefix != NULL && *prefix != 0 && strncmp(name, prefix, strlen(prefix)) == 0;
+}
+
 static int Fails(const char *name) {
-  const char *fail = getenv("EFIVARFS_DOUBLE_FAIL");
-  return fail != NULL && *fail != 0 && strncmp(name, fail, strlen(fail)) == 0;
+  return Named(name, "EFIVARFS_DOUBLE_FAIL");
 }
 
 int statfs(const char *path, struct statfs *buffer) {
@@ -90,7 +95,7 @@ int rename(const char *from, const char *to) {
 int unlink(const char *path) {
   int (*real)(const char *) = dlsym(RTLD_NEXT, "unlink");
   /* A temporary file of a failed write (".NAME.XXXXXX") must still go. */
-  if (Fails(BaseName(path))) {
+  if (Fails(BaseName(path)) || Named(BaseName(path), "EFIVARFS_DOUBLE_FAIL_REMOVE")) {
     errno = EIO;
     return -1;
   }
