@@ -12,7 +12,7 @@ const CHAR8 *const ProblemTexts[] = {
     "empty node",
     "the keyword's parser built no node (a field too long for the node, or no memory)",
     "the file path is too long for a node's 16-bit length",
-    "the end of the entire path comes from the end of the text, not from a node text",
+    "the end of the entire path is written before the text's last node",
     "the node's text is longer than 1000000 characters",
     "out of memory",
     "a parameter does not say what the node would hold",
@@ -280,11 +280,10 @@ PathTextProblem AppendNode(PathBuilder *Builder, Reading *Read, const CHAR16 *No
   BOOLEAN InPlace = (VOID *)Built == Room.Bytes;
   // An end-of-instance node read from its generic form stands where it is
   // written: an instance with data in its end, or an empty instance, has no
-  // other text. The end of the entire path comes from the text's end, but
-  // for one with data, which only its generic form, as the last node, holds.
-  if (IsEndEntireNode(Built) && NodeLength(Built) == HeaderSize) {
-    Problem = PathTextEndNode;
-  } else if (InPlace) {
+  // other text. The end of the entire path comes from the text's end, or
+  // from its generic form as the last node: an end with data has no other
+  // text, and a path of the end alone none but that and the empty text.
+  if (InPlace) {
     Builder->Size += NodeLength(Built);
   } else if (!Reserve(Builder, NodeLength(Built))) {
     Problem = PathTextOutOfResources;

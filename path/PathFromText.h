@@ -21,7 +21,7 @@ typedef enum {
   PathTextEmptyNode,      /* nothing between two separators or at either end */
   PathTextNoNode,         /* the keyword's parser returned no node */
   PathTextNodeTooLong,    /* a file path whose node the 16-bit length cannot hold */
-  PathTextEndNode,        /* a node text that builds the end-of-entire-path node */
+  PathTextEndNode,        /* an end-of-entire-path node text before the last node */
   PathTextTooLong,        /* a node's text runs past MaxTextLength characters */
   PathTextOutOfResources, /* the pool is exhausted */
   PathTextBadParameter,   /* strict: a parameter that does not say what the node would hold */
@@ -62,8 +62,8 @@ EFI_STATUS NodeTextReadsBack(const CHAR16 *Text, UINTN Length, const EFI_DEVICE_
    MaxTextLength characters. A node text may build an end-of-instance node
    ("Path(0x7F,0x1)"), which is how an empty instance or an instance end
    with data is written; the end-of-entire-path node comes from the end of
-   the text, or, when it has data ("Path(0x7F,0xFF,AB)"), from the last
-   node text, which is then the path's end. On success *Path is a pool block of *Size bytes that the
+   the text, or from the last node text when that is one ("Path(0x7F,0xFF)",
+   or "Path(0x7F,0xFF,AB)" with data), which is then the path's end. On success *Path is a pool block of *Size bytes that the
    caller frees; the empty text gives the end node alone. On failure nothing
    is returned: EFI_INVALID_PARAMETER with *Error naming the node and the
    reason, or EFI_OUT_OF_RESOURCES (Problem says so too). */

@@ -222,11 +222,21 @@ TEST_F(PathStrictTest, EfivarSpellingsReadAsOurs) {
   EXPECT_EQ(ReadText(u"File()", PathReadLenient).Error.Problem, PathTextEmptyNode);
 }
 
-// The library keeps its rule for the empty text in both modes.
-TEST_F(PathStrictTest, EmptyTextIsTheEndNodeAlone) {
-  Read Strict = ReadText(u"", PathReadStrict);
-  ASSERT_EQ(Strict.Status, EFI_SUCCESS);
-  EXPECT_EQ(HexBytes(Strict.Bytes.data(), Strict.Bytes.size()), "7F FF 04 00");
+// The path of the end node alone reads from the empty text and from the
+// end's generic form, in both modes; that form may end any path.
+TEST_F(PathStrictTest, TheEndNodeAloneReadsFromEitherText) {
+  const std::pair<const char16_t *, const char *> Cases[] = {
+      {u"", "7F FF 04 00"},
+      {u"Path(0x7F,0xFF)", "7F FF 04 00"},
+      {u"Pci(0x0,0x0)/Path(0x7F,0xFF)", "01 01 06 00 00 00 7F FF 04 00"},
+  };
+  for (const auto &[Text, Hex] : Cases) {
+    for (PathReadMode Mode : {PathReadStrict, PathReadLenient}) {
+      Read Back = ReadText(Text, Mode);
+      ASSERT_EQ(Back.Status, EFI_SUCCESS) << Narrow(Text) << ", mode " << Mode;
+      EXPECT_EQ(HexBytes(Back.Bytes.data(), Back.Bytes.size()), Hex) << Narrow(Text);
+    }
+  }
 }
 
 }  // namespace

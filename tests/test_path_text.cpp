@@ -600,7 +600,7 @@ TEST_F(PathTextTest, TextErrorsNameTheNodeAndTheReason) {
       {u",PciRoot(0x0)", 0, 0, PathTextEmptyNode},
       {u"PciRoot(0x0),/Pci(0x0,0x0)", 13, 0, PathTextEmptyNode},
       {u"PciRoot(0x0)/Dns()", 13, 5, PathTextNoNode},
-      {u"Path(0x7F,0xFF)", 0, 15, PathTextEndNode},
+      {u"Path(0x7F,0xFF)/Pci(0x0,0x0)", 0, 15, PathTextEndNode},
       {u"Path(0x7F,0xFF,00)/Pci(0x0,0x0)", 0, 18, PathTextEndNode},
       {u"Pci(0x0,0x0)/Path(0x7F,0xFF,00),Pci(0x0,0x0)", 13, 18, PathTextEndNode},
       {u"Pci(0x0,0x0)/" + Repeat(u"a", MaxFileCharacters + 1), 13, MaxFileCharacters + 1,

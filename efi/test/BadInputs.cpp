@@ -79,10 +79,10 @@ const TextRow BadTexts[] = {
     {"text \"PciRoot(0)/\", an empty last node", u"PciRoot(0)/"},
     {"text \"PciRoot(0)//Pci(0,0)\", an empty node", u"PciRoot(0)//Pci(0,0)"},
     {"text \",\", empty instances", u","},
-    {"text \"Path(0x7F,0xFF)\", an end node", u"Path(0x7F,0xFF)"},
 };
 const TextRow NotOneNode[] = {
     {"text \"\" as a node", u""},
+    {"text \"Path(0x7F,0xFF)\" as a node", u"Path(0x7F,0xFF)"},
     {"text \"PciRoot(0)/Pci(0,0)\" as a node", u"PciRoot(0)/Pci(0,0)"},
     {"text \"Pci(0,0),Pci(1,0)\" as a node", u"Pci(0,0),Pci(1,0)"},
 };

@@ -24,6 +24,19 @@ check "boot path to text" 0 "$boot" "" to-text "$boot_hex"
 check "hex with blanks between bytes" 0 "Pci(0x1F,0x2)" "" to-text "01 01 06 00 02 1f  7F FF 04 00"
 check "hex as several operands" 0 "Pci(0x1F,0x2)" "" to-text 01 01 06 00 02 1F
 check "empty text is an error" 1 "" "devpath: empty path text" from-text ""
+# The path of the end node alone: firmware prints nothing, which a failed
+# line also gives; here it is the end node's own text, read back either way.
+for flag in "" --lossless --display-only; do
+  check "the end node alone to text ${flag:-(standard)}" 0 "Path(0x7F,0xFF)" "" to-text $flag 7FFF0400
+done
+for flag in "" --lax; do
+  check "the end node alone from text ${flag:-(strict)}" 0 7FFF0400 "" from-text $flag 'Path(0x7F,0xFF)'
+  check "the end as the last node ${flag:-(strict)}" 0 0101060000007FFF0400 "" \
+    from-text $flag 'Pci(0x0,0x0)/Path(0x7F,0xFF)'
+  check "the end before the last node ${flag:-(strict)}" 1 "" \
+    "character 0, node \"Path(0x7F,0xFF)\": the end of the entire path is written before the text's last node" \
+    from-text $flag 'Path(0x7F,0xFF)/Pci(0x0,0x0)'
+done
 
 paths=(
   'PciRoot(0x0)/Pci(0x1B,0x0)/Pci(0x0,0x0)/NVMe(0x1,00-25-38-5B-91-B0-4C-2A)/HD(1,GPT,C5A9B7E2-7F1B-4D6A-9C1E-2B3D4F5A6B7C,0x800,0x32000)/\EFI\Microsoft\Boot\bootmgfw.efi'
@@ -105,17 +118,17 @@ check "show a cut header" 1 "~    18  0x03  -             -  bad header         
   "byte 18: fewer than 4 bytes are left" show 02010C00D041030A00000000 01010600021F 03
 
 # --- stdin: one output line per input line, an empty one for a failure -------
-stdin "${paths[@]}"
+stdin "${paths[@]}" 'Path(0x7F,0xFF)'
 "$devpath" from-text - <"$work/stdin" >"$work/hexes" || fail "stdin from-text: exit status $?"
 cp "$work/hexes" "$work/stdin"
-check "stdin round trip" 0 "$(printf '%s\n' "${paths[@]}")" "" to-text -
+check "stdin round trip" 0 "$(printf '%s\n' "${paths[@]}" 'Path(0x7F,0xFF)')" "" to-text -
 stdin 'Pci(0x1F,0x2)' 'Pcii(0x1)' '' 'Foo(' 'PciRoot(0x1)'
 check "stdin from-text keeps lines aligned" 1 \
   "$(printf '%s\n' 01010600021F7FFF0400 "" "" "" 02010C00D041030A010000007FFF0400)" \
   "$(printf '%s\n' 'line 2: character 0, node "Pcii(0x1)": unknown keyword' \
     'line 3: empty path text' 'line 4: character 0, node "Foo(": unbalanced parentheses')" from-text -
 stdin '0101060002' '7F FF 04 00' 'zz' '01 01 06 00 02 1F'
-check "stdin to-text keeps lines aligned" 1 "$(printf '%s\n' '' '' '' 'Pci(0x1F,0x2)')" \
+check "stdin to-text keeps lines aligned" 1 "$(printf '%s\n' '' 'Path(0x7F,0xFF)' '' 'Pci(0x1F,0x2)')" \
   "$(printf '%s\n' "line 1: byte 0: the node's length runs past the end of the path" \
     "line 3: character 0: 'z' is not a hexadecimal digit")" to-text -
 : >"$work/stdin"

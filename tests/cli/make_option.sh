@@ -48,6 +48,14 @@ description:
 path 1: PciRoot(0x0)
 optional data: 636F6E736F6C653D7474795330 (13 bytes)
 optional data as ASCII: console=ttyS0"
+
+  "a path of the end node alone, as load-option prints it"
+  "--description 'empty' --path 'Path(0x7F,0xFF)' --path 'Pci(0x1F,0x2)'"
+  "attributes: 0x00000001 (active, category boot)
+description: empty
+path 1: Path(0x7F,0xFF)
+path 2: Pci(0x1F,0x2)
+optional data: none"
 )
 for ((index = 0; index < ${#cases[@]}; index += 3)); do
   label=${cases[index]} arguments=${cases[index + 1]} wanted=${cases[index + 2]}

@@ -190,6 +190,12 @@ bool TextOfPath(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, std
   }
   Utf8 = Utf8Of(Text, std::char_traits<char16_t>::length(Text));
   PoolFree(Text);
+  // Firmware prints nothing for a path of its end node alone, but an empty
+  // line is what a failed input gives: here that end is the node it is, a
+  // text that from-text reads back.
+  if (Utf8.empty()) {
+    Utf8 = "Path(0x7F,0xFF)";
+  }
   if (Note != nullptr) {
     *Note = NoteOfLoss(Path, Loss, Flags, NoteBase);
   }
