@@ -123,17 +123,29 @@ Text MeasuredText(const VOID *Characters, UINTN CharacterSize, UINTN Limit) {
 }
 
 // FixedSize 1 or 2 is the format's character size; 0 takes it from RuntimeSize.
+// Limit is the first character past the longest format accepted, which is
+// never read: every read that a written character does not pay for (a
+// directive's, a line end's partner) tests it first.
 template <UINTN FixedSize>
 struct FormatCursor {
   const UINT8 *Position;
   UINTN RuntimeSize;
+  const UINT8 *Limit;
 
   UINTN Size() const { return FixedSize != 0 ? FixedSize : RuntimeSize; }
+  bool More() const { return Position < Limit; }
   UINT16 Peek() const { return Size() == 2 ? ReadUnaligned16(Position) : *Position; }
+  // The next character, or 0 at the limit.
+  UINT16 PeekBounded() const { return More() ? Peek() : 0; }
   UINT16 Next() {
     UINT16 Character = Peek();
     Position += Size();
     return Character;
+  }
+  // Whether the last character read was the format's terminator.
+  bool Ended() const {
+    const UINT8 *Last = Position - Size();
+    return (Size() == 2 ? ReadUnaligned16(Last) : *Last) == 0;
   }
 };
 
@@ -146,6 +158,11 @@ inline CHAR8 *StoreCharacter(CHAR8 *Position, UINT16 Character, UINTN Width) {
   return Position + Width;
 }
 
+template <UINTN SourceSize>
+inline UINT16 CharacterAt(const UINT8 *Characters, UINTN Index) {
+  return SourceSize == 2 ? ReadUnaligned16(Characters + 2 * Index) : (UINT16)Characters[Index];
+}
+
 // FixedWidth 1 or 2 is the output width; 0 takes it from RuntimeWidth.
 template <UINTN FixedWidth, bool CountOnly>
 struct Output {
@@ -154,6 +171,8 @@ struct Output {
   CHAR8 *End;  // the terminator's slot
   UINTN Counted;
   UINTN RuntimeWidth;
+
+  static constexpr bool IsCounting = CountOnly;
 
   UINTN Width() const { return FixedWidth != 0 ? FixedWidth : RuntimeWidth; }
 
@@ -183,7 +202,8 @@ struct Output {
     }
   }
 
-  // Characters of one width, as many as fit.
+  // Characters of one width, as many as fit: copied as a block when they
+  // have the output's width.
   template <UINTN SourceSize>
   void PutCharacters(const UINT8 *Characters, UINTN Length) {
     if constexpr (CountOnly) {
@@ -191,6 +211,11 @@ struct Output {
     } else {
       UINTN Fits = Room();
       Length = Length < Fits ? Length : Fits;
+      if (SourceSize == Width()) {
+        CopyBytes(Position, Characters, Length * SourceSize);
+        Position += Length * SourceSize;
+        return;
+      }
       for (UINTN Index = 0; Index < Length; Index++) {
         UINT16 Character =
             SourceSize == 2 ? ReadUnaligned16(Characters + 2 * Index) : (UINT16)Characters[Index];
@@ -216,8 +241,7 @@ struct Output {
       UINTN Fits = Room();
       UINTN Index = 0;
       for (; Index < Fits; Index++) {
-        UINT16 Character =
-            SourceSize == 2 ? ReadUnaligned16(Characters + 2 * Index) : (UINT16)Characters[Index];
+        UINT16 Character = CharacterAt<SourceSize>(Characters, Index);
         if (Character == 0) {
           break;
         }
@@ -263,12 +287,12 @@ void PutCharacter(Sink *Out, const Directive &Field, UINT16 Character, Cursor *F
   UINT8 Bytes[2] = {(UINT8)Character, (UINT8)(Character >> 8)};
   Text Content = {Bytes, 2, Character != 0};
   if (Format != nullptr && Character == '\n') {
-    if (Format->Peek() == '\r') {
+    if (Format->PeekBounded() == '\r') {
       Format->Next();
     }
     Content = AsciiText(CarriageReturnLineFeed, 2);
   } else if (Format != nullptr && Character == '\r') {
-    if (Format->Peek() == '\n') {
+    if (Format->PeekBounded() == '\n') {
       Format->Next();
       Content = AsciiText(CarriageReturnLineFeed, 2);
     } else {
@@ -389,12 +413,16 @@ SPEED_INLINE void PutNumber(Output<FixedWidth, CountOnly> *Out, Directive &Field
   bool Grouped = Decimal && (Field.Flags & GroupDigits);
   bool NoDigits = Value == 0 && Field.Precision == 0;
 
-  // No width, no grouping and no zeros to add: the prefix and the digits are
-  // the field, written straight into the output when they fit.
-  if (!Grouped && (Field.Flags & WidthGiven) == 0) {
+  // No grouping, and no width or one filled with zeros (%08X, a GUID's or a
+  // status's digits): the prefix, the zeros and the digits are the field,
+  // written straight into the output when they fit.
+  bool ZeroFilled = (Field.Flags & (WidthGiven | ZeroPad | PrecisionGiven | LeftJustify)) ==
+                    (WidthGiven | ZeroPad);
+  if (!Grouped && ((Field.Flags & WidthGiven) == 0 || ZeroFilled)) {
     UINTN Length = NoDigits ? 0 : PlainDigitCount(Value, Decimal);
     if (Field.Precision <= Length) {
-      UINTN Total = Length + (Field.Prefix != 0);
+      UINTN Signed = Length + (Field.Prefix != 0);
+      UINTN Total = ZeroFilled && Field.Width > Signed ? Field.Width : Signed;
       if (CountOnly) {
         Out->Count(Total);
         return;
@@ -402,6 +430,9 @@ SPEED_INLINE void PutNumber(Output<FixedWidth, CountOnly> *Out, Directive &Field
       if (Total <= Out->Room()) {
         if (Field.Prefix != 0) {
           Out->PutOne((UINT8)Field.Prefix);
+        }
+        for (UINTN Zero = Signed; Zero < Total; Zero++) {
+          Out->PutOne('0');
         }
         Out->Position += Out->Width() * Length;
         if (Length != 0) {
@@ -435,26 +466,31 @@ SPEED_INLINE void PutNumber(Output<FixedWidth, CountOnly> *Out, Directive &Field
 }
 
 // Upper-case hexadecimal, Data1-Data2-Data3-Data4[0..1]-Data4[2..7], straight
-// from the bytes: the first three fields are stored little-endian.
-const CHAR8 *RenderGuid(CHAR8 *Rendered, const VOID *Guid) {
-  if (Guid == nullptr) {
-    return NullGuidText;
-  }
+// from the bytes: the first three fields are stored little-endian. Written in
+// characters of Width bytes; returns the end.
+inline CHAR8 *WriteGuid(CHAR8 *Out, const VOID *Guid, UINTN Width) {
   // Byte index of each pair of digits in text order; -1 is a dash.
   static constexpr signed char TextOrder[] = {3,  2, 1, 0,  -1, 5,  4,  -1, 7,  6,
                                               -1, 8, 9, -1, 10, 11, 12, 13, 14, 15};
   static_assert(sizeof TextOrder == 16 + 4, "16 bytes and 4 dashes");
+  static_assert(2 * 16 + 4 == GuidTextLength, "the text of a GUID");
   const UINT8 *Byte = (const UINT8 *)Guid;
-  CHAR8 *Out = Rendered;
   for (signed char Index : TextOrder) {
     if (Index < 0) {
-      *Out++ = '-';
+      Out = StoreCharacter(Out, '-', Width);
     } else {
-      *Out++ = DigitCharacters[Byte[Index] >> 4];
-      *Out++ = DigitCharacters[Byte[Index] & 15];
+      Out = StoreCharacter(Out, (UINT8)DigitCharacters[Byte[Index] >> 4], Width);
+      Out = StoreCharacter(Out, (UINT8)DigitCharacters[Byte[Index] & 15], Width);
     }
   }
-  *Out = 0;
+  return Out;
+}
+
+const CHAR8 *RenderGuid(CHAR8 *Rendered, const VOID *Guid) {
+  if (Guid == nullptr) {
+    return NullGuidText;
+  }
+  *WriteGuid(Rendered, Guid, 1) = 0;
   return Rendered;
 }
 
@@ -501,7 +537,14 @@ void PutString(Sink *Out, Directive &Field, UINT16 Conversion, List &Arguments) 
       }
       break;
     case 'g':
-      Characters = RenderGuid(Rendered, va_arg(Arguments, const VOID *));
+      Characters = va_arg(Arguments, const VOID *);
+      // A whole GUID with no field around it goes straight to the output.
+      if (!Sink::IsCounting && Characters != nullptr &&
+          (Field.Flags & (WidthGiven | PrecisionGiven)) == 0 && Out->Room() >= GuidTextLength) {
+        Out->Position = WriteGuid(Out->Position, Characters, Out->Width());
+        return;
+      }
+      Characters = RenderGuid(Rendered, Characters);
       break;
     case 't':
       Characters = RenderTime(Rendered, va_arg(Arguments, const VOID *));
@@ -528,19 +571,23 @@ void PutString(Sink *Out, Directive &Field, UINT16 Conversion, List &Arguments) 
 template <typename Cursor>
 UINTN ReadDecimalRun(UINT16 First, Cursor *Format) {
   UINTN Value = First - '0';
-  while (Format->Peek() >= '0' && Format->Peek() <= '9') {
+  while (Format->PeekBounded() >= '0' && Format->Peek() <= '9') {
     UINTN Digit = Format->Next() - '0';
     Value = Value > (MaxUintn - Digit) / 10 ? MaxUintn : Value * 10 + Digit;
   }
   return Value;
 }
 
-// Handles one directive after its '%'; false when the format ended inside it.
+// Handles one directive after its '%'; false when the format ended inside it
+// or reached its limit there.
 template <typename Sink, typename Cursor, typename List>
 bool PutDirective(Sink *Out, Cursor *Format, List &Arguments) {
   Directive Field;
   bool InPrecision = false;
   for (;;) {
+    if (!Format->More()) {
+      return false;
+    }
     UINT16 Character = Format->Next();
     switch (Character) {
       case '-':
@@ -621,7 +668,22 @@ bool PutDirective(Sink *Out, Cursor *Format, List &Arguments) {
   }
 }
 
-// The main loop for one pairing of format width, output width and mode.
+// Whether the rest of the format ends before its limit.
+template <UINTN FormatSize>
+bool RestFits(FormatCursor<FormatSize> Cursor) {
+  while (Cursor.More()) {
+    if (Cursor.Next() == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The main loop for one pairing of format width, output width and mode. A
+// format longer than MaxTextLength characters is refused (an empty text, 0)
+// without a read past that many: the loop's own test bounds the literal
+// characters, and a full output measures the rest of the format before its
+// text is accepted.
 template <UINTN FormatSize, UINTN Width, bool CountOnly, typename List>
 UINTN RunFormat(VOID *Buffer, UINTN Count, const VOID *Text, UINTN TextSize, UINTN OutputWidth,
                 List &Arguments) {
@@ -631,8 +693,10 @@ UINTN RunFormat(VOID *Buffer, UINTN Count, const VOID *Text, UINTN TextSize, UIN
     Out.Start = Out.Position = (CHAR8 *)Buffer;
     Out.End = Out.Start + Out.Width() * (Count - 1);
   }
-  FormatCursor<FormatSize> Cursor = {(const UINT8 *)Text, TextSize};
-  while (!Out.Full()) {
+  FormatCursor<FormatSize> Cursor = {(const UINT8 *)Text, TextSize, nullptr};
+  Cursor.Limit = Cursor.Position + Cursor.Size() * (MaxTextLength + 1);
+  bool Ended = false;
+  while (!Out.Full() && Cursor.More()) {
     UINT16 Character = Cursor.Next();
     // Every character with a meaning of its own sorts at or below '%'; any
     // other is a field of itself alone.
@@ -640,20 +704,26 @@ UINTN RunFormat(VOID *Buffer, UINTN Count, const VOID *Text, UINTN TextSize, UIN
         (Character != 0 && Character != '%' && Character != '\n' && Character != '\r')) {
       Out.PutOne(Character);
     } else if (Character == 0) {
+      Ended = true;
       break;
     } else if (Character != '%') {
       PutCharacter(&Out, Directive(), Character, &Cursor);  // a line end
     } else {
       // A number with no flags, the commonest directive, skips the flag parser.
-      UINT16 Conversion = Cursor.Peek();
+      UINT16 Conversion = Cursor.PeekBounded();
       if (Conversion == 'x' || Conversion == 'd' || Conversion == 'X' || Conversion == 'u') {
         Cursor.Next();
         Directive Field;
         PutNumber(&Out, Field, Conversion, Arguments);
       } else if (!PutDirective(&Out, &Cursor, Arguments)) {
+        Ended = Cursor.Ended();
         break;
       }
     }
+  }
+  if (!Ended && !RestFits(Cursor)) {
+    Out.Position = Out.Start;
+    Out.Counted = 0;
   }
   if (!CountOnly) {
     StoreCharacter(Out.Position, 0, Out.Width());
@@ -661,26 +731,10 @@ UINTN RunFormat(VOID *Buffer, UINTN Count, const VOID *Text, UINTN TextSize, UIN
   return Out.Result();
 }
 
-// Whether the format has at most MaxTextLength characters; none past that
-// many is read. Inline in each mode: a call costs as much as a short format.
-template <UINTN FormatSize>
-bool FormatFits(const VOID *Text, UINTN TextSize) {
-  FormatCursor<FormatSize> Cursor = {(const UINT8 *)Text, TextSize};
-  for (UINTN Length = 0; Length <= MaxTextLength; Length++) {
-    if (Cursor.Next() == 0) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // Sizes 0 are read at run time from TextSize and OutputWidth.
 template <UINTN FormatSize, UINTN Width, typename List>
 UINTN FormatInMode(VOID *Buffer, UINTN Count, bool CountOnly, const VOID *Text, UINTN TextSize,
                    UINTN OutputWidth, List &Arguments) {
-  if (!FormatFits<FormatSize>(Text, TextSize)) {
-    return 0;
-  }
   return CountOnly ? RunFormat<FormatSize, Width, true>(Buffer, Count, Text, TextSize, OutputWidth,
                                                         Arguments)
                    : RunFormat<FormatSize, Width, false>(Buffer, Count, Text, TextSize, OutputWidth,

@@ -138,6 +138,8 @@ TEST_F(FormatEngineTest, SignedDecimal) {
       // Grouping drops zero-pad and any precision.
       {"%010,d|%,.6d", {1234, 12}, "     1,234|12"},
       {"%,+ld", {0x7FFFFFFFFFFFFFFFull}, "+9,223,372,036,854,775,807"},
+      // Zeros filling a width come after the sign, and a wider number keeps its digits.
+      {"%+08d|% 06d|%03d", {42, 42, 123456}, "+0000042| 00042|123456"},
   };
   for (const Row &Case : Rows) {
     ExpectRow(Case);
@@ -409,8 +411,40 @@ TEST_F(FormatEngineTest, FormatsLongerThanTheLimitAreRefused) {
     EXPECT_EQ(Engine(nullptr, 0, FormatFlag | FORMAT_COUNT_ONLY, Over.data(), {}), 0u);
     char Ascii[4] = {'x', 'x', 'x', 'x'};
     EXPECT_EQ(Engine(Ascii, sizeof Ascii, FormatFlag, Over.data(), {}), 0u);
-    EXPECT_EQ(Ascii[0], 'x');
+    EXPECT_EQ(Ascii[0], 0);  // an empty text, though the output filled before the limit
   }
+}
+
+// The limit holds wherever the format reaches it: in literal characters, in
+// directives that write less than they read, and in a directive's flags. The
+// format has no terminator within reach, so a read past the limit is a fault.
+TEST_F(FormatEngineTest, FormatsReachingTheLimitInDirectivesAreRefusedUnread) {
+  struct Case {
+    const char *Name;
+    std::string Format;  // MaxTextLength + 1 characters, none a terminator
+  };
+  const Case Cases[] = {
+      {"literals", std::string(MaxTextLength + 1, 'a')},
+      {"%% pairs", std::string(MaxTextLength + 1, '%')},
+      {"line ends", std::string(MaxTextLength + 1, '\n')},
+      {"flags", "%" + std::string(MaxTextLength, '-')},
+      {"width digits", "%" + std::string(MaxTextLength, '1')},
+  };
+  for (UINTN FormatFlag : {UINTN(0), UINTN(FORMAT_FORMAT_UCS2)}) {
+    for (const Case &Each : Cases) {
+      SCOPED_TRACE(std::string(Each.Name) + (FormatFlag ? ", UCS-2" : ", ASCII"));
+      std::vector<UINT8> Format = EncodeFormat(Each.Format, FormatFlag);
+      Format.resize(Format.size() - (FormatFlag ? 2 : 1));  // no terminator
+      EXPECT_EQ(Engine(nullptr, 0, FormatFlag | FORMAT_COUNT_ONLY, Format.data(), {}), 0u);
+      std::vector<char> Out(MaxTextLength, 'x');
+      EXPECT_EQ(Engine(Out.data(), MaxTextLength, FormatFlag, Format.data(), {}), 0u);
+      EXPECT_EQ(Out[0], 0);
+    }
+  }
+  // Half as many %% pairs fit, and so does a terminator at the last place.
+  std::vector<UINT8> Pairs = EncodeFormat(std::string(MaxTextLength, '%'), 0);
+  std::vector<char> Out(MaxTextLength, 'x');
+  EXPECT_EQ(Engine(Out.data(), MaxTextLength, 0, Pairs.data(), {}), UINTN(MaxTextLength / 2));
 }
 
 TEST_F(FormatEngineTest, FillCharactersStopsAtTheEnd) {

@@ -6,14 +6,17 @@ extern "C" NODE_FORMATTER(FormatHd) {
   UINT32 Number = ReadField<HdPartition>(Node);
   const UINT8 *Signature = NodeFieldOf(Node, HdSignature);
   UINT8 SignatureType = ReadField<HdSignatureType>(Node);
+  UINT64 Start = ReadField<HdStart>(Node);
+  UINT64 Size = ReadField<HdSize>(Node);
+  // One append a node: the engine's call costs as much as a short field.
   if (SignatureType == HdSignatureMbr) {
-    AppendFormatted(Buffer, u"HD(%u,%s,0x%08x,", Number, MbrWord, ReadUnaligned32(Signature));
+    AppendFormatted(Buffer, u"HD(%u,%s,0x%08x,0x%lx,0x%lx)", Number, MbrWord,
+                    ReadUnaligned32(Signature), Start, Size);
   } else if (SignatureType == HdSignatureGpt) {
-    AppendFormatted(Buffer, u"HD(%u,%s,%g,", Number, GptWord, Signature);
+    AppendFormatted(Buffer, u"HD(%u,%s,%g,0x%lx,0x%lx)", Number, GptWord, Signature, Start, Size);
   } else {
-    AppendFormatted(Buffer, u"HD(%u,%d,0,", Number, SignatureType);
+    AppendFormatted(Buffer, u"HD(%u,%d,0,0x%lx,0x%lx)", Number, SignatureType, Start, Size);
   }
-  AppendFormatted(Buffer, u"0x%lx,0x%lx)", ReadField<HdStart>(Node), ReadField<HdSize>(Node));
 }
 
 extern "C" NODE_FORMATTER(FormatCdrom) {
@@ -29,7 +32,7 @@ extern "C" NODE_FORMATTER(FormatCdrom) {
 extern "C" NODE_FORMATTER(FormatFilePath) {
   UINT64 Length;
   const CHAR16 *Name = Ucs2Field(Node, FieldOffset(FilePathName), &Length);
-  AppendFormatted(Buffer, u"%.*s", Length, Name);
+  AppendCharacters(Buffer, Name, Length);
 }
 
 extern "C" NODE_FORMATTER(FormatMediaProtocol) {

@@ -74,6 +74,17 @@ extern "C" VOID AppendCharacter(TextBuffer *Buffer, CHAR16 Character) {
   }
 }
 
+extern "C" VOID AppendCharacters(TextBuffer *Buffer, const CHAR16 *Characters, UINTN Count) {
+  if (Count >= MaxTextLength) {
+    Count = 0;
+  }
+  if (ReserveText(Buffer, Count) && Buffer->Text != nullptr) {  // as in AppendHexBytes
+    CopyBytes(Buffer->Text + Buffer->Count, Characters, Count * sizeof(CHAR16));
+    Buffer->Count += Count;
+    Buffer->Text[Buffer->Count] = 0;
+  }
+}
+
 extern "C" VOID TruncateText(TextBuffer *Buffer, UINTN Count) {
   if (Buffer->Text != nullptr && Count < Buffer->Count) {
     Buffer->Count = Count;

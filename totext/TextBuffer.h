@@ -32,6 +32,10 @@ BOOLEAN ReserveText(TextBuffer *Buffer, UINTN Characters);
 /* Appends one character, a separator between nodes or instances. */
 VOID AppendCharacter(TextBuffer *Buffer, CHAR16 Character);
 
+/* Appends Count characters as they stand (they may lie unaligned in a node);
+   like AppendFormatted, nothing of a text of MaxTextLength or more. */
+VOID AppendCharacters(TextBuffer *Buffer, const CHAR16 *Characters, UINTN Count);
+
 /* Takes the text back to its first Count characters (at most its count). */
 VOID TruncateText(TextBuffer *Buffer, UINTN Count);
 
