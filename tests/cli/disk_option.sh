@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # make-option and boot-entries add with --disk, --part and --loader: the HD()
 # node holds the partition table's own figures, checked against GPT and MBR
-# tables that sfdisk writes (and one MBR written byte by byte here), on a disk
-# of 512-byte sectors; a partition that is not an EFI system partition is
+# tables that sfdisk writes on disks of 512-byte sectors, an MBR written byte
+# by byte here, and a GPT of 4096-byte blocks (lib/write_gpt.py), whose start
+# and size count in them; a partition that is not an EFI system partition is
 # warned of; a missing partition, a disk without a table and an unreadable
 # disk are errors naming the disk.
 # Usage: disk_option.sh TOOLS_DIR DATA_DIR
@@ -45,6 +46,7 @@ EOF
   printf '\x55\xAA'
   head -c $((0x13F * 512)) /dev/zero
 } >"$work/own.img"
+python3 "$(dirname "$0")/lib/write_gpt.py" "$work/gpt4k.img"
 head -c 65536 /dev/zero >"$work/blank.img"
 
 # label | disk | partition | loader | the path load-option shows | stderr
@@ -54,6 +56,7 @@ rows=(
   "MBR|mbr.img|1|\\EFI\\BOOT\\BOOTX64.EFI|HD(1,MBR,0x5EEDF00D,0x800,0x800)/\\EFI\\BOOT\\BOOTX64.EFI|"
   "MBR, another type|mbr.img|2|/a.efi|HD(2,MBR,0x5EEDF00D,0x1000,0x400)/\\a.efi|warning: $work/mbr.img: partition 2 is not an EFI system partition (its type is not 0xEF)"
   "MBR of our own bytes, partition 3|own.img|3|/x/y.efi|HD(3,MBR,0x0A0B0C0D,0x3F,0x100)/\\x\\y.efi|"
+  "GPT of 4096-byte blocks|gpt4k.img|1|/a.efi|HD(1,GPT,0F1E2D3C-4B5A-4968-8776-A5B4C3D2E1F0,0x100,0x400)/\\a.efi|"
 )
 for row in "${rows[@]}"; do
   IFS='|' read -r label disk part loader path err <<<"$row"

@@ -23,6 +23,7 @@ constexpr std::size_t MaxNodeLength = 0xFFFF;  // a node's length field is 16 bi
 // libblkid counts starts and sizes in 512-byte sectors; a partition node
 // counts in the disk's own logical blocks.
 constexpr unsigned BlkidSector = 512;
+constexpr unsigned LargeSector = 4096;
 
 constexpr const char EspGuid[] = "c12a7328-f81f-11d2-ba4b-00a0c93ec93b";
 constexpr int EspMbrType = 0xEF;
@@ -75,6 +76,24 @@ bool FilePathNode(const std::string &Loader, std::vector<std::uint8_t> &Node, st
   return true;
 }
 
+// The partition table as libblkid reads it in sectors of SectorSize bytes
+// (0: the disk's own), or null.
+blkid_partlist Partitions(blkid_probe Reader, unsigned SectorSize) {
+  if (SectorSize != 0) {
+    blkid_probe_set_sectorsize(Reader, SectorSize);
+  }
+  blkid_probe_enable_superblocks(Reader, 0);
+  blkid_probe_enable_partitions(Reader, 1);
+  blkid_probe_set_partitions_flags(Reader, BLKID_PARTS_ENTRY_DETAILS);
+  return blkid_probe_get_partitions(Reader);
+}
+
+// "gpt", "dos", ... or null when there is no table.
+const char *TableKind(blkid_partlist List) {
+  blkid_parttable Table = List != nullptr ? blkid_partlist_get_table(List) : nullptr;
+  return Table != nullptr ? blkid_parttable_get_type(Table) : nullptr;
+}
+
 // The partition numbers of the table, for a message: "1, 2 and 5".
 std::string PartitionNumbers(blkid_partlist List) {
   int Count = blkid_partlist_numof_partitions(List);
@@ -99,7 +118,7 @@ bool DiskBootPath(const std::string &Disk, std::uint32_t Part, const std::string
   if (!FilePathNode(Loader, File, Error)) {
     return false;
   }
-  struct stat Status;
+  struct stat Status {};
   if (stat(Disk.c_str(), &Status) == 0 && !S_ISREG(Status.st_mode) && !S_ISBLK(Status.st_mode)) {
     Error = Disk + ": not a disk: " +
             (S_ISDIR(Status.st_mode) ? "a folder" : "neither a block device nor a file");
@@ -112,16 +131,19 @@ bool DiskBootPath(const std::string &Disk, std::uint32_t Part, const std::string
         Disk + ": cannot read: " + (errno != 0 ? std::strerror(errno) : "libblkid cannot probe it");
     return false;
   }
-  blkid_probe_enable_superblocks(Reader.get(), 0);
-  blkid_probe_enable_partitions(Reader.get(), 1);
-  blkid_probe_set_partitions_flags(Reader.get(), BLKID_PARTS_ENTRY_DETAILS);
-  blkid_partlist List = blkid_probe_get_partitions(Reader.get());
-  blkid_parttable Table = List != nullptr ? blkid_partlist_get_table(List) : nullptr;
-  const char *Kind = Table != nullptr ? blkid_parttable_get_type(Table) : nullptr;
+  blkid_partlist List = Partitions(Reader.get(), 0);
+  // An image file does not say its sector size: a table not found in
+  // 512-byte sectors is looked for in the 4096-byte ones of 4Kn disks.
+  if (TableKind(List) == nullptr && S_ISREG(Status.st_mode)) {
+    Reader.reset(blkid_new_probe_from_filename(Disk.c_str()));
+    List = Reader ? Partitions(Reader.get(), LargeSector) : nullptr;
+  }
+  const char *Kind = TableKind(List);
   if (Kind == nullptr) {
     Error = Disk + ": no partition table found";
     return false;
   }
+  blkid_parttable Table = blkid_partlist_get_table(List);
   bool Gpt = std::strcmp(Kind, "gpt") == 0;
   if (!Gpt && std::strcmp(Kind, "dos") != 0) {
     Error = Disk + ": a " + Kind + " partition table, neither GPT nor MBR";
