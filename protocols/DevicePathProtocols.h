@@ -5,7 +5,8 @@
    result is a number). A path is read node by node by its header lengths
    and is invalid when a header's length is below 4 or no end-of-entire-path
    node ends it within MaxDevicePathSize bytes; nothing at or past that bound
-   is read. */
+   is read. An end node may be longer than its 4-byte header: a path that
+   another is appended to loses the whole of it, and a copy keeps it. */
 #ifndef PROTOCOLS_DEVICEPATHPROTOCOLS_H
 #define PROTOCOLS_DEVICEPATHPROTOCOLS_H
 

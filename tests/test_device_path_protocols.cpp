@@ -176,6 +176,9 @@ TEST_F(ProtocolsTest, EndNodesGoWholeWhateverTheirLength) {
     EXPECT_EQ(U.GetDevicePathSize(a.Path()), A.size()) << At;
     EXPECT_EQ(U.GetDevicePathSize(multi.Path()), Multi.size()) << At;
     EXPECT_TRUE(U.IsDevicePathMultiInstance(multi.Path())) << At;
+    EXPECT_EQ(TakenText(gDevicePathToText.ConvertDevicePathToText(multi.Path(), FALSE, TRUE)),
+              "PciRoot(0x0),Pci(0x1F,0x0)")
+        << At;
     auto *Next = const_cast<EFI_DEVICE_PATH_PROTOCOL *>(multi.Path());
     for (const Bytes &Instance : {Cat({PciRoot, End}), Cat({Pci1F, End})}) {
       UINTN Size = 0;
