@@ -164,14 +164,21 @@ constexpr UINT16 FieldToEnd = 0;
   X(BbsDescription, NodeBbs, 8, FieldToEnd, ValueAscii, "description")
 
 /* The vendor data of the messaging vendor GUIDs with a keyword of their own:
-   X(Id, shortcut, offset, width, value, name). */
-#define DEVPATH_VENDOR_FIELDS(X)                                                               \
-  X(FlowControlMap, VendorUartFlowControl, 20, 4, ValueNumber, "flow control map")             \
-  X(SasDeviceReserved, VendorSasDevice, 20, 4, ValueNumber, "reserved field")                  \
-  X(SasDeviceAddress, VendorSasDevice, 24, 8, ValueNumber, "SAS address")                      \
-  X(SasDeviceLun, VendorSasDevice, 32, 8, ValueNumber, "logical unit number")                  \
-  X(SasDeviceTopology, VendorSasDevice, 40, 2, ValueNumber, "device and topology information") \
-  X(SasDeviceTargetPort, VendorSasDevice, 42, 2, ValueNumber, "relative target port")
+   X(Id, owner, offset, width, value, name), the owner a shortcut's VendorOwner. */
+#define DEVPATH_VENDOR_FIELDS(X)                                                                \
+  X(FlowControlMap, VendorOwner(VendorUartFlowControl), 20, 4, ValueNumber, "flow control map") \
+  X(SasDeviceReserved, VendorOwner(VendorSasDevice), 20, 4, ValueNumber, "reserved field")      \
+  X(SasDeviceAddress, VendorOwner(VendorSasDevice), 24, 8, ValueNumber, "SAS address")          \
+  X(SasDeviceLun, VendorOwner(VendorSasDevice), 32, 8, ValueNumber, "logical unit number")      \
+  X(SasDeviceTopology, VendorOwner(VendorSasDevice), 40, 2, ValueNumber,                        \
+    "device and topology information")                                                          \
+  X(SasDeviceTargetPort, VendorOwner(VendorSasDevice), 42, 2, ValueNumber, "relative target port")
+
+/* A vendor shortcut's fields are owned apart from every kind's. */
+constexpr UINT8 VendorOwner(UINTN Shortcut) {
+  return (UINT8)(NODE_KIND_COUNT + Shortcut);
+}
+static_assert((UINTN)NODE_KIND_COUNT + VENDOR_SHORTCUT_COUNT <= 0xFF);
 
 #define DEVPATH_FIELD_ID(Id, Owner, Offset, Width, Value, Name) Id,
 enum NodeFieldId : UINT16 {
@@ -181,7 +188,7 @@ enum NodeFieldId : UINT16 {
 #undef DEVPATH_FIELD_ID
 
 struct NodeFieldRow {
-  UINT8 Owner; /* a NodeKind; for a vendor field, a VendorShortcuts index */
+  UINT8 Owner; /* a NodeKind, or a vendor shortcut's VendorOwner */
   UINT16 Offset;
   UINT16 Width; /* FieldToEnd: to the node's end */
   UINT8 Value;  /* a FieldValue */
@@ -197,9 +204,6 @@ inline constexpr NodeFieldRow NodeFields[ALL_FIELD_COUNT] = {
     DEVPATH_VENDOR_FIELDS(DEVPATH_FIELD_ROW)};
 #undef DEVPATH_FIELD_ROW
 
-constexpr const NodeFieldRow &NodeFieldRowOf(NodeFieldId Id) {
-  return NodeFields[Id];
-}
 constexpr UINT16 FieldOffset(NodeFieldId Id) {
   return NodeFields[Id].Offset;
 }
@@ -311,7 +315,7 @@ constexpr bool VendorFieldsSound() {
     UINTN At = FieldEnd(MessagingVendorGuid);
     for (UINTN Index = NODE_FIELD_COUNT + 1; Index < ALL_FIELD_COUNT; Index++) {
       const NodeFieldRow &Row = NodeFields[Index];
-      if (Row.Owner == Shortcut) {
+      if (Row.Owner == VendorOwner(Shortcut)) {
         if (Row.Offset != At || !WidthFitsValue(Row) || Row.Width == FieldToEnd) {
           return false;
         }
