@@ -158,7 +158,11 @@ bool VariableFolder::Open(const std::string &Folder, bool ForChange, std::string
   }
   Efivarfs_ = InEfivarfs(Folder);
   if (ForChange && access(Folder.c_str(), W_OK | X_OK) != 0) {
-    Error = Folder + ": cannot write: " + Reason(errno);
+    int Failed = errno;
+    Error = Folder + ": cannot write: " + Reason(Failed);
+    if (Failed == EROFS && Efivarfs_) {
+      Error += " (mount -o remount,rw " + Folder + " lets root change it)";
+    }
     return false;
   }
   return true;

@@ -8,6 +8,8 @@
      EFIVARFS_DOUBLE_FAIL=NAME write(), rename() onto and unlink() of a file
                                whose name starts with NAME fail with EIO
      EFIVARFS_DOUBLE_FAIL_REMOVE=NAME  unlink() of such a file fails too
+     EFIVARFS_DOUBLE_READ_ONLY=1  access() of DIR for writing fails with EROFS,
+                               as on an efivarfs mounted read-only
    A write() to a file in DIR is, as in efivarfs, the file's whole contents. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -81,6 +83,16 @@ ssize_t write(int descriptor, const void *bytes, size_t size) {
     }
   }
   return real(descriptor, bytes, size);
+}
+
+int access(const char *path, int mode) {
+  int (*real)(const char *, int) = dlsym(RTLD_NEXT, "access");
+  const char *read_only = getenv("EFIVARFS_DOUBLE_READ_ONLY");
+  if ((mode & W_OK) != 0 && read_only != NULL && *read_only == '1' && InFolder(path) != NULL) {
+    errno = EROFS;
+    return -1;
+  }
+  return real(path, mode);
 }
 
 int rename(const char *from, const char *to) {
