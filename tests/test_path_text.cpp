@@ -376,8 +376,8 @@ TEST_F(PathTextTest, StandardTextsByDefaultGenericFormsWhenLossless) {
 
 // A control character in a node's text (a terminal would act on it) sends
 // the node to the generic form in either mode, for every kind that carries
-// text; nothing below U+0020, no C1 or bidirectional control, no lone
-// surrogate is ever printed.
+// text; nothing below U+0020, no C1 or bidirectional control, no line or
+// paragraph separator, no lone surrogate is ever printed.
 TEST_F(PathTextTest, ControlCharactersNeverReachTheText) {
   struct Kind {
     const char *Name;
@@ -395,8 +395,9 @@ TEST_F(PathTextTest, ControlCharactersNeverReachTheText) {
       {"iSCSI name", 0x03, 0x13, false, "0000 0008 0000000000000000 0100", "00"},
       {"AcpiEx UID string", 0x02, 0x02, false, "D041030A 00000000 D041080A 00", "00 00"},
   };
-  const unsigned Controls[] = {0x01, 0x07, 0x0A,   0x0D,   0x1B,   0x1F,   0x7F,   0x85,
-                               0x9B, 0x9F, 0x202A, 0x202E, 0x2066, 0x2069, 0xD800, 0xDFFF};
+  const unsigned Controls[] = {0x01,   0x07,   0x0A,   0x0D,   0x1B,   0x1F,   0x7F,
+                               0x85,   0x9B,   0x9F,   0x061C, 0x200E, 0x200F, 0x2028,
+                               0x2029, 0x202A, 0x202E, 0x2066, 0x2069, 0xD800, 0xDFFF};
   for (const Kind &K : Kinds) {
     for (unsigned Control : Controls) {
       if (!K.Ucs2 && Control > 0xFF) {

@@ -142,13 +142,10 @@ int FromBinary(const devpath_tool::Options &Options) {
   auto OfBytes = [Flags, Table, Json, Lines, Notes](const std::vector<std::uint8_t> &Path,
                                                     std::string &Error, std::string &Note) {
     if (Json || Table) {
-      std::string Document;
       bool Shown =
-          Json ? devpath_tool::ShowJson(Path.data(), Path.size(), Flags, !Lines, Document, Error)
+          Json ? devpath_tool::ShowJson(Path.data(), Path.size(), Flags, !Lines, tools::PrintOut,
+                                        Error)
                : devpath_tool::ShowPath(Path.data(), Path.size(), Flags, tools::PrintOut, Error);
-      if (Shown && Json) {
-        PrintLine(std::move(Document));
-      }
       if (Shown && Notes) {
         Note = devpath_tool::ReadBackNote(Path.data(), Path.size(), Flags);
       }
@@ -212,8 +209,11 @@ int LoadOption(const devpath_tool::Options &Options) {
   if (!FormNote.empty()) {
     Complain("note: " + FormNote);
   }
-  tools::PrintOut(Options.Json ? devpath_tool::LoadOptionJson(Option)
-                               : devpath_tool::LoadOptionText(Option));
+  if (Options.Json) {
+    devpath_tool::LoadOptionJson(Option, tools::PrintOut);
+  } else {
+    tools::PrintOut(devpath_tool::LoadOptionText(Option));
+  }
   if (!Options.Quiet && !Option.Note.empty()) {
     Complain("note: " + tools::InputName(Path) + ": " + Option.Note);
   }

@@ -80,6 +80,33 @@ BootOrder: 5 bytes of value, not a whole number of 2-byte entries; the last byte
 BootOrder names Boot0001 more than once
 Boot0003: byte 10: the description has no terminator" boot-entries --efivars "$odd"
 
+# --- Files that are no variable: refused before any read, never waited on ------
+hostile=$work/hostile
+mkdir "$hostile"
+cp "$machine/Boot0001-$global" "$hostile/"
+mkfifo "$hostile/Boot0002-$global"
+ln -s /dev/stdin "$hostile/Boot0003-$global"
+ln -s "$machine/Boot0000-$global" "$hostile/Boot0004-$global"
+mkdir "$hostile/Boot0005-$global"
+mkfifo "$hostile/BootOrder-$global"
+# The link reaches a pipe whose writer never writes: a read would wait.
+mkfifo "$work/never"
+sleep 60 >"$work/never" &
+holder=$!
+printf '#!/bin/sh\nexec timeout 10 "%s" "$@" <"%s"\n' "$program" "$work/never" >"$work/bounded"
+chmod +x "$work/bounded"
+program=$work/bounded check "FIFOs, links and a folder among the variables" 0 \
+  "Boot0001* Fedora	$fedora
+    path 2: $usb
+    optional data as text: \\EFI\\fedora\\grubx64.efi" "$hostile is not an efivarfs
+$hostile/BootOrder-$global: cannot read: a FIFO, not a regular file
+$hostile/Boot0002-$global: cannot read: a FIFO, not a regular file
+$hostile/Boot0003-$global: cannot read: a symbolic link, not a file of its own
+$hostile/Boot0004-$global: cannot read: a symbolic link, not a file of its own
+$hostile/Boot0005-$global: cannot read: a folder, not a regular file" boot-entries --efivars "$hostile"
+kill "$holder" 2>/dev/null
+wait "$holder" 2>/dev/null
+
 # --- Nothing read: exit 1 -----------------------------------------------------
 broken=$work/broken
 mkdir "$broken"
@@ -145,6 +172,15 @@ json "load-option --json, binary data" load-option "variable_attributes optional
   'null
 "57494E444F575300010000008800000078"
 null' load-option --json "$work/windows.opt"
+# A description with a lone surrogate, ESC, the mark U+200E and the line
+# separator U+2028: one U+FFFD in JSON, and nothing of them raw anywhere.
+printf '\x01\0\0\0\x04\0A\0\0\xd8B\0\x1b\0\x0e\x20\x28\x20\0\0\x7f\xff\x04\0' >"$work/marks.opt"
+json "load-option --json, a lone surrogate and marks" load-option "description" \
+  '"A\ufffdB\u001b\u200e\u2028"' load-option --json "$work/marks.opt"
+grep -q $'\xe2\x80\x8e\|\xe2\x80\xa8\|\xef\xbf\xbd\xef\xbf\xbd' "$work/json" &&
+  fail "load-option --json: a mark or separator written raw, or more than one U+FFFD"
+check "load-option: the same escaped for the terminal" 0 "~description: A\\uD800B\\x1B\\u200E\\u2028" "" \
+  load-option "$work/marks.opt"
 json "show --json" show "size text nodes.1.offset nodes.1.kind nodes.1.guids nodes.2.bytes" \
   '36
 "PciRoot(0x0)/VenMsg(E0C14753-F9BE-11D2-9A0C-0090273FC14D)"

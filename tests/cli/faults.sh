@@ -61,7 +61,16 @@ bytes() {  # FILE HEX
 }
 mode() { [[ $(stat -c %a "$1") == "$2" ]] || { echo "$1 has mode $(stat -c %a "$1")"; return 1; }; }
 out_is() { [[ $(cat "$work/stdout") == "$1" ]] || { echo "stdout: $(head -c 200 "$work/stdout")"; return 1; }; }
-export -f unchanged listing linked bytes mode out_is
+# stdout is one JSON document whose "nodes" has N items.
+json_nodes() {
+  python3 -c 'import json, sys; sys.exit(len(json.load(open(sys.argv[1]))["nodes"]) != int(sys.argv[2]))' \
+    "$work/stdout" "$1" || { echo "stdout: $(head -c 200 "$work/stdout")"; return 1; }
+}
+# N PCI nodes and the end node, as FILE.
+pci_path() {
+  python3 -c 'import sys; sys.stdout.buffer.write(bytes.fromhex("010106000201") * int(sys.argv[1]) + bytes.fromhex("7FFF0400"))' "$1" >"$2"
+}
+export -f unchanged listing linked bytes mode out_is json_nodes pci_path
 export work names
 
 pci=0101060002017FFF0400  # Pci(0x1,0x2)
@@ -121,6 +130,14 @@ rows=(
   "a file of the cap is read|1|byte 0: the node's length is below 4|head -c 16M /dev/zero >big; \$limit_memory; \$devpath show -i big|rm big"
   "a 200 MiB stdin line|1|stdin: line 2: longer than 67108864 bytes|{ echo 'Pci(0x1,0x2)'; head -c 200M /dev/zero \| tr '\\0' A; } \| { \$limit_memory; \$devpath from-text -; }|out_is $pci"
   "a line of the cap is read|1|line 1: character 0, node \"AAAA|head -c 67108864 /dev/zero \| tr '\\0' A \| \$devpath from-text -|out_is ''"
+  "show --json of a 1.5 MiB path, written as it is made|0||pci_path 262144 long.bin; \$limit_memory; \$devpath show --json -i long.bin|json_nodes 262145 && rm long.bin"
+  "show --json -, a line a document|0||pci_path 100000 long.bin; od -An -v -tx1 long.bin \| tr -d ' \\n' \| { cat; echo; } \| { \$limit_memory; \$devpath show --json -; }|json_nodes 100001 && rm long.bin"
+  # named FIFOs: opening never waits for a writer
+  "show -i a FIFO nobody writes|1|fifo: no bytes|mkfifo fifo; \$devpath show -i fifo|rm fifo"
+  "load-option of a FIFO nobody writes|1|fifo: no bytes|mkfifo fifo; \$devpath load-option fifo|rm fifo"
+  "--ssdt a FIFO nobody writes|1|fifo: not an SSDT: shorter than the 36-byte ACPI header|mkfifo fifo; \$bootsim --ssdt fifo|rm fifo"
+  "--data-file a FIFO nobody writes|0||mkfifo fifo; \$devpath make-option --description x --path 'Pci(0x1,0x2)' --data-file fifo -o made.bin|rm fifo made.bin"
+  "a FIFO with a writer is read|0||mkfifo fifo; exec 3<>fifo; { sleep 1; printf '\\x01\\x01\\x06\\x00\\x02\\x01\\x7f\\xff\\x04\\x00'; } >&3 3>&- & exec 3>&-; \$devpath to-text -i fifo; wait|rm fifo; out_is 'Pci(0x1,0x2)'"
   # empty inputs
   "empty HEX|1|no bytes|\$devpath to-text ''|"
   "blank HEX|1|no bytes|\$devpath show '  '|"

@@ -33,23 +33,17 @@ void AppendUtf8(std::string &Out, char32_t Code) {
   Out.append(Bytes, static_cast<std::size_t>(PutUtf8(Bytes, Code) - Bytes));
 }
 
-void AppendEscape(std::string &Out, char32_t Code, EscapeStyle Style) {
+void AppendEscape(std::string &Out, const char *Format, unsigned Value) {
   char Escape[8];
-  if (Style == EscapeStyle::Json) {
-    std::snprintf(Escape, sizeof Escape, "\\u%04x", static_cast<unsigned>(Code));
-  } else {
-    std::snprintf(Escape, sizeof Escape, Code < 0x80 ? "\\x%02X" : "\\u%04X",
-                  static_cast<unsigned>(Code));
-  }
+  std::snprintf(Escape, sizeof Escape, Format, Value);
   Out += Escape;
 }
 
 // One character, escaped when the style wants it so.
 void AppendCharacter(std::string &Out, char32_t Code, EscapeStyle Style) {
-  bool Kept =
-      (Style == EscapeStyle::Lines && Code == '\n') || (Style == EscapeStyle::Json && Code < 0x20);
+  bool Kept = Style == EscapeStyle::Lines && Code == '\n';
   if (!Kept && (IsControlCode(Code) || IsSurrogateCode(Code))) {
-    AppendEscape(Out, Code, Style);
+    AppendEscape(Out, Code < 0x80 ? "\\x%02X" : "\\u%04X", static_cast<unsigned>(Code));
   } else {
     AppendUtf8(Out, Code);
   }
@@ -89,7 +83,87 @@ char32_t DecodeUtf8(std::string_view Text, std::size_t At, std::size_t &Length) 
   return Code;
 }
 
+// How many bytes at Text[At], where no valid sequence starts, count as one
+// U+FFFD: the lead and the continuation bytes that still fit a sequence it
+// may start (E0 needs A0-BF next, ED 80-9F, F0 90-BF, F4 80-8F).
+std::size_t InvalidLength(std::string_view Text, std::size_t At) {
+  auto Lead = static_cast<std::uint8_t>(Text[At]);
+  if (Lead < 0xC2 || Lead > 0xF4) {
+    return 1;
+  }
+  std::size_t Extra = Lead <= 0xDF ? 1 : Lead <= 0xEF ? 2 : 3;
+  std::uint8_t Low = Lead == 0xE0 ? 0xA0 : Lead == 0xF0 ? 0x90 : 0x80;
+  std::uint8_t High = Lead == 0xED ? 0x9F : Lead == 0xF4 ? 0x8F : 0xBF;
+  std::size_t Length = 1;
+  for (; Length <= Extra && At + Length < Text.size(); Length++) {
+    auto Next = static_cast<std::uint8_t>(Text[At + Length]);
+    if (Next < Low || Next > High) {
+      break;
+    }
+    Low = 0x80;
+    High = 0xBF;
+  }
+  return Length;
+}
+
+// JSON's short escape for a character, as "\\n" ends in 'n'; 0 for none.
+char JsonShortEscape(char Character) {
+  switch (Character) {
+    case '"':
+    case '\\':
+      return Character;
+    case '\b':
+      return 'b';
+    case '\f':
+      return 'f';
+    case '\n':
+      return 'n';
+    case '\r':
+      return 'r';
+    case '\t':
+      return 't';
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
+
+void AppendJsonString(std::string &Out, std::string_view Utf8) {
+  Out += '"';
+  for (std::size_t At = 0; At < Utf8.size();) {
+    // Printable ASCII other than '"' and '\\', nearly every text, as a run.
+    std::size_t Run = At;
+    while (Run < Utf8.size() && Utf8[Run] >= ' ' && Utf8[Run] < 0x7F && Utf8[Run] != '"' &&
+           Utf8[Run] != '\\') {
+      Run++;
+    }
+    Out.append(Utf8.data() + At, Run - At);
+    At = Run;
+    if (At == Utf8.size()) {
+      break;
+    }
+    if (char Short = JsonShortEscape(Utf8[At])) {
+      Out += '\\';
+      Out += Short;
+      At++;
+      continue;
+    }
+    std::size_t Length;
+    char32_t Code = DecodeUtf8(Utf8, At, Length);
+    if (Length == 0 || IsSurrogateCode(Code)) {
+      AppendUtf8(Out, 0xFFFD);
+      At += Length == 0 ? InvalidLength(Utf8, At) : Length;
+    } else if (IsControlCode(Code)) {
+      AppendEscape(Out, "\\u%04x", static_cast<unsigned>(Code));
+      At += Length;
+    } else {
+      Out.append(Utf8.data() + At, Length);
+      At += Length;
+    }
+  }
+  Out += '"';
+}
 
 std::string EscapeControls(std::string_view Utf8, EscapeStyle Style) {
   std::string Out;
@@ -98,13 +172,7 @@ std::string EscapeControls(std::string_view Utf8, EscapeStyle Style) {
     std::size_t Length;
     char32_t Code = DecodeUtf8(Utf8, At, Length);
     if (Length == 0) {
-      if (Style == EscapeStyle::Json) {
-        AppendUtf8(Out, 0xFFFD);
-      } else {
-        char Escape[8];
-        std::snprintf(Escape, sizeof Escape, "\\x%02X", static_cast<std::uint8_t>(Utf8[At]));
-        Out += Escape;
-      }
+      AppendEscape(Out, "\\x%02X", static_cast<std::uint8_t>(Utf8[At]));
       At++;
       continue;
     }

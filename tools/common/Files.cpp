@@ -221,27 +221,48 @@ std::string WriteTo(const std::string &Path, const std::vector<std::uint8_t> &By
   return WriteInPlace(Target, Bytes);
 }
 
-}  // namespace
-
-std::string InputName(const std::string &Path) {
-  return Path == "-" ? "stdin" : Path;
+// The kind of a file that is not a regular one, in words.
+const char *KindOf(mode_t Mode) {
+  return S_ISDIR(Mode)    ? "a folder"
+         : S_ISFIFO(Mode) ? "a FIFO"
+         : S_ISCHR(Mode)  ? "a character device"
+         : S_ISBLK(Mode)  ? "a block device"
+         : S_ISSOCK(Mode) ? "a socket"
+                          : "not a file";
 }
 
-std::string ReadWholeFile(const std::string &Path, std::size_t Cap,
-                          std::vector<std::uint8_t> &Bytes) {
+// Opening never waits: O_NONBLOCK lets a FIFO open without a writer, and
+// the flag is cleared after, so that a FIFO without a writer reads as empty
+// at once and a stream with one is read as it comes. Regular takes only a
+// regular file, never through a link, and checks that before any read.
+std::string ReadFile(const std::string &Path, std::size_t Cap, bool Regular,
+                     std::vector<std::uint8_t> &Bytes) {
+  Bytes.clear();
   bool Stdin = Path == "-";
-  int Descriptor = Stdin ? STDIN_FILENO : open(Path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  int Flags = O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (Regular ? O_NOFOLLOW : 0);
+  int Descriptor = Stdin ? STDIN_FILENO : open(Path.c_str(), Flags);
   if (Descriptor < 0) {
-    return Path + ": cannot read: " + Reason(errno);
+    return Path + ": cannot read: " +
+           (Regular && errno == ELOOP ? std::string("a symbolic link, not a file of its own")
+                                      : Reason(errno));
   }
   // A regular file is read into a block of its size, plus the byte that
   // shows it has grown; a stream's block doubles.
   std::size_t Room = StreamChunk;
   struct stat Status;
-  if (fstat(Descriptor, &Status) == 0 && S_ISREG(Status.st_mode)) {
+  bool Known = fstat(Descriptor, &Status) == 0;
+  if (Known && S_ISREG(Status.st_mode)) {
     Room = std::min(static_cast<std::size_t>(Status.st_size), Cap) + 1;
+  } else if (Regular) {
+    if (!Stdin) {
+      close(Descriptor);
+    }
+    return Path + ": cannot read: " + (Known ? KindOf(Status.st_mode) : Reason(errno)) +
+           ", not a regular file";
   }
-  Bytes.clear();
+  if (!Stdin) {
+    fcntl(Descriptor, F_SETFL, fcntl(Descriptor, F_GETFL) & ~O_NONBLOCK);
+  }
   std::size_t Count = 0;
   std::string Error;
   for (;;) {
@@ -268,6 +289,22 @@ std::string ReadWholeFile(const std::string &Path, std::size_t Cap,
   }
   Bytes.resize(Error.empty() ? Count : 0);
   return Error;
+}
+
+}  // namespace
+
+std::string InputName(const std::string &Path) {
+  return Path == "-" ? "stdin" : Path;
+}
+
+std::string ReadWholeFile(const std::string &Path, std::size_t Cap,
+                          std::vector<std::uint8_t> &Bytes) {
+  return ReadFile(Path, Cap, false, Bytes);
+}
+
+std::string ReadRegularFile(const std::string &Path, std::size_t Cap,
+                            std::vector<std::uint8_t> &Bytes) {
+  return ReadFile(Path, Cap, true, Bytes);
 }
 
 std::string WriteWholeFile(const std::string &Path, const std::vector<std::uint8_t> &Bytes) {

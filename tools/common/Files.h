@@ -19,9 +19,17 @@ std::string InputName(const std::string &Path);
 // The whole of Path into Bytes; "" or the error. At most Cap + 1 bytes are
 // read and more than Cap is an error, so an endless input (/dev/zero) costs
 // Cap + 1 bytes and stops. Memory is the input's size, a regular file's
-// exactly, a stream's at most twice.
+// exactly, a stream's at most twice. Opening never waits: a FIFO that no
+// process writes reads as empty at once; one that a process writes (a
+// shell's <(...)) is read as it comes, as stdin is.
 std::string ReadWholeFile(const std::string &Path, std::size_t Cap,
                           std::vector<std::uint8_t> &Bytes);
+
+// As ReadWholeFile, for a file a folder holds: only a regular file of its
+// own is read; a symbolic link, FIFO, device, socket or folder is refused
+// before any read ("PATH: cannot read: a FIFO, not a regular file").
+std::string ReadRegularFile(const std::string &Path, std::size_t Cap,
+                            std::vector<std::uint8_t> &Bytes);
 
 // Bytes as the whole of Path; "" or the error. All or nothing: a new name or
 // a regular file is replaced by renaming a synced temporary file from the

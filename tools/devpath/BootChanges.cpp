@@ -97,30 +97,42 @@ std::string ValueText(const std::string &Name, const Variable &Contents) {
   return Hex;
 }
 
-Json ValueJson(const std::string &Name, const std::optional<Variable> &Contents) {
+void WriteValue(JsonWriter &Out, const std::string &Name, const std::optional<Variable> &Contents) {
   if (!Contents) {
-    return nullptr;
+    Out.Null();
+    return;
   }
-  Json Meaning = nullptr;
   const std::vector<std::uint8_t> &Value = Contents->Value;
+  Out.BeginObject();
+  Out.Key("attributes").Number(Contents->Attributes);
+  Out.Key("bytes").String(HexText(Value.data(), Value.size()));
+  Out.Key("value");
+  std::optional<std::vector<std::uint16_t>> Numbers;
   switch (KindOf(Name)) {
     case ValueKind::Order:
-      if (std::optional<std::vector<std::uint16_t>> Numbers = OrderOf(*Contents)) {
-        Meaning = *Numbers;
-      }
+      Numbers = OrderOf(*Contents);
       break;
     case ValueKind::Entry:
     case ValueKind::Seconds:
       if (Value.size() == 2) {
-        Meaning = ReadUnaligned16(Value.data());
+        Out.Number(ReadUnaligned16(Value.data()));
+        Out.End();
+        return;
       }
       break;
     case ValueKind::Option:
       break;
   }
-  return Json{{"attributes", Contents->Attributes},
-              {"bytes", HexText(Value.data(), Value.size())},
-              {"value", std::move(Meaning)}};
+  if (Numbers) {
+    Out.BeginArray();
+    for (std::uint16_t Number : *Numbers) {
+      Out.Number(Number);
+    }
+    Out.End();
+  } else {
+    Out.Null();
+  }
+  Out.End();
 }
 
 // "wrote BootOrder = 0003,0001 (was 0001)"
@@ -409,22 +421,37 @@ bool Apply(VariableFolder &Folder, const std::vector<Change> &Changes, std::size
 void PrintChanges(const Options &Options, const VariableFolder &Folder, const Plan &Plan,
                   std::size_t Made) {
   if (Options.Json) {
-    Json Changes = Json::array();
+    JsonWriter Out(true, tools::PrintOut);
+    Out.BeginObject();
+    Out.Key("efivars").String(Folder.Folder());
+    Out.Key("efivarfs").Bool(Folder.Efivarfs());
+    Out.Key("action").String(ActionName(Options.Action));
+    Out.Key("dry_run").Bool(Options.DryRun);
+    Out.Key("entry");
+    if (Plan.Entry.empty()) {
+      Out.Null();
+    } else {
+      Out.String(Plan.Entry);
+    }
+    Out.Key("changes").BeginArray();
     for (std::size_t Index = 0; Index < Made; Index++) {
       const Change &Step = Plan.Changes[Index];
-      Changes.push_back(Json{{"variable", Step.Name},
-                             {"change", Step.New ? "write" : "delete"},
-                             {"old", ValueJson(Step.Name, Step.Old)},
-                             {"new", ValueJson(Step.Name, Step.New)}});
+      Out.BeginObject();
+      Out.Key("variable").String(Step.Name);
+      Out.Key("change").String(Step.New ? "write" : "delete");
+      WriteValue(Out.Key("old"), Step.Name, Step.Old);
+      WriteValue(Out.Key("new"), Step.Name, Step.New);
+      Out.End();
     }
-    Json Document{{"efivars", Folder.Folder()},
-                  {"efivarfs", Folder.Efivarfs()},
-                  {"action", ActionName(Options.Action)},
-                  {"dry_run", Options.DryRun},
-                  {"entry", Plan.Entry.empty() ? Json(nullptr) : Json(Plan.Entry)},
-                  {"changes", std::move(Changes)},
-                  {"unchanged", Plan.Unchanged.empty() ? Json(nullptr) : Json(Plan.Unchanged)}};
-    tools::PrintOut(JsonText(Document, true));
+    Out.End();
+    Out.Key("unchanged");
+    if (Plan.Unchanged.empty()) {
+      Out.Null();
+    } else {
+      Out.String(Plan.Unchanged);
+    }
+    Out.End();
+    Out.Finish();
     return;
   }
   std::string Out;

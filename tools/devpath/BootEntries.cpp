@@ -99,7 +99,7 @@ class FolderReader {
   // The whole file of a variable, its 4 attribute bytes first; false after
   // a problem line.
   bool File(const std::string &Name, std::vector<std::uint8_t> &Bytes) {
-    std::string Error = tools::ReadWholeFile(Files_.at(Name), FileCap, Bytes);
+    std::string Error = tools::ReadRegularFile(Files_.at(Name), FileCap, Bytes);
     if (!Error.empty()) {
       Problem(Error);
       return false;

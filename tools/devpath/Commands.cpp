@@ -1,9 +1,11 @@
 #include "tools/devpath/Commands.h"
 
 #include <cstdio>
+#include <utility>
 
 #include <unistd.h>
 
+#include "devpath/PathWalk.h"
 #include "tools/common/Escape.h"
 #include "tools/common/Files.h"
 #include "tools/common/Streams.h"
@@ -22,44 +24,73 @@ void Complain(const std::string &Message) {
   tools::Complain("devpath", Message);
 }
 
-Json NumberOrNull(const std::optional<std::uint16_t> &Number) {
-  return Number ? Json(*Number) : Json(nullptr);
+void NumberOrNull(JsonWriter &Out, const std::optional<std::uint16_t> &Number) {
+  if (Number) {
+    Out.Number(*Number);
+  } else {
+    Out.Null();
+  }
 }
 
-Json BootReportJson(const BootReport &Report) {
-  Json Out;
-  Out["efivars"] = Report.Folder;
-  Out["efivarfs"] = Report.Efivarfs;
-  Out["boot_current"] = NumberOrNull(Report.BootCurrent);
-  Out["boot_next"] = NumberOrNull(Report.BootNext);
-  Out["timeout"] = NumberOrNull(Report.Timeout);
+void WriteBootReport(JsonWriter &Out, const BootReport &Report) {
+  Out.BeginObject();
+  Out.Key("efivars").String(Report.Folder);
+  Out.Key("efivarfs").Bool(Report.Efivarfs);
+  NumberOrNull(Out.Key("boot_current"), Report.BootCurrent);
+  NumberOrNull(Out.Key("boot_next"), Report.BootNext);
+  NumberOrNull(Out.Key("timeout"), Report.Timeout);
   // Every order key is there; null when absent or not read (without --all).
   constexpr std::pair<const char *, const char *> OrderKeys[] = {{"BootOrder", "boot_order"},
                                                                  {"DriverOrder", "driver_order"},
                                                                  {"SysPrepOrder", "sysprep_order"}};
   for (const auto &[Name, Key] : OrderKeys) {
-    Out[Key] = nullptr;
+    const OrderList *Found = nullptr;
     for (const OrderList &Order : Report.Orders) {
       if (Order.Name == Name && Order.Numbers) {
-        Out[Key] = *Order.Numbers;
+        Found = &Order;
       }
     }
-  }
-  Json Entries = Json::array();
-  for (const BootEntry &Entry : Report.Entries) {
-    Json Item{{"name", Entry.Name},
-              {"kind", Entry.Kind},
-              {"number", Entry.Number},
-              {"in_order", Entry.InOrder}};
-    Json Option = OptionJson(Entry.Option);
-    for (auto &Field : Option.items()) {
-      Item[Field.key()] = std::move(Field.value());
+    Out.Key(Key);
+    if (Found == nullptr) {
+      Out.Null();
+      continue;
     }
-    Entries.push_back(std::move(Item));
+    Out.BeginArray();
+    for (std::uint16_t Number : *Found->Numbers) {
+      Out.Number(Number);
+    }
+    Out.End();
   }
-  Out["entries"] = std::move(Entries);
-  Out["problems"] = Report.Problems;
-  return Out;
+  Out.Key("entries").BeginArray();
+  for (const BootEntry &Entry : Report.Entries) {
+    Out.BeginObject();
+    Out.Key("name").String(Entry.Name);
+    Out.Key("kind").String(Entry.Kind);
+    Out.Key("number").Number(Entry.Number);
+    Out.Key("in_order").Bool(Entry.InOrder);
+    WriteOptionKeys(Out, Entry.Option);
+    Out.End();
+  }
+  Out.End();
+  Out.Key("problems").BeginArray();
+  for (const std::string &Problem : Report.Problems) {
+    Out.String(Problem);
+  }
+  Out.End();
+  Out.End();
+}
+
+// The size of the path up to and with its end node; the headers are valid.
+std::size_t WalkedSize(const std::uint8_t *Path, std::size_t Size) {
+  PathCursor Cursor;
+  const EFI_DEVICE_PATH_PROTOCOL *Node;
+  NodeHeaderCheck Check;
+  StartPathWalk(&Cursor, Path, Size);
+  std::size_t Walked = 0;
+  while (NextPathNode(&Cursor, &Node, &Check)) {
+    Walked += NodeLength(Node);
+  }
+  return Walked;
 }
 
 }  // namespace
@@ -73,24 +104,34 @@ std::string EfivarsError(const Options &Options, const std::string &Error) {
 }
 
 bool ShowJson(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, bool Indented,
-              std::string &Document, std::string &Error) {
-  Json Nodes = Json::array();
-  std::size_t Bytes = 0;
-  auto Add = [&Nodes, &Bytes](const NodeRow &Node) {
-    Nodes.push_back(NodeJson(Node));
-    Bytes += Node.Length;
-  };
+              const JsonSink &Sink, std::string &Error) {
+  // The text checks every header, so a bad path fails before a byte is written.
   std::string Text;
-  if (!EachNode(Path, Size, Flags, Add, Error) || !TextOfPath(Path, Size, Flags, Text, Error)) {
+  if (!TextOfPath(Path, Size, Flags, Text, Error)) {
     return false;
   }
-  Document = JsonText(PathJson(Bytes, Text, std::move(Nodes)), Indented);
-  Document.pop_back();
+  JsonWriter Out(Indented, Sink);
+  Out.BeginObject();
+  Out.Key("size").Number(WalkedSize(Path, Size));
+  Out.Key("text").String(Text);
+  Text = std::string();
+  Out.Key("nodes").BeginArray();
+  if (!EachNode(
+          Path, Size, Flags, [&Out](const NodeRow &Node) { WriteNode(Out, Node); }, Error)) {
+    return false;
+  }
+  Out.End();
+  Out.End();
+  Out.Finish();
   return true;
 }
 
-std::string LoadOptionJson(const DecodedOption &Option) {
-  return JsonText(OptionJson(Option), true);
+void LoadOptionJson(const DecodedOption &Option, const JsonSink &Sink) {
+  JsonWriter Out(true, Sink);
+  Out.BeginObject();
+  WriteOptionKeys(Out, Option);
+  Out.End();
+  Out.Finish();
 }
 
 int BootEntriesCommand(const Options &Options) {
@@ -116,7 +157,13 @@ int BootEntriesCommand(const Options &Options) {
              (Report.Efivarfs ? "" : " (" + NotEfivarfs + ")"));
     return ExitBadInput;
   }
-  tools::PrintOut(Options.Json ? JsonText(BootReportJson(Report), true) : BootEntriesText(Report));
+  if (Options.Json) {
+    JsonWriter Out(true, tools::PrintOut);
+    WriteBootReport(Out, Report);
+    Out.Finish();
+  } else {
+    tools::PrintOut(BootEntriesText(Report));
+  }
   return ExitDone;
 }
 
@@ -152,7 +199,9 @@ int MakeOptionCommand(const Options &Options) {
 
 int GuidsCommand(const Options &Options) {
   if (Options.Json) {
-    tools::PrintOut(JsonText(GuidTableJson(), true));
+    JsonWriter Out(true, tools::PrintOut);
+    WriteGuidTable(Out);
+    Out.Finish();
     return ExitDone;
   }
   std::string Out = "guid                                  kind             name\n";

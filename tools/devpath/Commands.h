@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/devpath/Convert.h"
+#include "tools/devpath/Json.h"
 #include "tools/devpath/LoadOption.h"
 #include "tools/devpath/Options.h"
 
@@ -18,13 +19,15 @@ constexpr int ExitDone = 0;
 constexpr int ExitBadInput = 1;
 constexpr int ExitUsage = 2;
 
-// show --json: the document of one path, on one line unless Indented, without
-// its newline; false with the reason in Error.
+// show --json: the document of one path, on one line unless Indented, with
+// its newline, written to Sink as its nodes are read; false with the reason
+// in Error, before anything is written for a bad header, after the nodes
+// before it (as show's rows) when a node's text finds no memory.
 bool ShowJson(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, bool Indented,
-              std::string &Document, std::string &Error);
+              const JsonSink &Sink, std::string &Error);
 
 // load-option --json: the document of one decoded load option, with its newline.
-std::string LoadOptionJson(const DecodedOption &Option);
+void LoadOptionJson(const DecodedOption &Option, const JsonSink &Sink);
 
 // Error about the --efivars folder, with a hint when the default one is
 // missing.

@@ -95,7 +95,8 @@ class ImmutableFlag {
 
 // efivarfs takes a variable in one write() of its attributes and value.
 std::string WriteEfivarfs(const std::string &Path, const std::vector<std::uint8_t> &Bytes) {
-  int Descriptor = open(Path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0644);
+  // O_NONBLOCK: a FIFO in the folder fails at once instead of waiting for a reader.
+  int Descriptor = open(Path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
   if (Descriptor < 0) {
     return Reason(errno);
   }
@@ -194,7 +195,7 @@ bool VariableFolder::Read(const std::string &Name, std::optional<Variable> &Out,
     return true;
   }
   std::vector<std::uint8_t> Bytes;
-  Error = tools::ReadWholeFile(PathOf(Name), FileCap, Bytes);
+  Error = tools::ReadRegularFile(PathOf(Name), FileCap, Bytes);
   if (!Error.empty()) {
     return false;
   }
