@@ -72,7 +72,10 @@ for row in "${rows[@]}"; do
   fresh
   before=$(snapshot)
   dry=$(sed 's/^wrote /would write /; s/^deleted /would delete /' <<<"$out")
-  check "$label, --dry-run" 0 "$dry" "" boot-entries --efivars "$vars" --dry-run "$@"
+  # A row may name its own folder; --efivars is given once.
+  folder=(--efivars "$vars")
+  [[ $* == *--efivars* ]] && folder=()
+  check "$label, --dry-run" 0 "$dry" "" boot-entries "${folder[@]}" --dry-run "$@"
   [[ $(snapshot) == "$before" ]] || fail "$label: --dry-run changed the folder"
   [[ $* == *no-order* ]] && continue
   check "$label" 0 "$out" "" boot-entries --efivars "$vars" "$@"

@@ -213,6 +213,12 @@ check "no command" 2 "" "no command given"
 check "unknown command" 2 "" "unknown command 'convert'" convert x
 check "unknown option" 2 "" "to-text has no option '--bogus'" to-text --bogus 00
 check "option of another command" 2 "" "from-text has no option '--shortcuts'" from-text --shortcuts x
+# An option that is not repeatable would undo the first; --path adds.
+for twice in "to-text --lossless --lossless 00" "show --json --json=x 00" "show -i a -i b" \
+  "boot-entries --efivars a --efivars=b" "make-option --description a --description b --path x"; do
+  # shellcheck disable=SC2086  # words
+  check "given twice: $twice" 2 "" "may be given only once" $twice
+done
 check "two texts" 2 "" "from-text takes one TEXT" from-text a b
 check "-o without a file" 2 "" "-o needs a FILE" from-text x -o
 check "-o with stdin" 2 "" "cannot be used with stdin" from-text -o "$work/x.bin" -

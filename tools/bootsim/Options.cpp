@@ -1,6 +1,7 @@
 #include "tools/bootsim/Options.h"
 
 #include <cstdio>
+#include <iterator>
 
 namespace bootsim {
 
@@ -100,11 +101,12 @@ struct OptionRow {
   Kind Type;
   std::uint64_t Max;  // for numbers
   void (*Store)(Options &Out, std::uint64_t Number, const std::string &Text);
+  bool Repeatable = false;  // each adds one more
 };
 
 constexpr OptionRow OptionTable[] = {
     {"--ssdt", Kind::Text, 0,
-     [](Options &O, std::uint64_t, const std::string &T) { O.SsdtFiles.push_back(T); }},
+     [](Options &O, std::uint64_t, const std::string &T) { O.SsdtFiles.push_back(T); }, true},
     {"-o", Kind::Text, 0, [](Options &O, std::uint64_t, const std::string &T) { O.Output = T; }},
     {"--selector", Kind::Number, 0xFF,
      [](Options &O, std::uint64_t N, const std::string &) { O.Selector = std::uint8_t(N); }},
@@ -169,6 +171,8 @@ std::string Apply(const OptionRow &Row, const std::string &Value, Options &Out) 
 }  // namespace
 
 std::string ParseOptions(int Argc, char **Argv, Options &Out) {
+  // An option given again would silently undo the first.
+  bool Given[std::size(OptionTable)] = {};
   for (int Index = 1; Index < Argc; Index++) {
     std::string Argument = Argv[Index];
     std::string Value;
@@ -188,6 +192,11 @@ std::string ParseOptions(int Argc, char **Argv, Options &Out) {
     if (Row == nullptr) {
       return "unknown option \"" + std::string(Argv[Index]) + "\"";
     }
+    bool &Seen = Given[Row - OptionTable];
+    if (Seen && !Row->Repeatable) {
+      return Argument + " may be given only once";
+    }
+    Seen = true;
     if (Row->Type == Kind::Flag) {
       if (Inline) {
         return Argument + " takes no value";

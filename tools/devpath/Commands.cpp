@@ -32,6 +32,21 @@ void NumberOrNull(JsonWriter &Out, const std::optional<std::uint16_t> &Number) {
   }
 }
 
+// The size of the path up to and with its end node; the headers are valid.
+std::size_t WalkedSize(const std::uint8_t *Path, std::size_t Size) {
+  PathCursor Cursor;
+  const EFI_DEVICE_PATH_PROTOCOL *Node;
+  NodeHeaderCheck Check;
+  StartPathWalk(&Cursor, Path, Size);
+  std::size_t Walked = 0;
+  while (NextPathNode(&Cursor, &Node, &Check)) {
+    Walked += NodeLength(Node);
+  }
+  return Walked;
+}
+
+}  // namespace
+
 void WriteBootReport(JsonWriter &Out, const BootReport &Report) {
   Out.BeginObject();
   Out.Key("efivars").String(Report.Folder);
@@ -79,21 +94,6 @@ void WriteBootReport(JsonWriter &Out, const BootReport &Report) {
   Out.End();
   Out.End();
 }
-
-// The size of the path up to and with its end node; the headers are valid.
-std::size_t WalkedSize(const std::uint8_t *Path, std::size_t Size) {
-  PathCursor Cursor;
-  const EFI_DEVICE_PATH_PROTOCOL *Node;
-  NodeHeaderCheck Check;
-  StartPathWalk(&Cursor, Path, Size);
-  std::size_t Walked = 0;
-  while (NextPathNode(&Cursor, &Node, &Check)) {
-    Walked += NodeLength(Node);
-  }
-  return Walked;
-}
-
-}  // namespace
 
 std::string EfivarsError(const Options &Options, const std::string &Error) {
   bool Default = Options.Efivars == devpath_tool::Options{}.Efivars;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/devpath/BootEntries.h"
 #include "tools/devpath/Convert.h"
 #include "tools/devpath/Json.h"
 #include "tools/devpath/LoadOption.h"
@@ -32,6 +33,9 @@ void LoadOptionJson(const DecodedOption &Option, const JsonSink &Sink);
 // Error about the --efivars folder, with a hint when the default one is
 // missing.
 std::string EfivarsError(const Options &Options, const std::string &Error);
+
+// boot-entries --json: the document of a report, without its newline.
+void WriteBootReport(JsonWriter &Out, const BootReport &Report);
 
 // Each command whole: its output, its error lines and its exit status.
 int BootEntriesCommand(const Options &Options);

@@ -1,5 +1,6 @@
 #include "tools/devpath/Options.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace devpath_tool {
@@ -355,6 +356,8 @@ struct OptionRow {
   unsigned Needs;     // the Takes bit a command must have
   const char *Value;  // what its value is called in messages; null for a flag
   void (*Store)(Options &Out, const std::string &Value);
+  // Each adds one more (--path); the --data options are counted apart.
+  bool Repeatable = false;
 };
 
 using Arg = const std::string &;
@@ -373,8 +376,8 @@ constexpr OptionRow OptionTable[] = {
     {"--efivars", TakesEfivars, "DIR", [](Options &Out, Arg Text) { Out.Efivars = Text; }},
     {"--all", TakesListing, nullptr, [](Options &Out, Arg) { Out.All = true; }},
     // efibootmgr users type -v; the listing is already verbose.
-    {"-v", TakesListing, nullptr, [](Options &, Arg) {}},
-    {"--verbose", TakesListing, nullptr, [](Options &, Arg) {}},
+    {"-v", TakesListing, nullptr, [](Options &, Arg) {}, true},
+    {"--verbose", TakesListing, nullptr, [](Options &, Arg) {}, true},
     {"--dry-run", TakesChange, nullptr, [](Options &Out, Arg) { Out.DryRun = true; }},
     {"--first", TakesPlacing, nullptr, [](Options &Out, Arg) { Out.First = true; }},
     {"--number", TakesPlacing, "XXXX", [](Options &Out, Arg Text) { Out.NumberText = Text; }},
@@ -385,19 +388,22 @@ constexpr OptionRow OptionTable[] = {
     {"--description", TakesOptionFields, "TEXT",
      [](Options &Out, Arg Text) { Out.Description = Text; }},
     {"--path", TakesOptionFields, "TEXT",
-     [](Options &Out, Arg Text) { Out.PathTexts.push_back(Text); }},
+     [](Options &Out, Arg Text) { Out.PathTexts.push_back(Text); }, true},
     {"--data", TakesOptionFields, "TEXT",
      [](Options &Out, Arg Text) {
        Out.Data.push_back({DataSource::Text, Text});
-     }},
+     },
+     true},
     {"--data-hex", TakesOptionFields, "HEX",
      [](Options &Out, Arg Text) {
        Out.Data.push_back({DataSource::Hex, Text});
-     }},
+     },
+     true},
     {"--data-file", TakesOptionFields, "FILE",
      [](Options &Out, Arg Text) {
        Out.Data.push_back({DataSource::File, Text});
-     }},
+     },
+     true},
     {"--inactive", TakesOptionFields, nullptr, [](Options &Out, Arg) { Out.Inactive = true; }},
     {"--hidden", TakesOptionFields, nullptr, [](Options &Out, Arg) { Out.Hidden = true; }},
     {"--force-reconnect", TakesOptionFields, nullptr,
@@ -681,6 +687,10 @@ std::string ParseOptions(int Argc, char **Argv, Options &Out) {
     }
     if (Option == nullptr || (Row->Takes & Option->Needs) == 0) {
       return std::string(Row->Name) + " has no option '" + Argument + "'";
+    }
+    // An option given again would silently undo the first.
+    if (!Option->Repeatable && std::find(Given.begin(), Given.end(), Option) != Given.end()) {
+      return Argument + " may be given only once";
     }
     if (Option->Value != nullptr && !HasEquals) {
       if (Index + 1 == Argc) {
