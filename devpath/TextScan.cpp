@@ -328,6 +328,46 @@ extern "C" EFI_STATUS HexTextToBytes(const CHAR16 *Text, UINTN Count, UINT8 *Buf
   return EFI_SUCCESS;
 }
 
+/* Digits of the base from the scanner's index, each taken after an overflow
+   too, so that the reading ends where the digits do. */
+template <UINT64 Base>
+static TextReading ReadAllDigits(Scanner &Scan) {
+  UINTN First = Scan.Index;
+  NumberReading Digits = ReadDigits<Base>(Scan);
+  BOOLEAN Overflow = Digits.Status != EFI_SUCCESS;
+  if (Overflow) {
+    while ((Base == 16 ? HexValue(Peek(Scan)) != NotHex : IsDecimalDigit(Peek(Scan)))) {
+      Scan.Index++;
+    }
+  }
+  return {Digits.Value, Scan.Index, Scan.Index != First, Overflow};
+}
+
+extern "C" TextReading ReadWrittenNumber(const CHAR16 *Text, BOOLEAN Hex) {
+  Scanner Scan = {Text, 0, ReadLimit};
+  while (Peek(Scan) == ' ') {
+    Scan.Index++;
+  }
+  if (Peek(Scan) == '0' && IsHexPrefix(Scan.Text[Scan.Index + 1])) {
+    Scan.Index += 2;
+    Hex = TRUE;
+  }
+  return Hex ? ReadAllDigits<16>(Scan) : ReadAllDigits<10>(Scan);
+}
+
+extern "C" TextReading ReadHexDigits(const CHAR16 *Text) {
+  Scanner Scan = {Text, 0, ReadLimit};
+  return ReadAllDigits<16>(Scan);
+}
+
+extern "C" TextReading ReadHexBytes(const CHAR16 *Text) {
+  UINTN Count = 0;
+  while (Count < ReadLimit && HexValue(Text[Count]) != NotHex) {
+    Count++;
+  }
+  return {Count / 2, Count, Count % 2 == 0, FALSE};
+}
+
 /* The registry form 8-4-4-4-12: where its dashes stand, and for each of its
    16 bytes in text order the offset it takes in an EFI_GUID, whose first
    three fields are little-endian. */
@@ -392,6 +432,7 @@ extern "C" EFI_STATUS TextToGuid(const CHAR16 *Text, EFI_GUID *Guid) {
   return EFI_SUCCESS;
 }
 
+static const UINTN Ipv4AddressBytes = 4;
 static const UINTN Ipv4PartLimit = 255;
 static const UINTN Ipv4PrefixLimit = 32;
 static const UINTN Ipv6PrefixLimit = 128;
@@ -434,24 +475,46 @@ static inline BOOLEAN ReadAddressNumber(Scanner &Scan, UINTN Maximum, UINTN *Val
   return TRUE;
 }
 
-extern "C" EFI_STATUS TextToIpv4(const CHAR16 *Text, UINT8 *Address) {
-  if (Text == nullptr || Address == nullptr) {
-    return EFI_INVALID_PARAMETER;
-  }
-  Scanner Scan = {Text, 0, ReadLimit};
-  UINT8 Bytes[4];
-  for (UINTN Index = 0; Index < sizeof(Bytes); Index++) {
+/* The four parts of an IPv4 address and the dots between them, the
+   scanner left where they end. */
+static BOOLEAN ReadIpv4Parts(Scanner &Scan, UINT8 *Bytes) {
+  for (UINTN Index = 0; Index < Ipv4AddressBytes; Index++) {
     if (Index != 0) {
       if (Peek(Scan) != '.') {
-        return EFI_UNSUPPORTED;
+        return FALSE;
       }
       Scan.Index++;
     }
     UINTN Value;
     if (!ReadAddressNumber(Scan, Ipv4PartLimit, &Value)) {
-      return EFI_UNSUPPORTED;
+      return FALSE;
     }
     Bytes[Index] = (UINT8)Value;
+  }
+  return TRUE;
+}
+
+extern "C" TextReading ReadIpv4Address(const CHAR16 *Text) {
+  Scanner Scan = {Text, 0, ReadLimit};
+  UINT8 Bytes[Ipv4AddressBytes];
+  if (!ReadIpv4Parts(Scan, Bytes)) {
+    return {0, Scan.Index, FALSE, FALSE};
+  }
+  UINT64 Value = 0;
+  for (UINT8 Byte : Bytes) {
+    Value = Value << 8 | Byte;
+  }
+  return {Value, Scan.Index, TRUE, FALSE};
+}
+
+extern "C" EFI_STATUS TextToIpv4(const CHAR16 *Text, UINT8 *Address) {
+  if (Text == nullptr || Address == nullptr) {
+    return EFI_INVALID_PARAMETER;
+  }
+  Scanner Scan = {Text, 0, ReadLimit};
+  UINT8 Bytes[Ipv4AddressBytes];
+  if (!ReadIpv4Parts(Scan, Bytes)) {
+    return EFI_UNSUPPORTED;
   }
   /* Prefix lengths are checked, not kept. */
   while (Peek(Scan) == '/') {
@@ -475,14 +538,16 @@ extern "C" EFI_STATUS TextToIpv4(const CHAR16 *Text, UINT8 *Address) {
   return EFI_SUCCESS;
 }
 
-static const UINTN Ipv6Groups = 8;
+static const UINTN Ipv6GroupCount = 8;
 static const UINTN Ipv6GroupWidth = 4;
 static const UINTN Nowhere = ~(UINTN)0;
 
 /* One group of an IPv6 text at Text[*Index], a hex digit: zeros, an x after
-   them, then hex digits, at most Ipv6GroupWidth characters in all (leading
-   zeros and a 0x count toward the width). Each character is read only when
-   the one before it belongs to the group, so the terminator is never passed. */
+   them where Loose allows it, then hex digits, at most Ipv6GroupWidth
+   characters in all (leading zeros and a 0x count toward the width). Each
+   character is read only when the one before it belongs to the group, so
+   the terminator is never passed. */
+template <bool Loose>
 static inline BOOLEAN ReadGroup(const CHAR16 *Text, UINTN *Index, UINTN *Value) {
   const CHAR16 *At = Text + *Index;
   UINTN Width = 0;
@@ -495,7 +560,7 @@ static inline BOOLEAN ReadGroup(const CHAR16 *Text, UINTN *Index, UINTN *Value) 
     UINTN Digit = HexValue(Character);
     if (Digit != NotHex) {
       Group = Group << 4 | Digit;
-    } else if (!IsHexPrefix(Character) || Prefixed || Group != 0 || Width == 0) {
+    } else if (!Loose || !IsHexPrefix(Character) || Prefixed || Group != 0 || Width == 0) {
       break;
     } else {
       Prefixed = TRUE;
@@ -506,64 +571,99 @@ static inline BOOLEAN ReadGroup(const CHAR16 *Text, UINTN *Index, UINTN *Value) 
   return Width <= Ipv6GroupWidth;
 }
 
-extern "C" EFI_STATUS TextToIpv6(const CHAR16 *Text, UINT8 *Address) {
-  if (Text == nullptr || Address == nullptr) {
-    return EFI_INVALID_PARAMETER;
-  }
-  /* The groups and their separators take at most 8 * (Ipv6GroupWidth + 2)
-     characters, far inside the limit, so they are read without its test.
-     Each number reader refuses the text from its own start on when that
-     runs past the limit; the first one sees the longest such text, so the
-     limit counts from where it starts (at most the fourth character). */
-  static_assert(Ipv6Groups * (Ipv6GroupWidth + 2) + 2 < ReadLimit, "groups inside the limit");
+/* The groups of an IPv6 text, up to its prefix length or its end. */
+struct Ipv6Groups {
+  UINT16 Groups[Ipv6GroupCount];
+  UINTN Count;
+  UINTN DoubleColon; /* the groups before it, Nowhere for none */
+  UINTN End;         /* where the groups end: a '/' when Prefix */
+  UINTN FirstGroup;  /* where the first group starts, Nowhere for none */
+  BOOLEAN Prefix;
+};
+
+/* Reads the groups and their separators; FALSE for a text that is no IPv6
+   address whatever follows it. The groups and separators take at most
+   8 * (Ipv6GroupWidth + 2) characters, far inside the limit, so they are
+   read without its test. */
+template <bool Loose>
+static BOOLEAN ReadIpv6Groups(const CHAR16 *Text, Ipv6Groups &Read) {
+  static_assert(Ipv6GroupCount * (Ipv6GroupWidth + 2) + 2 < ReadLimit, "groups inside the limit");
   UINTN Index = 0;
-  UINTN FirstReader = Nowhere;
-  UINT16 Groups[Ipv6Groups];
-  UINTN Count = 0;
-  UINTN DoubleColon = Nowhere;
-  BOOLEAN Prefix = FALSE;
+  Read.Count = 0;
+  Read.DoubleColon = Nowhere;
+  Read.FirstGroup = Nowhere;
+  Read.Prefix = FALSE;
   for (;;) {
     CHAR16 Character = Text[Index];
     if (HexValue(Character) == NotHex) {
-      if (Character != ':' || DoubleColon != Nowhere || Count >= Ipv6Groups) {
-        return EFI_UNSUPPORTED;
+      if (Character != ':' || Read.DoubleColon != Nowhere || Read.Count >= Ipv6GroupCount) {
+        return FALSE;
       }
       Index++;
-      DoubleColon = Count;
+      Read.DoubleColon = Read.Count;
       /* After a group its separator already took the first ':' of the pair. */
-      if (Count == 0) {
+      if (Read.Count == 0) {
         if (Text[Index] != ':') {
-          return EFI_UNSUPPORTED;
+          return FALSE;
         }
         Index++;
       }
       Character = Text[Index];
     }
     if (HexValue(Character) != NotHex) {
-      if (FirstReader == Nowhere) {
-        FirstReader = Index;
+      if (Read.FirstGroup == Nowhere) {
+        Read.FirstGroup = Index;
       }
       UINTN Group;
-      if (!ReadGroup(Text, &Index, &Group) || Count >= Ipv6Groups) {
-        return EFI_UNSUPPORTED;
+      if (!ReadGroup<Loose>(Text, &Index, &Group) || Read.Count >= Ipv6GroupCount) {
+        return FALSE;
       }
-      Groups[Count++] = (UINT16)Group;
+      Read.Groups[Read.Count++] = (UINT16)Group;
       Character = Text[Index];
     } else if (Character != '/') {
       break;
     }
     if (Character == '/') {
-      Prefix = TRUE;
-      Index++;
+      Read.Prefix = TRUE;
       break;
     }
-    if (Character != ':' || Count == Ipv6Groups) {
+    if (Character != ':' || Read.Count == Ipv6GroupCount) {
       break;
     }
     Index++;
   }
+  Read.End = Index;
+  return TRUE;
+}
+
+/* A double colon stands for at least one zero group, and only one is allowed. */
+static inline BOOLEAN GroupsAreWhole(const Ipv6Groups &Read) {
+  return (Read.Count == Ipv6GroupCount) == (Read.DoubleColon == Nowhere);
+}
+
+extern "C" TextReading ReadIpv6Address(const CHAR16 *Text) {
+  Ipv6Groups Read;
+  if (!ReadIpv6Groups<false>(Text, Read)) {
+    return {0, 0, FALSE, FALSE};
+  }
+  return {0, Read.End, GroupsAreWhole(Read), FALSE};
+}
+
+extern "C" EFI_STATUS TextToIpv6(const CHAR16 *Text, UINT8 *Address) {
+  if (Text == nullptr || Address == nullptr) {
+    return EFI_INVALID_PARAMETER;
+  }
+  Ipv6Groups Read;
+  if (!ReadIpv6Groups<true>(Text, Read)) {
+    return EFI_UNSUPPORTED;
+  }
+  /* Each number reader refuses the text from its own start on when that
+     runs past the limit; the first one sees the longest such text, so the
+     limit counts from where it starts (at most the fourth character). */
+  UINTN FirstReader = Read.FirstGroup;
+  UINTN Index = Read.Prefix ? Read.End + 1 : Read.End;
   Scanner Scan = {Text, Index, (FirstReader == Nowhere ? Index : FirstReader) + ReadLimit};
-  if (Prefix) {
+  if (Read.Prefix) {
     /* A prefix length, checked, not kept; its leading zeros may run on. */
     if (HexValue(Peek(Scan)) == NotHex) {
       return EFI_UNSUPPORTED;
@@ -576,19 +676,19 @@ extern "C" EFI_STATUS TextToIpv6(const CHAR16 *Text, UINT8 *Address) {
       return EFI_UNSUPPORTED;
     }
   }
-  /* A double colon stands for at least one zero group, and only one is allowed. */
-  if ((Count == Ipv6Groups) != (DoubleColon == Nowhere)) {
+  if (!GroupsAreWhole(Read)) {
     return EFI_UNSUPPORTED;
   }
   if (FirstReader != Nowhere && RunsPastLimit(Scan, FirstReader)) {
     return EFI_UNSUPPORTED;
   }
   /* The groups after the double colon move to the end; the gap is its zeros. */
-  UINTN Gap = Ipv6Groups - Count;
-  for (UINTN Slot = 0; Slot < Ipv6Groups; Slot++) {
-    UINT16 Group = Slot < DoubleColon         ? Groups[Slot]
+  UINTN DoubleColon = Read.DoubleColon;
+  UINTN Gap = Ipv6GroupCount - Read.Count;
+  for (UINTN Slot = 0; Slot < Ipv6GroupCount; Slot++) {
+    UINT16 Group = Slot < DoubleColon         ? Read.Groups[Slot]
                    : Slot < DoubleColon + Gap ? (UINT16)0
-                                              : Groups[Slot - Gap];
+                                              : Read.Groups[Slot - Gap];
     Address[2 * Slot] = (UINT8)(Group >> 8);
     Address[2 * Slot + 1] = (UINT8)Group;
   }

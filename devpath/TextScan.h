@@ -43,6 +43,36 @@ EFI_STATUS TextToGuid(const CHAR16 *Text, EFI_GUID *Guid);
 EFI_STATUS TextToIpv4(const CHAR16 *Text, UINT8 *Address);
 EFI_STATUS TextToIpv6(const CHAR16 *Text, UINT8 *Address);
 
+/* The verdict of a reader of one written form on a text: the value, where
+   it stopped (the first character it did not take), whether the form was
+   whole there, and whether the value passed the form's range (all ones
+   then, when it passed 64 bits). A parameter says exactly one value of the
+   form when its reading is whole, stopped at its end and did not overflow,
+   which is the strict check's test. Every form stops at ',' and at the
+   terminator, so a reader can be given a parameter that is not yet split. */
+typedef struct {
+  UINT64 Value;
+  UINTN End;
+  BOOLEAN Whole;
+  BOOLEAN Overflow;
+} TextReading;
+
+/* A number as the formatters write it: spaces, then decimal digits or 0x
+   and hexadecimal ones; with Hex, hexadecimal digits with or without the 0x.
+   Whole with at least one digit; the value is that of the digits read. */
+TextReading ReadWrittenNumber(const CHAR16 *Text, BOOLEAN Hex);
+/* Hexadecimal digits and nothing before them. */
+TextReading ReadHexDigits(const CHAR16 *Text);
+/* Hexadecimal digits, two a byte: Value counts the bytes, whole when the
+   digits make whole bytes. */
+TextReading ReadHexBytes(const CHAR16 *Text);
+/* An address in its written form, the prefix length not taken: IPv4's four
+   decimal parts of at most 255 joined by '.', its bytes in Value, most
+   significant first; IPv6's eight groups of at most four hexadecimal digits
+   joined by ':', or fewer and one "::" (Value 0). */
+TextReading ReadIpv4Address(const CHAR16 *Text);
+TextReading ReadIpv6Address(const CHAR16 *Text);
+
 #ifdef __cplusplus
 }
 

@@ -2,7 +2,8 @@
 
 namespace {
 
-// One parameter: Length characters at Text, not terminated.
+// One parameter: Length characters at Text, followed by ',' or the
+// terminator, where every reader stops.
 struct Span {
   const CHAR16 *Text;
   UINTN Length;
@@ -10,48 +11,18 @@ struct Span {
 
 constexpr UINTN MostRules = KEYWORD_MOST_RULES;
 
-constexpr UINT64 AllOnes = ~(UINT64)0;
-constexpr UINT64 Decimal = 10;
-constexpr UINT64 Hexadecimal = 16;
-constexpr UINTN HexPrefixLength = 2;  // 0x
-
-// An EISA id: three characters of 5 bits each and a 16-bit product, or a
-// whole 32-bit value after 0x.
-constexpr UINTN EisaLetterCount = 3;
-constexpr UINT64 EisaProductLimit = 0xFFFF;
+// 0x and a value of 32 bits, the other form of an EISA id.
 constexpr UINT64 EisaValueLimit = 0xFFFFFFFF;
-// The characters whose low 5 bits keep their meaning: @ A-Z [ \ ] ^ _.
-constexpr CHAR16 FirstEisaCharacter = u'@';
-constexpr CHAR16 LastEisaCharacter = u'_';
 
-// The registry form of a GUID: 8-4-4-4-12 hexadecimal digits.
 constexpr UINTN GuidTextLength = 36;
-constexpr BOOLEAN IsGuidDash(UINTN Index) {
-  return Index == 8 || Index == 13 || Index == 18 || Index == 23;
-}
-
 constexpr UINTN Ipv4Parts = Ipv4AddressSize;
-constexpr UINT64 Ipv4PartLimit = 255;
-constexpr UINTN Ipv6Groups = Ipv6AddressSize / 2;
-constexpr UINTN Ipv6GroupDigits = 4;
 constexpr UINTN Eui64Groups = 8;
 constexpr UINTN Eui64GroupDigits = 2;
 constexpr CHAR16 LastAsciiCharacter = 0x7F;
 
-BOOLEAN IsDigit(CHAR16 Character) {
-  return Character >= u'0' && Character <= u'9';
-}
-
-BOOLEAN IsHexDigit(CHAR16 Character) {
-  return IsDigit(Character) || (Character >= u'A' && Character <= u'F') ||
-         (Character >= u'a' && Character <= u'f');
-}
-
-UINT64 DigitValue(CHAR16 Character) {
-  if (IsDigit(Character)) {
-    return Character - u'0';
-  }
-  return (Character | (u'a' - u'A')) - u'a' + 10;
+// The reader's verdict that the parameter is exactly one value of its form.
+BOOLEAN TakesAll(const TextReading &Reading, Span Parameter) {
+  return Reading.Whole && Reading.End == Parameter.Length;
 }
 
 BOOLEAN IsHexPrefix(const CHAR16 *Text, UINTN Length) {
@@ -70,168 +41,57 @@ BOOLEAN IsZeroOrNothing(Span Parameter) {
   return Parameter.Length == 0 || Is(Parameter, u"0");
 }
 
-enum class Reading { Fine, NotDigits, Overflow };
-
-// Digits of the base to the end, at least one; Value saturates on overflow.
-Reading ReadDigits(const CHAR16 *Text, UINTN Length, UINT64 Base, UINT64 *Value) {
-  *Value = 0;
-  if (Length == 0) {
-    return Reading::NotDigits;
-  }
-  BOOLEAN Overflow = FALSE;
-  // A value past Most, or at it with a digit past Last, would pass all ones;
-  // both are constants of the base, so no digit divides.
-  UINT64 Most = Base == Decimal ? AllOnes / Decimal : AllOnes / Hexadecimal;
-  UINT64 Last = Base == Decimal ? AllOnes % Decimal : AllOnes % Hexadecimal;
-  for (UINTN Index = 0; Index < Length; Index++) {
-    CHAR16 Character = Text[Index];
-    if (Base == Decimal ? !IsDigit(Character) : !IsHexDigit(Character)) {
-      return Reading::NotDigits;
-    }
-    UINT64 Digit = DigitValue(Character);
-    if (Overflow || *Value > Most || (*Value == Most && Digit > Last)) {
-      Overflow = TRUE;
-      *Value = AllOnes;
-    } else {
-      *Value = *Value * Base + Digit;
-    }
-  }
-  return Overflow ? Reading::Overflow : Reading::Fine;
+// Whether a number's reading takes the whole parameter: the number as the
+// formatters write it, and nothing after it. The readers refuse texts longer
+// than MaxTextLength, so those are no numbers either.
+BOOLEAN IsNumber(const TextReading &Number, Span Parameter) {
+  return Parameter.Length <= MaxTextLength && TakesAll(Number, Parameter);
 }
 
-// A number as the parsers read it: leading spaces, then decimal digits or 0x
-// and hexadecimal ones (always hexadecimal, the 0x optional, for a hex
-// number), and nothing after them. The readers refuse texts longer than
-// MaxTextLength, so those are no numbers either.
-Reading ReadNumber(Span Parameter, BOOLEAN HexOnly, UINT64 *Value) {
-  *Value = 0;
-  if (Parameter.Length > MaxTextLength) {
-    return Reading::NotDigits;
-  }
-  UINTN Index = 0;
-  while (Index < Parameter.Length && Parameter.Text[Index] == u' ') {
-    Index++;
-  }
-  BOOLEAN Prefixed = IsHexPrefix(Parameter.Text + Index, Parameter.Length - Index);
-  if (Prefixed) {
-    Index += 2;
-  }
-  return ReadDigits(Parameter.Text + Index, Parameter.Length - Index, Prefixed || HexOnly ? 16 : 10,
-                    Value);
-}
-
-ParameterProblem NumberProblem(Reading Read, UINT64 Value, UINT64 Limit, ParameterCheck *Check) {
-  Check->Given = Value;
+// What a number that takes the whole parameter says against the rule's limit.
+ParameterProblem NumberLimitProblem(const TextReading &Number, UINT64 Limit,
+                                    ParameterCheck *Check) {
+  Check->Given = Number.Value;
   Check->Wanted = Limit;
-  if (Read == Reading::NotDigits) {
+  return Number.Overflow || Number.Value > Limit ? ParameterTooBig : ParameterFits;
+}
+
+// A number (always hexadecimal, the 0x optional, for a hex number).
+ParameterProblem NumberProblem(Span Parameter, BOOLEAN Hex, UINT64 Limit, ParameterCheck *Check) {
+  TextReading Number = ReadWrittenNumber(Parameter.Text, Hex);
+  if (!IsNumber(Number, Parameter)) {
+    Check->Given = Number.Value;
+    Check->Wanted = Limit;
     return ParameterNotNumber;
   }
-  return Read == Reading::Overflow || Value > Limit ? ParameterTooBig : ParameterFits;
+  return NumberLimitProblem(Number, Limit, Check);
 }
 
-// Three characters that keep their meaning in 5 bits (letters of either
-// case and @ [ \ ] ^ _) and a hexadecimal product of 16 bits; 0x and a
-// 32-bit value; or 0, which the parsers read as no identifier.
-ParameterProblem CheckEisaId(Span Parameter, ParameterCheck *Check) {
+// An EISA id as ReadEisaId reads it, or 0, which the parsers read as no
+// identifier; past 32 bits the 0x form is a number too big.
+ParameterProblem EisaIdProblem(Span Parameter, ParameterCheck *Check) {
   if (IsZeroOrNothing(Parameter)) {
     return ParameterFits;
   }
-  UINT64 Value;
-  if (Parameter.Length > MaxTextLength) {
+  TextReading Id = ReadEisaId(Parameter.Text);
+  if (Parameter.Length > MaxTextLength || !TakesAll(Id, Parameter)) {
     return ParameterNotEisaId;
   }
-  if (IsHexPrefix(Parameter.Text, Parameter.Length)) {
-    Reading Read = ReadDigits(Parameter.Text + HexPrefixLength, Parameter.Length - HexPrefixLength,
-                              Hexadecimal, &Value);
-    return Read == Reading::NotDigits ? ParameterNotEisaId
-                                      : NumberProblem(Read, Value, EisaValueLimit, Check);
+  if (!IsHexPrefix(Parameter.Text, Parameter.Length)) {
+    return Id.Overflow ? ParameterNotEisaId : ParameterFits;
   }
-  if (Parameter.Length <= EisaLetterCount) {
-    return ParameterNotEisaId;
-  }
-  for (UINTN Index = 0; Index < EisaLetterCount; Index++) {
-    CHAR16 Character = Parameter.Text[Index];
-    if (!((Character >= FirstEisaCharacter && Character <= LastEisaCharacter) ||
-          (Character >= u'a' && Character <= u'z'))) {
-      return ParameterNotEisaId;
-    }
-  }
-  Reading Read = ReadDigits(Parameter.Text + EisaLetterCount, Parameter.Length - EisaLetterCount,
-                            Hexadecimal, &Value);
-  return Read == Reading::Fine && Value <= EisaProductLimit ? ParameterFits : ParameterNotEisaId;
+  Check->Given = Id.Value;
+  Check->Wanted = EisaValueLimit;
+  return Id.Overflow ? ParameterTooBig : ParameterFits;
 }
 
 BOOLEAN IsGuid(Span Parameter) {
-  if (Parameter.Length != GuidTextLength) {
-    return FALSE;
-  }
-  for (UINTN Index = 0; Index < GuidTextLength; Index++) {
-    if (IsGuidDash(Index) ? Parameter.Text[Index] != u'-' : !IsHexDigit(Parameter.Text[Index])) {
-      return FALSE;
-    }
-  }
-  return TRUE;
+  EFI_GUID Guid;
+  return Parameter.Length == GuidTextLength && TextToGuid(Parameter.Text, &Guid) == EFI_SUCCESS;
 }
 
-// Four decimal numbers of at most 255 joined by '.', and nothing else.
-BOOLEAN IsIpv4(Span Parameter) {
-  UINTN Index = 0;
-  for (UINTN Part = 0; Part < Ipv4Parts; Part++) {
-    if (Part != 0) {
-      if (Index == Parameter.Length || Parameter.Text[Index] != u'.') {
-        return FALSE;
-      }
-      Index++;
-    }
-    UINTN Start = Index;
-    UINT64 Value = 0;
-    while (Index < Parameter.Length && IsDigit(Parameter.Text[Index]) && Value <= Ipv4PartLimit) {
-      Value = Value * Decimal + DigitValue(Parameter.Text[Index]);
-      Index++;
-    }
-    if (Index == Start || Value > Ipv4PartLimit) {
-      return FALSE;
-    }
-  }
-  return Index == Parameter.Length;
-}
-
-// Groups of one to four hexadecimal digits joined by ':': eight of them, or
-// at most seven with one "::" that stands for the zero groups left out.
-BOOLEAN IsIpv6(Span Parameter) {
-  const CHAR16 *Text = Parameter.Text;
-  UINTN Length = Parameter.Length;
-  UINTN Index = 0;
-  UINTN Groups = 0;
-  BOOLEAN Elided = FALSE;
-  if (Length >= 2 && Text[0] == u':' && Text[1] == u':') {
-    Elided = TRUE;
-    Index = 2;
-  }
-  while (Index < Length) {
-    UINTN Start = Index;
-    while (Index < Length && Index - Start <= Ipv6GroupDigits && IsHexDigit(Text[Index])) {
-      Index++;
-    }
-    if (Index == Start || Index - Start > Ipv6GroupDigits) {
-      return FALSE;
-    }
-    Groups++;
-    if (Index == Length) {
-      break;
-    }
-    if (Text[Index] != u':' || ++Index == Length) {
-      return FALSE;
-    }
-    if (Text[Index] == u':') {
-      if (Elided) {
-        return FALSE;
-      }
-      Elided = TRUE;
-      Index++;
-    }
-  }
-  return Elided ? Groups < Ipv6Groups : Groups == Ipv6Groups;
+TextReading ReadAddress(Span Parameter, UINTN Family) {
+  return Family == IpVersion4 ? ReadIpv4Address(Parameter.Text) : ReadIpv6Address(Parameter.Text);
 }
 
 BOOLEAN Holds(Span Parameter, CHAR16 Character, UINTN *Where) {
@@ -268,7 +128,7 @@ UINTN Count(Span Parameter, CHAR16 Character) {
 
 BOOLEAN OnlyDigitsAndDots(Span Parameter) {
   for (UINTN Index = 0; Index < Parameter.Length; Index++) {
-    if (!IsDigit(Parameter.Text[Index]) && Parameter.Text[Index] != u'.') {
+    if ((UINT16)(Parameter.Text[Index] - u'0') > 9 && Parameter.Text[Index] != u'.') {
       return FALSE;
     }
   }
@@ -277,23 +137,27 @@ BOOLEAN OnlyDigitsAndDots(Span Parameter) {
 
 // Why an address of the family wanted (its IP version) is not one.
 ParameterProblem AddressProblem(Span Parameter, UINTN Family, ParameterCheck *Check) {
-  BOOLEAN Fits = Family == IpVersion4 ? IsIpv4(Parameter) : IsIpv6(Parameter);
-  if (Parameter.Length == 0 || Fits) {
+  if (Parameter.Length == 0) {
     return ParameterFits;
   }
-  if (Family == IpVersion4 ? IsIpv6(Parameter) : IsIpv4(Parameter)) {
-    Check->Given = Family == IpVersion4 ? IpVersion6 : IpVersion4;
+  TextReading Own = ReadAddress(Parameter, Family);
+  if (TakesAll(Own, Parameter)) {
+    return ParameterFits;
+  }
+  UINTN Other = Family == IpVersion4 ? IpVersion6 : IpVersion4;
+  if (TakesAll(ReadAddress(Parameter, Other), Parameter)) {
+    Check->Given = Other;
     return ParameterOtherFamily;
   }
-  UINTN Mark;
-  if (Holds(Parameter, u'/', &Mark)) {
-    Span Before = {Parameter.Text, Mark};
-    if (Family == IpVersion4 ? IsIpv4(Before) : IsIpv6(Before)) {
-      return ParameterHasPrefix;
-    }
+  // The address is whole up to what follows it: no address holds '/' or ':'
+  // after its last part, so that is the parameter's first one.
+  CHAR16 After = Parameter.Text[Own.End];
+  if (Own.Whole && After == u'/') {
+    return ParameterHasPrefix;
   }
   // efivar runs an IPv4 node's two addresses together and writes IPv6 ones
   // as [address]:port<->[address]:port.
+  UINTN Mark;
   if (Family == IpVersion4 && OnlyDigitsAndDots(Parameter) &&
       Count(Parameter, u'.') == 2 * (Ipv4Parts - 1)) {
     Check->LooksLikeEfivar = TRUE;
@@ -303,62 +167,49 @@ ParameterProblem AddressProblem(Span Parameter, UINTN Family, ParameterCheck *Ch
     Check->LooksLikeEfivar = TRUE;
     return ParameterNotAddress;
   }
-  if (Family == IpVersion4 && Holds(Parameter, u':', &Mark) && IsIpv4({Parameter.Text, Mark})) {
+  if (Family == IpVersion4 && Own.Whole && After == u':') {
     return ParameterHasPort;
   }
   return ParameterNotAddress;
 }
 
-BOOLEAN AllHex(Span Parameter) {
-  for (UINTN Index = 0; Index < Parameter.Length; Index++) {
-    if (!IsHexDigit(Parameter.Text[Index])) {
-      return FALSE;
-    }
-  }
-  return TRUE;
-}
-
 // Hexadecimal digits in pairs; the byte count is checked by the caller.
 ParameterProblem HexBytesProblem(Span Parameter, ParameterCheck *Check) {
-  if (!AllHex(Parameter)) {
+  TextReading Bytes = ReadHexBytes(Parameter.Text);
+  if (Bytes.End != Parameter.Length) {
     return ParameterNotHexBytes;
   }
-  Check->Given = Parameter.Length / 2;
-  return Parameter.Length % 2 != 0 ? ParameterOddDigits : ParameterFits;
+  Check->Given = Bytes.Value;
+  return Bytes.Whole ? ParameterFits : ParameterOddDigits;
 }
 
-// Bytes written as efivar does, hexadecimal pairs joined by ':'.
-BOOLEAN IsColonBytes(Span Parameter, UINTN Bytes) {
-  if (Parameter.Length != 3 * Bytes - 1) {
-    return FALSE;
-  }
-  for (UINTN Index = 0; Index < Parameter.Length; Index++) {
-    if (Index % 3 == 2 ? Parameter.Text[Index] != u':' : !IsHexDigit(Parameter.Text[Index])) {
-      return FALSE;
-    }
-  }
-  return TRUE;
-}
-
-BOOLEAN IsEui64(Span Parameter) {
+// Count groups of one to Most hexadecimal digits joined by Separator, and
+// nothing else.
+BOOLEAN IsHexGroups(Span Parameter, UINTN Count, UINTN Most, CHAR16 Separator) {
   UINTN Index = 0;
-  for (UINTN Group = 0; Group < Eui64Groups; Group++) {
+  for (UINTN Group = 0; Group < Count; Group++) {
     if (Group != 0) {
-      if (Index == Parameter.Length || Parameter.Text[Index] != u'-') {
+      if (Index == Parameter.Length || Parameter.Text[Index] != Separator) {
         return FALSE;
       }
       Index++;
     }
-    UINTN Start = Index;
-    while (Index < Parameter.Length && IsHexDigit(Parameter.Text[Index]) &&
-           Index - Start <= Eui64GroupDigits) {
-      Index++;
-    }
-    if (Index == Start || Index - Start > Eui64GroupDigits) {
+    UINTN Digits = ReadHexBytes(Parameter.Text + Index).End;
+    if (Digits == 0 || Digits > Most) {
       return FALSE;
     }
+    Index += Digits;
   }
   return Index == Parameter.Length;
+}
+
+// Bytes written as efivar does, hexadecimal pairs joined by ':'.
+BOOLEAN IsColonBytes(Span Parameter, UINTN Bytes) {
+  return Parameter.Length == 3 * Bytes - 1 && IsHexGroups(Parameter, Bytes, 2, u':');
+}
+
+BOOLEAN IsEui64(Span Parameter) {
+  return IsHexGroups(Parameter, Eui64Groups, Eui64GroupDigits, u'-');
 }
 
 ParameterProblem WordProblem(Span Parameter, const ParameterRule &Rule, ParameterCheck *Check) {
@@ -383,10 +234,9 @@ ParameterProblem WordProblem(Span Parameter, const ParameterRule &Rule, Paramete
   if (!Words.NumbersToo || Parameter.Text[0] == u' ') {
     return ParameterNotWord;
   }
-  UINT64 Value;
-  Reading Read = ReadNumber(Parameter, FALSE, &Value);
-  return Read == Reading::NotDigits ? ParameterNotWord
-                                    : NumberProblem(Read, Value, Rule.Limit, Check);
+  TextReading Number = ReadWrittenNumber(Parameter.Text, FALSE);
+  return IsNumber(Number, Parameter) ? NumberLimitProblem(Number, Rule.Limit, Check)
+                                     : ParameterNotWord;
 }
 
 ParameterProblem TextProblem(Span Parameter, const ParameterRule &Rule, BOOLEAN Ascii,
@@ -429,15 +279,12 @@ ParameterProblem RuleProblem(Span Parameter, const ParameterRule &Rule, Span Rel
   if (Parameter.Length == 0) {
     return ParameterFits;
   }
-  UINT64 Value;
   switch (Rule.Kind) {
     case ParameterNumber:
-    case ParameterHexNumber: {
-      Reading Read = ReadNumber(Parameter, Rule.Kind == ParameterHexNumber, &Value);
-      return NumberProblem(Read, Value, Rule.Limit, Check);
-    }
+    case ParameterHexNumber:
+      return NumberProblem(Parameter, Rule.Kind == ParameterHexNumber, Rule.Limit, Check);
     case ParameterEisaId:
-      return CheckEisaId(Parameter, Check);
+      return EisaIdProblem(Parameter, Check);
     case ParameterGuid:
       return IsGuid(Parameter) ? ParameterFits : ParameterNotGuid;
     case ParameterIpv4:
@@ -474,8 +321,7 @@ ParameterProblem RuleProblem(Span Parameter, const ParameterRule &Rule, Span Rel
       return TextProblem(Parameter, Rule, Rule.Kind == ParameterAscii, Check);
     case ParameterHdSignature:
       if (Is(Related, MbrWord)) {
-        Reading Read = ReadNumber(Parameter, FALSE, &Value);
-        return NumberProblem(Read, Value, Rule.Limit, Check);
+        return NumberProblem(Parameter, FALSE, Rule.Limit, Check);
       }
       if (Is(Related, GptWord)) {
         return IsGuid(Parameter) ? ParameterFits : ParameterNotGuid;
@@ -493,8 +339,8 @@ ParameterProblem LinkProblem(Span Parameter, const ParameterRule &Rule, Span Rel
     return ParameterUnpaired;
   }
   if (Rule.Link == ParameterMacSized && Parameter.Length != 0) {
-    UINT64 Type;
-    ReadNumber(Related, FALSE, &Type);  // empty is 0; its own rule has passed it
+    // Empty is 0; its own rule has passed it.
+    UINT64 Type = ReadWrittenNumber(Related.Text, FALSE).Value;
     UINT64 Wanted = (UINT8)Type <= LastShortMacInterface ? ShortMacAddressSize : MacAddressSize;
     if (Parameter.Length / 2 != Wanted) {
       Check->Given = Parameter.Length / 2;
@@ -557,11 +403,32 @@ BOOLEAN Fail(ParameterCheck *Check, ParameterProblem Problem, UINTN Parameter, S
 
 extern "C" BOOLEAN CheckParameters(const KeywordSyntax *Syntax, const CHAR16 *Text, UINTN Length,
                                    ParameterCheck *Check) {
-  ZeroBytes(Check, sizeof(*Check));
+  // A failed check fills the rest; the values a problem names are set as it is found.
   Check->Syntax = Syntax;
-  UINTN Given = CountParameters(Text, Length);
+  Check->Given = 0;
+  Check->Wanted = 0;
+  Check->LooksLikeEfivar = FALSE;
+  Check->Problem = ParameterFits;
+  // A keyword of rules takes at most one parameter a rule: split them, and
+  // count the text's commas only when it holds more.
+  Span Spans[MostRules];
+  UINTN Given = 0;
   Splitter Parameters = {Text, Length, 0};
+  if (!Syntax->Repeats) {
+    for (BOOLEAN More = Length != 0; More && Given <= Syntax->RuleCount;
+         More = Parameters.Next <= Length) {
+      Span Taken = Parameters.Take();
+      if (Given < Syntax->RuleCount) {
+        Spans[Given] = Taken;
+      }
+      Given++;
+    }
+  } else {
+    Given = CountParameters(Text, Length);
+  }
   if (Given > Syntax->MostParameters || Given < Syntax->LeastParameters) {
+    Given = CountParameters(Text, Length);
+    Parameters.Next = 0;
     Span Where = {Text + Length, 0};
     for (UINTN Index = 0; Index <= Syntax->MostParameters && Index < Given; Index++) {
       Where = Parameters.Take();
@@ -591,9 +458,8 @@ extern "C" BOOLEAN CheckParameters(const KeywordSyntax *Syntax, const CHAR16 *Te
 
   // Parameters the text does not reach are empty. Rules name only rules of
   // their own keyword, so no span past the rules is read, nor cleared.
-  Span Spans[MostRules];
-  for (UINTN Index = 0; Index < Syntax->RuleCount && Index < MostRules; Index++) {
-    Spans[Index] = Index < Given ? Parameters.Take() : Span{Text + Length, 0};
+  for (UINTN Index = Given; Index < Syntax->RuleCount; Index++) {
+    Spans[Index] = Span{Text + Length, 0};
   }
   UINTN TextCharacters = 0;
   for (UINTN Index = 0; Index < Syntax->RuleCount; Index++) {

@@ -57,8 +57,8 @@ typedef struct {
 } ParameterCheck;
 
 /* Whether the Length characters at Text, the parameters of a node of the
-   keyword, each say exactly what the keyword's parser will write. On FALSE,
-   Check says which parameter and why. */
+   keyword, each say exactly what the keyword's parser will write; Text[Length]
+   is their terminator. On FALSE, Check says which parameter and why. */
 BOOLEAN CheckParameters(const KeywordSyntax *Syntax, const CHAR16 *Text, UINTN Length,
                         ParameterCheck *Check);
 

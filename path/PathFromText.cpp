@@ -187,11 +187,11 @@ PathTextProblem ParseKeywordNode(Reading *Read, UINTN Row, const CHAR16 *Node, U
     Read->EfivarSpellings |=
         ReadEfivarParameters(&Syntax, Read->Scratch, &Parameters, Read->ScratchCapacity - 1);
   }
+  Read->Scratch[Parameters] = 0;
   if (Read->Mode == PathReadStrict &&
       !CheckParameters(&Syntax, Read->Scratch, Parameters, &Read->Check)) {
     return PathTextBadParameter;
   }
-  Read->Scratch[Parameters] = 0;
   *Built = KeywordTable[Row].Parser(Read->Scratch);
   return *Built == nullptr ? PathTextNoNode : PathTextConverted;
 }

@@ -9,6 +9,7 @@
 
 #include "SimFixture.h"
 #include "devpath/TextScan.h"
+#include "devpath/Vocabulary.h"
 
 namespace {
 
@@ -529,4 +530,91 @@ TEST_F(TextScanTest, AddressReadersStopAtTheLimit) {
   EXPECT_EQ(TextToIpv6(V6Longest.data(), Address), EFI_SUCCESS);
   auto V6NoReader = Long(u"::", u'z', 3, false);
   EXPECT_EQ(TextToIpv6(V6NoReader.data(), Address), EFI_SUCCESS);
+}
+
+// ---------------------------------------------------------------- readers' verdicts
+
+// Each written form's reader on a text that holds it, holds it and more, or
+// breaks it: the value, where it stopped, whether it was whole and whether
+// it overflowed. The strict check takes a parameter on exactly these.
+TEST_F(TextScanTest, WrittenFormReadersGiveValueEndAndVerdict) {
+  enum Form { Number, HexNumber, HexDigits, HexBytes, Ipv4, Ipv6, EisaId };
+  struct Case {
+    Form Reader;
+    std::u16string_view Text;
+    UINT64 Value;
+    std::size_t End;
+    bool Whole;
+    bool Overflow;
+  };
+  const Case Cases[] = {
+      {Number, u"42", 42, 2, true, false},
+      {Number, u"  0x1F,3", 31, 6, true, false},
+      {Number, u"0X", 0, 2, false, false},   // 0x and no digit
+      {Number, u"00x5", 0, 2, true, false},  // only one 0 makes a prefix
+      {Number, u" \t5", 0, 1, false, false},
+      {Number, u"1F", 1, 1, true, false},
+      {Number, u"18446744073709551615", kAllOnes, 20, true, false},
+      {Number, u"18446744073709551616", kAllOnes, 20, true, true},
+      {Number, u"99999999999999999999999x", kAllOnes, 23, true, true},
+      {HexNumber, u"1F", 31, 2, true, false},
+      {HexNumber, u"0x1FFFFFFFFFFFFFFFF", kAllOnes, 19, true, true},
+      {HexDigits, u"0x1", 0, 1, true, false},
+      {HexDigits, u"", 0, 0, false, false},
+      {HexBytes, u"A0b1", 2, 4, true, false},
+      {HexBytes, u"A0b,1", 1, 3, false, false},
+      {Ipv4, u"192.168.0.1", 0xC0A80001, 11, true, false},
+      {Ipv4, u"1.2.3.4/24", 0x01020304, 7, true, false},
+      {Ipv4, u"0001.2.3.4:80", 0x01020304, 10, true, false},
+      {Ipv4, u"1.2.3.256", 0, 6, false, false},
+      {Ipv4, u"1.2.3", 0, 5, false, false},
+      {Ipv6, u"::", 0, 2, true, false},
+      {Ipv6, u"fe80::1/64", 0, 7, true, false},
+      {Ipv6, u"1:2:3:4:5:6:7:8", 0, 15, true, false},
+      {Ipv6, u"1:2:3:4:5:6:7:8:9", 0, 15, true, false},
+      {Ipv6, u"1:2:3:4:5:6:7", 0, 13, false, false},
+      {Ipv6, u"1::2::3", 0, 0, false, false},
+      {Ipv6, u"0x1::", 0, 1, false, false},  // no 0x in a written group
+      {Ipv6, u"12345::", 0, 0, false, false},
+      {EisaId, u"PNP0A03", 0x0A0341D0, 7, true, false},
+      {EisaId, u"pnp0a03,1", 0x0A0341D0, 7, true, false},
+      {EisaId, u"PNP10000", kAllOnes, 8, true, true},
+      {EisaId, u"PN", 0, 2, false, false},
+      {EisaId, u"PNP", 0, 3, false, false},
+      {EisaId, u"0x1234ABCD", 0x1234ABCD, 10, true, false},
+      {EisaId, u"0x100000000", 0x100000000, 11, true, true},
+  };
+  for (const Case &Row : Cases) {
+    auto Text = Exact(Row.Text);
+    TextReading Reading = {};
+    switch (Row.Reader) {
+      case Number:
+        Reading = ReadWrittenNumber(Text.data(), FALSE);
+        break;
+      case HexNumber:
+        Reading = ReadWrittenNumber(Text.data(), TRUE);
+        break;
+      case HexDigits:
+        Reading = ReadHexDigits(Text.data());
+        break;
+      case HexBytes:
+        Reading = ReadHexBytes(Text.data());
+        break;
+      case Ipv4:
+        Reading = ReadIpv4Address(Text.data());
+        break;
+      case Ipv6:
+        Reading = ReadIpv6Address(Text.data());
+        break;
+      case EisaId:
+        Reading = ReadEisaId(Text.data());
+        break;
+    }
+    if (Row.Whole) {
+      EXPECT_EQ(Reading.Value, Row.Value) << Show(Row.Text);
+    }
+    EXPECT_EQ(Reading.End, Row.End) << Show(Row.Text);
+    EXPECT_EQ(Reading.Whole != 0, Row.Whole) << Show(Row.Text);
+    EXPECT_EQ(Reading.Overflow != 0, Row.Overflow) << Show(Row.Text);
+  }
 }
