@@ -390,21 +390,21 @@ BOOLEAN FirstSeparatorIsColon(const CHAR16 *Text, UINTN Length) {
 }
 
 BOOLEAN Fail(ParameterCheck *Check, ParameterProblem Problem, UINTN Parameter, Span Where,
-             const CHAR16 *Text, const ParameterRule *Rule) {
+             const CHAR16 *Text) {
   Check->Problem = Problem;
   Check->Parameter = Parameter;
   Check->Offset = (UINTN)(Where.Text - Text);
   Check->Length = Where.Length;
-  Check->Rule = Rule;
   return FALSE;
 }
 
 }  // namespace
 
-extern "C" BOOLEAN CheckParameters(const KeywordSyntax *Syntax, const CHAR16 *Text, UINTN Length,
+extern "C" BOOLEAN CheckParameters(UINTN Row, const CHAR16 *Text, UINTN Length,
                                    ParameterCheck *Check) {
+  const KeywordSyntax *Syntax = &KeywordSyntaxTable[Row];
   // A failed check fills the rest; the values a problem names are set as it is found.
-  Check->Syntax = Syntax;
+  Check->Keyword = Row;
   Check->Given = 0;
   Check->Wanted = 0;
   Check->LooksLikeEfivar = FALSE;
@@ -437,8 +437,7 @@ extern "C" BOOLEAN CheckParameters(const KeywordSyntax *Syntax, const CHAR16 *Te
     Check->Wanted =
         Given < Syntax->LeastParameters ? Syntax->LeastParameters : Syntax->MostParameters;
     return Fail(Check, Given < Syntax->LeastParameters ? ParameterTooFew : ParameterTooMany,
-                Given < Syntax->LeastParameters ? Given : Syntax->MostParameters + 1, Where, Text,
-                nullptr);
+                Given < Syntax->LeastParameters ? Given : Syntax->MostParameters + 1, Where, Text);
   }
 
   if (Syntax->Repeats) {
@@ -450,7 +449,7 @@ extern "C" BOOLEAN CheckParameters(const KeywordSyntax *Syntax, const CHAR16 *Te
                                      ? ParameterEmpty
                                      : RuleProblem(Parameter, Rule, {}, Ipv6Servers, Check);
       if (Problem != ParameterFits) {
-        return Fail(Check, Problem, Index + 1, Parameter, Text, &Rule);
+        return Fail(Check, Problem, Index + 1, Parameter, Text);
       }
     }
     return TRUE;
@@ -467,14 +466,14 @@ extern "C" BOOLEAN CheckParameters(const KeywordSyntax *Syntax, const CHAR16 *Te
     Span Related = Rule.Related != 0 ? Spans[Rule.Related - 1] : Span{};
     ParameterProblem Problem = RuleProblem(Spans[Index], Rule, Related, FALSE, Check);
     if (Problem != ParameterFits) {
-      return Fail(Check, Problem, Index + 1, Spans[Index], Text, &Rule);
+      return Fail(Check, Problem, Index + 1, Spans[Index], Text);
     }
     if (Rule.Kind == ParameterAscii) {
       TextCharacters += Spans[Index].Length;
       if (Syntax->MostText != 0 && TextCharacters > Syntax->MostText) {
         Check->Given = TextCharacters;
         Check->Wanted = Syntax->MostText;
-        return Fail(Check, ParameterTextTooLong, Index + 1, Spans[Index], Text, &Rule);
+        return Fail(Check, ParameterTextTooLong, Index + 1, Spans[Index], Text);
       }
     }
   }
@@ -483,16 +482,27 @@ extern "C" BOOLEAN CheckParameters(const KeywordSyntax *Syntax, const CHAR16 *Te
     Span Related = Rule.Related != 0 ? Spans[Rule.Related - 1] : Span{};
     ParameterProblem Problem = LinkProblem(Spans[Index], Rule, Related, Check);
     if (Problem != ParameterFits) {
-      return Fail(Check, Problem, Index + 1, Spans[Index], Text, &Rule);
+      return Fail(Check, Problem, Index + 1, Spans[Index], Text);
     }
   }
   return TRUE;
 }
 
+extern "C" const ParameterRule *CheckedRule(const ParameterCheck *Check) {
+  if (Check->Keyword >= KeywordCount || Check->Problem == ParameterFits ||
+      Check->Problem == ParameterTooMany || Check->Problem == ParameterTooFew) {
+    return nullptr;
+  }
+  const KeywordSyntax &Syntax = KeywordSyntaxTable[Check->Keyword];
+  UINTN Rule = Syntax.Repeats ? 0 : Check->Parameter - 1;
+  return Rule < Syntax.RuleCount ? &Syntax.Rules[Rule] : nullptr;
+}
+
 namespace {
 
 // Replaces Count characters at Where with the terminated Word, moving the
-// rest of the *Length characters at Text; FALSE when there is no room.
+// rest of the *Length characters at Text and their terminator; FALSE when
+// there is no room.
 BOOLEAN Replace(CHAR16 *Text, UINTN *Length, UINTN Capacity, UINTN Where, UINTN Count,
                 const CHAR16 *Word) {
   UINTN WordLength = 0;
@@ -502,7 +512,8 @@ BOOLEAN Replace(CHAR16 *Text, UINTN *Length, UINTN Capacity, UINTN Where, UINTN 
   if (*Length - Count + WordLength > Capacity) {
     return FALSE;
   }
-  UINTN Tail = *Length - Where - Count;
+  // The rest of the text moves with its terminator.
+  UINTN Tail = *Length - Where - Count + 1;
   CopyBytes(Text + Where + WordLength, Text + Where + Count, Tail * sizeof(CHAR16));
   CopyBytes(Text + Where, Word, WordLength * sizeof(CHAR16));
   *Length = *Length - Count + WordLength;
@@ -538,7 +549,7 @@ extern "C" UINT32 ReadEfivarParameters(const KeywordSyntax *Syntax, CHAR16 *Text
           Text[Start + Kept++] = Parameter.Text[Walk];
         }
       }
-      CopyBytes(Text + Start + Kept, Text + End, (*Length - End) * sizeof(CHAR16));
+      CopyBytes(Text + Start + Kept, Text + End, (*Length - End + 1) * sizeof(CHAR16));
       *Length -= Parameter.Length - Kept;
       Read |= 1u << EfivarColonBytes;
     }

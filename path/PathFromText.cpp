@@ -3,6 +3,8 @@
 #include "devpath/NodeKinds.h"
 #include "devpath/PathWalk.h"
 #include "devpath/TextScan.h"
+#include "fromtext/KeywordCheck.h"
+#include "fromtext/KeywordTable.h"
 
 namespace {
 const CHAR8 *const ProblemTexts[] = {
@@ -182,14 +184,14 @@ PathTextProblem ParseKeywordNode(Reading *Read, UINTN Row, const CHAR16 *Node, U
     return PathTextOutOfResources;
   }
   CopyBytes(Read->Scratch, Node + Keyword + 1, Parameters * sizeof(CHAR16));
+  Read->Scratch[Parameters] = 0;
   const KeywordSyntax &Syntax = KeywordSyntaxTable[Row];
   if (ReadsEfivarParameters(&Syntax)) {
     Read->EfivarSpellings |=
         ReadEfivarParameters(&Syntax, Read->Scratch, &Parameters, Read->ScratchCapacity - 1);
   }
-  Read->Scratch[Parameters] = 0;
   if (Read->Mode == PathReadStrict &&
-      !CheckParameters(&Syntax, Read->Scratch, Parameters, &Read->Check)) {
+      !CheckParameters(Row, Read->Scratch, Parameters, &Read->Check)) {
     return PathTextBadParameter;
   }
   *Built = KeywordTable[Row].Parser(Read->Scratch);

@@ -6,8 +6,8 @@
 #ifndef PATH_PATHFROMTEXT_H
 #define PATH_PATHFROMTEXT_H
 
-#include "fromtext/KeywordCheck.h"
-#include "fromtext/KeywordTable.h"
+#include "devpath/DevicePath.h"
+#include "fromtext/ParameterCheck.h"
 
 #ifdef __cplusplus
 extern "C" {

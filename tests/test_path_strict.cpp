@@ -4,10 +4,13 @@
 // the text. efivar's spellings are read in both modes. (The messages for
 // each kind of parameter are in tests/cli/strict_text.sh.)
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ParseText.h"
 #include "SimFixture.h"
+#include "fromtext/KeywordCheck.h"
+#include "fromtext/KeywordTable.h"
 #include "path/PathFromText.h"
 #include "path/PathToText.h"
 
@@ -161,6 +164,12 @@ TEST_F(PathStrictTest, RefusalsNameTheNodeAndTheParameterWhereTheyStand) {
     EXPECT_EQ(Check.Offset, C.ParameterOffset) << Label;
     EXPECT_EQ(Check.Length, C.ParameterLength) << Label;
     EXPECT_EQ(Check.Problem, C.Problem) << Label;
+    // The record names the keyword's row, not a table entry's address.
+    std::u16string_view Node = std::u16string_view(C.Text).substr(C.NodeOffset, C.NodeLength);
+    ASSERT_LT(Check.Keyword, static_cast<UINTN>(KEYWORD_COUNT)) << Label;
+    EXPECT_EQ(std::u16string_view(KeywordTable[Check.Keyword].Keyword),
+              Node.substr(0, Node.find(u'(')))
+        << Label;
     if (C.Given != 0 || C.Wanted != 0) {
       EXPECT_EQ(Check.Given, C.Given) << Label;
       EXPECT_EQ(Check.Wanted, C.Wanted) << Label;

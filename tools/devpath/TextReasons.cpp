@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "fromtext/KeywordCheck.h"
 #include "tools/common/Escape.h"
 
 namespace devpath_tool {
@@ -73,14 +74,15 @@ const char *FamilyName(UINT64 Version) {
 
 std::string ParameterReason(std::u16string_view Node, const ParameterCheck &Check) {
   bool Counted = Check.Problem == ParameterTooMany || Check.Problem == ParameterTooFew;
-  if (!Counted && (Check.Rule == nullptr || Check.Syntax == nullptr)) {
+  const ParameterRule *Rule = CheckedRule(&Check);
+  if (!Counted && Rule == nullptr) {
     return "parameter " + std::to_string(Check.Parameter);  // a check always names its rule
   }
   std::string Keyword = tools::Utf8OfUcs2(Node.substr(0, Node.find(u'(')));
   std::u16string_view Own =
       Node.substr(Check.Offset < Node.size() ? Check.Offset : Node.size(), Check.Length);
   std::string Text = Shown(Own);
-  std::string Name = Check.Rule != nullptr ? Check.Rule->Name : "";
+  std::string Name = Rule != nullptr ? Rule->Name : "";
   std::string Head = Keyword + ": " + Name + " " + Text;
   std::string Reason;
   switch (Check.Problem) {
@@ -113,7 +115,7 @@ std::string ParameterReason(std::u16string_view Node, const ParameterCheck &Chec
     case ParameterOtherFamily:
       Reason = Keyword + ": " + Text + " is an " + FamilyName(Check.Given) + " address, not an " +
                FamilyName(Check.Given == IpVersion6 ? IpVersion4 : IpVersion6) + " one";
-      if (Check.Rule != nullptr && Check.Rule->Kind == ParameterDnsServer) {
+      if (Rule != nullptr && Rule->Kind == ParameterDnsServer) {
         Reason += " as the first server is";
       }
       break;
@@ -135,11 +137,11 @@ std::string ParameterReason(std::u16string_view Node, const ParameterCheck &Chec
                     ? std::to_string(ShortMacAddressSize) + " or " + std::to_string(MacAddressSize)
                     : std::to_string(Check.Wanted)) +
                " wanted";
-      if (Check.Rule != nullptr && Check.Rule->Link == ParameterMacSized && Check.Wanted != 0) {
-        Reason += " for interface type " +
-                  tools::Utf8OfUcs2(NthParameter(Node, Check.Rule->Related).empty()
-                                        ? u"0"
-                                        : NthParameter(Node, Check.Rule->Related));
+      if (Rule != nullptr && Rule->Link == ParameterMacSized && Check.Wanted != 0) {
+        Reason +=
+            " for interface type " + tools::Utf8OfUcs2(NthParameter(Node, Rule->Related).empty()
+                                                           ? u"0"
+                                                           : NthParameter(Node, Rule->Related));
       }
       break;
     case ParameterTooManyBytes:
@@ -150,7 +152,7 @@ std::string ParameterReason(std::u16string_view Node, const ParameterCheck &Chec
       Reason = Head + " is not eight hexadecimal bytes joined by '-'";
       break;
     case ParameterNotWord:
-      Reason = Head + " is not one of " + WordList(*Check.Rule->Words);
+      Reason = Head + " is not one of " + WordList(*Rule->Words);
       break;
     case ParameterNotAscii: {
       char Code[16];
@@ -167,15 +169,15 @@ std::string ParameterReason(std::u16string_view Node, const ParameterCheck &Chec
                " characters together, at most " + std::to_string(Check.Wanted);
       break;
     case ParameterNotRead: {
-      const ParameterRule &Related = Check.Syntax->Rules[Check.Rule->Related - 1];
-      std::u16string_view RelatedText = NthParameter(Node, Check.Rule->Related);
+      const ParameterRule &Related = KeywordSyntaxTable[Check.Keyword].Rules[Rule->Related - 1];
+      std::u16string_view RelatedText = NthParameter(Node, Rule->Related);
       Reason = Head + " is not read with " + Related.Name + " " +
                (RelatedText.empty() ? std::string("empty") : Shown(RelatedText)) +
                "; write 0 or nothing there";
       break;
     }
     case ParameterUnpaired: {
-      const ParameterRule &Related = Check.Syntax->Rules[Check.Rule->Related - 1];
+      const ParameterRule &Related = KeywordSyntaxTable[Check.Keyword].Rules[Rule->Related - 1];
       Reason = Keyword + ": " + Name + " is given without " + Related.Name +
                ", and the node holds both or neither";
       break;
