@@ -368,6 +368,28 @@ extern "C" TextReading ReadHexBytes(const CHAR16 *Text) {
   return {Count / 2, Count, Count % 2 == 0, FALSE};
 }
 
+extern "C" TextReading ReadEisaId(const CHAR16 *Text) {
+  static const UINT64 MostProduct = 0xFFFF;
+  static const UINT64 MostValue = 0xFFFFFFFF;
+  static const UINTN Letters = 3;
+  if (Text[0] == '0' && IsHexPrefix(Text[1])) {
+    TextReading Value = ReadHexDigits(Text + 2);
+    Value.End += 2;
+    Value.Overflow = Value.Overflow || Value.Value > MostValue;
+    return Value;
+  }
+  for (UINTN Index = 0; Index < Letters; Index++) {
+    CHAR16 Letter = Text[Index];
+    if (!((Letter >= '@' && Letter <= '_') || (Letter >= 'a' && Letter <= 'z'))) {
+      return {0, Index, FALSE, FALSE};
+    }
+  }
+  TextReading Product = ReadHexDigits(Text + Letters);
+  Product.End += Letters;
+  Product.Overflow = Product.Overflow || Product.Value > MostProduct;
+  return Product;
+}
+
 /* The registry form 8-4-4-4-12: where its dashes stand, and for each of its
    16 bytes in text order the offset it takes in an EFI_GUID, whose first
    three fields are little-endian. */

@@ -72,6 +72,12 @@ TextReading ReadHexBytes(const CHAR16 *Text);
    joined by ':', or fewer and one "::" (Value 0). */
 TextReading ReadIpv4Address(const CHAR16 *Text);
 TextReading ReadIpv6Address(const CHAR16 *Text);
+/* An EISA id in its written form: three characters whose low 5 bits keep
+   their meaning (letters of either case and @ [ \ ] ^ _) and a hexadecimal
+   product of at most 16 bits, its value in Value; or 0x and a hexadecimal
+   value of at most 32 bits, which Value holds whole, so that an overflow can
+   name it. TextToEisaId packs the id. */
+TextReading ReadEisaId(const CHAR16 *Text);
 
 #ifdef __cplusplus
 }

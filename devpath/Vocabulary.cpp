@@ -1,5 +1,7 @@
 #include "devpath/Vocabulary.h"
 
+#include "devpath/TextScan.h"
+
 const CHAR16 HardwarePathKeyword[] = u"HardwarePath";
 const CHAR16 AcpiPathKeyword[] = u"AcpiPath";
 const CHAR16 MsgKeyword[] = u"Msg";
@@ -53,27 +55,4 @@ extern "C" UINT32 TextToEisaId(const CHAR16 *Text) {
   UINT64 Product = 0;
   HexTextToUint64(Text + 3, nullptr, &Product);
   return EisaLetters(Text[0], Text[1], Text[2]) | (UINT32)(UINT16)Product << 16;
-}
-
-extern "C" TextReading ReadEisaId(const CHAR16 *Text) {
-  constexpr UINT64 MostProduct = 0xFFFF;
-  constexpr UINT64 MostValue = 0xFFFFFFFF;
-  if (Text[0] == u'0' && (Text[1] == u'x' || Text[1] == u'X')) {
-    TextReading Value = ReadHexDigits(Text + 2);
-    Value.End += 2;
-    Value.Overflow = Value.Overflow || Value.Value > MostValue;
-    return Value;
-  }
-  for (UINTN Index = 0; Index < 3; Index++) {
-    CHAR16 Letter = Text[Index];
-    if (!((Letter >= u'@' && Letter <= u'_') || (Letter >= u'a' && Letter <= u'z'))) {
-      return {0, Index, FALSE, FALSE};
-    }
-  }
-  TextReading Product = ReadHexDigits(Text + 3);
-  Product.End += 3;
-  Product.Overflow = Product.Overflow || Product.Value > MostProduct;
-  Product.Value =
-      Product.Overflow ? ~(UINT64)0 : EisaLetters(Text[0], Text[1], Text[2]) | Product.Value << 16;
-  return Product;
 }

@@ -5,7 +5,6 @@
 #define DEVPATH_VOCABULARY_H
 
 #include "devpath/DevicePath.h"
-#include "devpath/TextScan.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -50,11 +49,6 @@ BOOLEAN GuidEqual(const EFI_GUID *Left, const EFI_GUID *Right);
 #define EISA_ID_TEXT_SIZE 8
 VOID EisaIdToText(UINT32 Id, CHAR16 *Text);
 UINT32 TextToEisaId(const CHAR16 *Text);
-/* An EISA id in its written form: three characters whose low 5 bits keep
-   their meaning (letters of either case and @ [ \ ] ^ _) and a hexadecimal
-   product of at most 16 bits, the id in Value; or 0x and a hexadecimal value
-   of at most 32 bits, which Value holds whole, so that an overflow can name it. */
-TextReading ReadEisaId(const CHAR16 *Text);
 
 #ifdef __cplusplus
 }

@@ -1,5 +1,7 @@
 #include "fromtext/KeywordCheck.h"
 
+#include "devpath/TextScan.h"
+
 namespace {
 
 // One parameter: Length characters at Text, followed by ',' or the

@@ -9,7 +9,6 @@
 
 #include "SimFixture.h"
 #include "devpath/TextScan.h"
-#include "devpath/Vocabulary.h"
 
 namespace {
 
@@ -576,9 +575,9 @@ TEST_F(TextScanTest, WrittenFormReadersGiveValueEndAndVerdict) {
       {Ipv6, u"1::2::3", 0, 0, false, false},
       {Ipv6, u"0x1::", 0, 1, false, false},  // no 0x in a written group
       {Ipv6, u"12345::", 0, 0, false, false},
-      {EisaId, u"PNP0A03", 0x0A0341D0, 7, true, false},
-      {EisaId, u"pnp0a03,1", 0x0A0341D0, 7, true, false},
-      {EisaId, u"PNP10000", kAllOnes, 8, true, true},
+      {EisaId, u"PNP0A03", 0x0A03, 7, true, false},
+      {EisaId, u"pnp0a03,1", 0x0A03, 7, true, false},
+      {EisaId, u"PNP10000", 0x10000, 8, true, true},
       {EisaId, u"PN", 0, 2, false, false},
       {EisaId, u"PNP", 0, 3, false, false},
       {EisaId, u"0x1234ABCD", 0x1234ABCD, 10, true, false},
