@@ -137,11 +137,14 @@ check "refused: a missing folder" 1 "" "$work/none: cannot read: No such file or
   boot-entries --efivars "$work/none" timeout 3
 fresh
 before=$(snapshot)
-EFIVARFS_DOUBLE=$vars EFIVARFS_DOUBLE_READ_ONLY=1 LD_PRELOAD=$double check "refused: a read-only efivarfs" 1 "" \
-  "$vars: cannot write: Read-only file system (mount -o remount,rw $vars lets root change it); nothing was changed" \
-  boot-entries --efivars "$vars" timeout 3
-[[ $(snapshot) == "$before" ]] || fail "a read-only efivarfs: the folder changed"
-EFIVARFS_DOUBLE=$vars EFIVARFS_DOUBLE_READ_ONLY=1 LD_PRELOAD=$double check "--dry-run on a read-only efivarfs" 0 \
+for refusal in "EROFS|Read-only file system (mount -o remount,rw $vars lets root change it)" \
+  "EACCES|Permission denied (boot variables are changed as root)"; do
+  EFIVARFS_DOUBLE=$vars EFIVARFS_DOUBLE_NO_WRITE=${refusal%%|*} LD_PRELOAD=$double \
+    check "refused: an efivarfs that gives ${refusal%%|*}" 1 "" \
+    "$vars: cannot write: ${refusal#*|}; nothing was changed" boot-entries --efivars "$vars" timeout 3
+done
+[[ $(snapshot) == "$before" ]] || fail "an efivarfs that cannot be written: the folder changed"
+EFIVARFS_DOUBLE=$vars EFIVARFS_DOUBLE_NO_WRITE=EROFS LD_PRELOAD=$double check "--dry-run on a read-only efivarfs" 0 \
   "would write Timeout = 3 (was 5)" "" boot-entries --efivars "$vars" --dry-run timeout 3
 if [[ $(id -u) != 0 ]]; then
   fresh && chmod a-w "$vars"

@@ -163,6 +163,8 @@ bool VariableFolder::Open(const std::string &Folder, bool ForChange, std::string
     Error = Folder + ": cannot write: " + Reason(Failed);
     if (Failed == EROFS && Efivarfs_) {
       Error += " (mount -o remount,rw " + Folder + " lets root change it)";
+    } else if (Failed == EACCES && Efivarfs_) {
+      Error += " (boot variables are changed as root)";
     }
     return false;
   }

@@ -8,8 +8,9 @@
      EFIVARFS_DOUBLE_FAIL=NAME write(), rename() onto and unlink() of a file
                                whose name starts with NAME fail with EIO
      EFIVARFS_DOUBLE_FAIL_REMOVE=NAME  unlink() of such a file fails too
-     EFIVARFS_DOUBLE_READ_ONLY=1  access() of DIR for writing fails with EROFS,
-                               as on an efivarfs mounted read-only
+     EFIVARFS_DOUBLE_NO_WRITE=EROFS|EACCES  access() of DIR for writing
+                               fails so, as on an efivarfs mounted read-only
+                               or for a user other than root
    A write() to a file in DIR is, as in efivarfs, the file's whole contents. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -87,10 +88,12 @@ ssize_t write(int descriptor, const void *bytes, size_t size) {
 
 int access(const char *path, int mode) {
   int (*real)(const char *, int) = dlsym(RTLD_NEXT, "access");
-  const char *read_only = getenv("EFIVARFS_DOUBLE_READ_ONLY");
-  if ((mode & W_OK) != 0 && read_only != NULL && *read_only == '1' && InFolder(path) != NULL) {
-    errno = EROFS;
-    return -1;
+  const char *refusal = getenv("EFIVARFS_DOUBLE_NO_WRITE");
+  if ((mode & W_OK) != 0 && refusal != NULL && InFolder(path) != NULL) {
+    if (strcmp(refusal, "EROFS") == 0 || strcmp(refusal, "EACCES") == 0) {
+      errno = refusal[1] == 'R' ? EROFS : EACCES;
+      return -1;
+    }
   }
   return real(path, mode);
 }
