@@ -188,10 +188,17 @@ extern "C" EFI_STATUS HexTextToUint64(const CHAR16 *Text, CHAR16 **EndPointer, U
   return TextToNumber<16>(Text, EndPointer, Value);
 }
 
+/* All ones when the reading does not fit: on 32-bit firmware a value above
+   32 bits saturates as one above 64 bits does. */
+static inline UINTN SaturatedUintn(UINT64 Value) {
+  constexpr UINT64 MaxUintn = ~(UINTN)0;
+  return Value > MaxUintn ? ~(UINTN)0 : (UINTN)Value;
+}
+
 extern "C" UINTN HexTextToUintn(const CHAR16 *Text) {
   UINT64 Value = 0;
   HexTextToUint64(Text, nullptr, &Value);
-  return Value;
+  return SaturatedUintn(Value);
 }
 
 /* The whole text as nearly every parameter is written, 0x and up to 16 hex
@@ -282,7 +289,7 @@ extern "C" UINTN TextToUintn(const CHAR16 *Text) {
   if (Text == nullptr || !ReadPlainNumber(Text, &Value)) {
     TextToUint64(Text, &Value);
   }
-  return Value;
+  return SaturatedUintn(Value);
 }
 
 /* Handed out for a missing cursor, so that the result is never null. */

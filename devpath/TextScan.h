@@ -26,10 +26,12 @@ UINTN HexDigitValue(CHAR16 Character);
    same text. */
 EFI_STATUS DecimalTextToUint64(const CHAR16 *Text, CHAR16 **EndPointer, UINT64 *Value);
 EFI_STATUS HexTextToUint64(const CHAR16 *Text, CHAR16 **EndPointer, UINT64 *Value);
-/* Hexadecimal, the value alone: 0 for null and over-long texts, all ones on overflow. */
+/* Hexadecimal, the value alone: 0 for null and over-long texts, all ones on
+   overflow (of UINTN: on 32-bit firmware a value above 32 bits). */
 UINTN HexTextToUintn(const CHAR16 *Text);
 /* Any base: decimal, or hexadecimal when spaces and zeros lead to an x. The
-   value alone, returned or stored; the parsers' reader for every number. */
+   value alone, returned (all ones when it does not fit UINTN) or stored; the
+   stored 64-bit form is the parsers' reader for every number. */
 UINTN TextToUintn(const CHAR16 *Text);
 VOID TextToUint64(const CHAR16 *Text, UINT64 *Value);
 /* Ends the parameter at the next ',' in place and moves the cursor past it;

@@ -78,7 +78,7 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseAcpiShortcut(CHAR16 *Text, UINT16 Prod
     return nullptr;
   }
   WriteField<AcpiHid>(Node, (UINT32)Product << 16 | PnpVendor);
-  WriteField<AcpiUid>(Node, TextToUintn(NextParameter(&Text)));
+  WriteField<AcpiUid>(Node, NumberFromText(NextParameter(&Text)));
   return Node;
 }
 
@@ -117,7 +117,7 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseAcpiEx(CHAR16 *Text) {
   CHAR16 *HidText = NextParameter(&Text);
   CHAR16 *CidText = NextParameter(&Text);
   CHAR16 *UidText = NextParameter(&Text);
-  return NewExpandedAcpiNode(TextToEisaId(Hid), (UINT32)TextToUintn(Uid), TextToEisaId(Cid),
+  return NewExpandedAcpiNode(TextToEisaId(Hid), (UINT32)NumberFromText(Uid), TextToEisaId(Cid),
                              HidText, UidText, CidText);
 }
 
@@ -146,7 +146,7 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseAcpiAdr(CHAR16 *Text) {
   }
   UINT8 *Slot = NodeFieldOf(Node, AcpiAdrFirst);
   for (UINTN Index = 0; Index < Count; Index++, Slot += AcpiAdrSlot) {
-    WriteUnaligned32(Slot, (UINT32)TextToUintn(NextParameter(&Text)));
+    WriteUnaligned32(Slot, (UINT32)NumberFromText(NextParameter(&Text)));
   }
   return Node;
 }

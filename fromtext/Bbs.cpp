@@ -13,7 +13,7 @@ constexpr UINTN kBbsDescriptionMax = MaxNodeLength - kBbsFixedLength;
 
 UINT16 BbsDeviceTypeOf(const CHAR16 *Text) {
   UINTN Index = WordIndex(Text, BbsTypeNames, BBS_TYPE_NAME_COUNT);
-  return (UINT16)(Index < BBS_TYPE_NAME_COUNT ? Index + 1 : TextToUintn(Text));
+  return (UINT16)(Index < BBS_TYPE_NAME_COUNT ? Index + 1 : NumberFromText(Text));
 }
 
 }  // namespace
@@ -34,6 +34,6 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseBBS(CHAR16 *Text) {
   }
   WriteField<BbsDeviceType>(Node, BbsDeviceTypeOf(DeviceType));
   StoreAscii(NodeFieldOf(Node, BbsDescription), Description, Count);
-  WriteField<BbsStatusFlag>(Node, TextToUintn(StatusFlag));
+  WriteField<BbsStatusFlag>(Node, NumberFromText(StatusFlag));
   return Node;
 }

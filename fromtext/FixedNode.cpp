@@ -25,13 +25,13 @@ static VOID StoreField(UINT8 *Node, const FieldRule &Rule, const CHAR16 *Text) {
   UINT8 *Field = Node + Rule.Offset;
   switch (Rule.Reader) {
     case FIELD_NUMBER:
-      StoreLittleEndian(Field, Rule.Width, TextToUintn(Text));
+      StoreLittleEndian(Field, Rule.Width, NumberFromText(Text));
       break;
     case FIELD_HEX_NUMBER:
-      StoreLittleEndian(Field, Rule.Width, HexTextToUintn(Text));
+      StoreLittleEndian(Field, Rule.Width, HexNumberFromText(Text));
       break;
     case FIELD_NUMBER_MSB_FIRST:
-      WriteUnaligned64(Field, SwapBytes64(TextToUintn(Text)));
+      WriteUnaligned64(Field, SwapBytes64(NumberFromText(Text)));
       break;
     case FIELD_EISA_ID:
       WriteUnaligned32(Field, TextToEisaId(Text));

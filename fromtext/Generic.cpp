@@ -1,5 +1,6 @@
 #include "devpath/TextScan.h"
 #include "devpath/Vocabulary.h"
+#include "fromtext/ParameterText.h"
 #include "fromtext/Parsers.h"
 
 namespace {
@@ -17,7 +18,7 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseGenericPath(UINT8 Type, CHAR16 *Text) 
     return nullptr;
   }
   EFI_DEVICE_PATH_PROTOCOL *Node =
-      NewParsedNode(Type, (UINT8)TextToUintn(SubTypeText),
+      NewParsedNode(Type, (UINT8)NumberFromText(SubTypeText),
                     (UINT16)(sizeof(EFI_DEVICE_PATH_PROTOCOL) + DataLength));
   if (Node == nullptr) {
     return nullptr;
@@ -28,7 +29,7 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseGenericPath(UINT8 Type, CHAR16 *Text) 
 }
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParsePath(CHAR16 *Text) {
-  UINT8 Type = (UINT8)TextToUintn(NextParameter(&Text));
+  UINT8 Type = (UINT8)NumberFromText(NextParameter(&Text));
   return ParseGenericPath(Type, Text);
 }
 

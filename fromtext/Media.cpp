@@ -59,22 +59,22 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseHD(CHAR16 *Text) {
   if (Node == nullptr) {
     return nullptr;
   }
-  WriteField<HdPartition>(Node, TextToUintn(Partition));
+  WriteField<HdPartition>(Node, NumberFromText(Partition));
   UINT8 *Field = NodeFieldOf(Node, HdSignature);
   if (TextIs(Kind, MbrWord)) {
     WriteField<HdFormat>(Node, HdSignatureMbr);
     WriteField<HdSignatureType>(Node, HdSignatureMbr);
-    WriteUnaligned32(Field, (UINT32)TextToUintn(Signature));
+    WriteUnaligned32(Field, (UINT32)NumberFromText(Signature));
   } else if (TextIs(Kind, GptWord)) {
     WriteField<HdFormat>(Node, HdSignatureGpt);
     WriteField<HdSignatureType>(Node, HdSignatureGpt);
     StoreGuid(Field, Signature);
   } else {
     // An unknown layout keeps no signature but records its kind as given.
-    WriteField<HdSignatureType>(Node, TextToUintn(Kind));
+    WriteField<HdSignatureType>(Node, NumberFromText(Kind));
   }
-  WriteField<HdStart>(Node, TextToUintn(Start));
-  WriteField<HdSize>(Node, TextToUintn(Size));
+  WriteField<HdStart>(Node, NumberFromText(Start));
+  WriteField<HdSize>(Node, NumberFromText(Size));
   return Node;
 }
 

@@ -42,7 +42,7 @@ UINT8 ParityValue(const CHAR16 *Text) {
       return (UINT8)Value;
     }
   }
-  return (UINT8)TextToUintn(Text);
+  return (UINT8)NumberFromText(Text);
 }
 
 /* Cuts one hyphen-separated group off the text and returns it. */
@@ -75,12 +75,12 @@ extern "C" UINT16 TextToSasTopology(const CHAR16 *DeviceType, const CHAR16 *Loca
                                     const CHAR16 *Connection, const CHAR16 *DriveBay) {
   UINTN Kind = WordIndex(DeviceType, SasDeviceTypeWords, WordCount(SasDeviceTypeWords));
   if (Kind == WordCount(SasDeviceTypeWords)) {
-    return (UINT16)TextToUintn(DeviceType);
+    return (UINT16)NumberFromText(DeviceType);
   }
   if (Kind == SasNoTopology) {
     return 0;
   }
-  UINT16 Bay = (UINT16)TextToUintn(DriveBay);
+  UINT16 Bay = (UINT16)NumberFromText(DriveBay);
   UINT16 Word = Bay == 0
                     ? SasNoDriveBay
                     : (UINT16)(SasDriveBay | ((Bay - 1) << SasDriveBayShift & SasDriveBayMask));
@@ -100,7 +100,7 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseAta(CHAR16 *Text) {
   }
   WriteField<AtaChannel>(Node, WordOrNumber(NextParameter(&Text), AtaChannelWords));
   WriteField<AtaDrive>(Node, WordOrNumber(NextParameter(&Text), AtaDriveWords));
-  WriteField<AtaLun>(Node, TextToUintn(NextParameter(&Text)));
+  WriteField<AtaLun>(Node, NumberFromText(NextParameter(&Text)));
   return Node;
 }
 
@@ -144,7 +144,7 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseNVMe(CHAR16 *Text) {
   if (Node == nullptr) {
     return nullptr;
   }
-  WriteField<NvmeNamespaceId>(Node, TextToUintn(NextParameter(&Text)));
+  WriteField<NvmeNamespaceId>(Node, NumberFromText(NextParameter(&Text)));
   CHAR16 *Eui = NextParameter(&Text);
   UINT8 *Eui64 = NodeFieldOf(Node, NvmeEui64);
   for (UINTN Group = 1; Group <= NvmeEuiGroups; Group++) {
@@ -177,9 +177,9 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseSata(CHAR16 *Text) {
     return nullptr;
   }
   // An empty multiplier port means the device hangs directly off the HBA port.
-  WriteField<SataHbaPort>(Node, TextToUintn(HbaPort));
+  WriteField<SataHbaPort>(Node, NumberFromText(HbaPort));
   WriteField<SataMultiplierPort>(Node, NumberOr(MultiplierPort, kNoPortMultiplier));
-  WriteField<SataLun>(Node, TextToUintn(Lun));
+  WriteField<SataLun>(Node, NumberFromText(Lun));
   return Node;
 }
 
@@ -194,9 +194,10 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseUart(CHAR16 *Text) {
     return nullptr;
   }
   WriteField<UartBaudRate>(
-      Node, TextIs(BaudRate, UartDefaultWord) ? UartDefaultBaudRate : TextToUintn(BaudRate));
-  WriteField<UartDataBits>(
-      Node, TextIs(DataBits, UartDefaultWord) ? UartDefaultDataBits : (UINT8)TextToUintn(DataBits));
+      Node, TextIs(BaudRate, UartDefaultWord) ? UartDefaultBaudRate : NumberFromText(BaudRate));
+  WriteField<UartDataBits>(Node, TextIs(DataBits, UartDefaultWord)
+                                     ? UartDefaultDataBits
+                                     : (UINT8)NumberFromText(DataBits));
   WriteField<UartParityCode>(Node, ParityValue(Parity));
   WriteField<UartStopBitsCode>(Node, WordOrNumber(StopBits, UartStopBitsWords));
   return Node;

@@ -145,9 +145,9 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseUsbWwid(CHAR16 *Text) {
   if (Node == nullptr) {
     return nullptr;
   }
-  WriteField<UsbWwidInterface>(Node, TextToUintn(Interface));
-  WriteField<UsbWwidVendor>(Node, TextToUintn(Vendor));
-  WriteField<UsbWwidProduct>(Node, TextToUintn(Product));
+  WriteField<UsbWwidInterface>(Node, NumberFromText(Interface));
+  WriteField<UsbWwidVendor>(Node, NumberFromText(Vendor));
+  WriteField<UsbWwidProduct>(Node, NumberFromText(Product));
   UINT8 *SerialField = NodeFieldOf(Node, UsbWwidSerial);
   for (UINTN Index = 0; Index < Kept; Index++) {
     WriteUnaligned16(SerialField + 2 * Index, Serial[Index]);

@@ -82,7 +82,7 @@ extern "C" UINTN TextToIpProtocol(const CHAR16 *Text) {
   if (TextIs(Text, UdpWord)) {
     return IpProtocolUdp;
   }
-  return TextIs(Text, TcpWord) ? IpProtocolTcp : TextToUintn(Text);
+  return TextIs(Text, TcpWord) ? IpProtocolTcp : NumberFromText(Text);
 }
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseMAC(CHAR16 *Text) {
@@ -95,7 +95,7 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseMAC(CHAR16 *Text) {
   }
   // Ethernet-like interfaces (type 0 or 1) carry a 6-byte address; the length
   // follows the stored byte, so 0x101 reads as type 1.
-  WriteField<MacInterfaceType>(Node, TextToUintn(InterfaceType));
+  WriteField<MacInterfaceType>(Node, NumberFromText(InterfaceType));
   UINTN Size = ReadField<MacInterfaceType>(Node) <= LastShortMacInterface ? ShortMacAddressSize
                                                                           : MacAddressSize;
   HexTextToBytes(Address, 2 * Size, NodeFieldOf(Node, MacAddress), Size);
@@ -144,7 +144,7 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseIPv6(CHAR16 *Text) {
   TextToIpv6(Local, NodeFieldOf(Node, Ipv6Local));
   // Prefix length and gateway only mean something together.
   if (*PrefixLength != 0 && *Gateway != 0) {
-    WriteField<Ipv6PrefixLength>(Node, TextToUintn(PrefixLength));
+    WriteField<Ipv6PrefixLength>(Node, NumberFromText(PrefixLength));
     TextToIpv6(Gateway, NodeFieldOf(Node, Ipv6Gateway));
   }
   return Node;
@@ -169,9 +169,9 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseiSCSI(CHAR16 *Text) {
     return nullptr;
   }
   StoreAscii(NodeFieldOf(Node, IscsiTargetName), TargetName, Count);
-  WriteField<IscsiPortalGroup>(Node, TextToUintn(PortalGroup));
+  WriteField<IscsiPortalGroup>(Node, NumberFromText(PortalGroup));
   // The logical unit number travels in SCSI byte order, most significant first.
-  WriteUnaligned64(NodeFieldOf(Node, IscsiLun), SwapBytes64(TextToUintn(Lun)));
+  WriteUnaligned64(NodeFieldOf(Node, IscsiLun), SwapBytes64(NumberFromText(Lun)));
   WriteField<IscsiLoginOptions>(Node,
                                 IscsiLoginOptionsOf(HeaderDigest, DataDigest, Authentication));
   WriteField<IscsiNetworkProtocol>(Node, (*Protocol == 0 || TextIs(Protocol, TcpWord)) ? 0 : 1);
@@ -258,7 +258,7 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseBluetoothLE(CHAR16 *Text) {
   EFI_DEVICE_PATH_PROTOCOL *Node = NewNodeOf(NodeBluetoothLe);
   if (Node != nullptr) {
     StoreBluetoothAddress(NodeFieldOf(Node, BluetoothLeDeviceAddress), Address);
-    WriteField<BluetoothLeAddressType>(Node, TextToUintn(AddressType));
+    WriteField<BluetoothLeAddressType>(Node, NumberFromText(AddressType));
   }
   return Node;
 }

@@ -23,18 +23,34 @@ static inline UINTN WordIndex(const CHAR16 *Text, const CHAR16 *const *Words, UI
   return Index;
 }
 
+/* A parameter's number, read in 64 bits on every architecture: a field keeps
+   the reading's low bits, so that a node holds the same bytes on 32-bit
+   firmware, whose TextToUintn saturates at 32 bits, as on 64-bit firmware. */
+static inline UINT64 NumberFromText(const CHAR16 *Text) {
+  UINT64 Value;
+  TextToUint64(Text, &Value);
+  return Value;
+}
+
+/* The same in hexadecimal alone, as HexTextToUint64 reads it; 0 for null. */
+static inline UINT64 HexNumberFromText(const CHAR16 *Text) {
+  UINT64 Value = 0;
+  HexTextToUint64(Text, NULL, &Value);
+  return Value;
+}
+
 #ifdef __cplusplus
 /* The index of the word Text is in a list indexed by value, or else Text read as a number. */
 template <UINTN Count>
-UINTN WordOrNumber(const CHAR16 *Text, const CHAR16 *const (&Words)[Count]) {
+UINT64 WordOrNumber(const CHAR16 *Text, const CHAR16 *const (&Words)[Count]) {
   UINTN Index = WordIndex(Text, Words, Count);
-  return Index < Count ? Index : TextToUintn(Text);
+  return Index < Count ? Index : NumberFromText(Text);
 }
 #endif
 
 /* An empty parameter stands for Default rather than for zero. */
-static inline UINTN NumberOr(const CHAR16 *Text, UINTN Default) {
-  return *Text == 0 ? Default : TextToUintn(Text);
+static inline UINT64 NumberOr(const CHAR16 *Text, UINT64 Default) {
+  return *Text == 0 ? Default : NumberFromText(Text);
 }
 
 /* TextToGuid writes a node's unaligned field as it is, and only on success:

@@ -254,6 +254,12 @@ struct Output {
   UINTN Result() const { return CountOnly ? Counted : (UINTN)(Position - Start) / Width(); }
 };
 
+// A '*' value is 64 bits on every architecture; a field wider than UINTN
+// holds is as wide as one can be.
+inline UINTN SaturatedUintn(UINT64 Value) {
+  return Value > (UINT64)MaxUintn ? MaxUintn : (UINTN)Value;
+}
+
 UINTN SaturatingIncrement(UINTN Value) {
   return Value == MaxUintn ? Value : Value + 1;
 }
@@ -385,7 +391,6 @@ SPEED_INLINE void PutNumber(Output<FixedWidth, CountOnly> *Out, Directive &Field
                             List &Arguments) {
   if (Conversion == 'p') {
     Field.Flags &= ~(PlusSign | SpaceSign);
-    Field.Flags |= LongValue;
   }
   if (Conversion == 'X' || Conversion == 'p') {
     Field.Flags |= ZeroPad;
@@ -394,8 +399,10 @@ SPEED_INLINE void PutNumber(Output<FixedWidth, CountOnly> *Out, Directive &Field
     Field.Flags &= ~PlusSign;
   }
 
+  // %p takes a pointer's width, 32 bits on 32-bit firmware; 'l' 64 bits.
+  bool Wide = Conversion == 'p' ? sizeof(UINTN) == 8 : (Field.Flags & LongValue) != 0;
   UINT64 Value;
-  if (Field.Flags & LongValue) {
+  if (Wide) {
     Value = va_arg(Arguments, UINT64);
   } else if (Conversion == 'd') {
     Value = (UINT64)(INT64)(INT32)va_arg(Arguments, UINT32);
@@ -550,7 +557,7 @@ void PutString(Sink *Out, Directive &Field, UINT16 Conversion, List &Arguments) 
       Characters = RenderTime(Rendered, va_arg(Arguments, const VOID *));
       break;
     default:
-      Characters = RenderStatus(Rendered, va_arg(Arguments, UINT64));
+      Characters = RenderStatus(Rendered, va_arg(Arguments, EFI_STATUS));
       break;
   }
   if ((Field.Flags & (WidthGiven | PrecisionGiven)) == 0) {
@@ -613,9 +620,9 @@ bool PutDirective(Sink *Out, Cursor *Format, List &Arguments) {
         break;
       case '*':
         if (InPrecision) {
-          Field.Precision = va_arg(Arguments, UINT64);
+          Field.Precision = SaturatedUintn(va_arg(Arguments, UINT64));
         } else {
-          Field.Width = va_arg(Arguments, UINT64);
+          Field.Width = SaturatedUintn(va_arg(Arguments, UINT64));
           Field.Flags |= WidthGiven;
         }
         break;
@@ -694,7 +701,11 @@ UINTN RunFormat(VOID *Buffer, UINTN Count, const VOID *Text, UINTN TextSize, UIN
     Out.End = Out.Start + Out.Width() * (Count - 1);
   }
   FormatCursor<FormatSize> Cursor = {(const UINT8 *)Text, TextSize, nullptr};
-  Cursor.Limit = Cursor.Position + Cursor.Size() * (MaxTextLength + 1);
+  // No text runs past the top of the address space: a format in the last
+  // 2 MB of a 32-bit one would otherwise put its limit below its start.
+  UINTN Span = Cursor.Size() * (MaxTextLength + 1);
+  UINTN Room = MaxUintn - (UINTN)Cursor.Position;
+  Cursor.Limit = Cursor.Position + (Span < Room ? Span : Room);
   bool Ended = false;
   while (!Out.Full() && Cursor.More()) {
     UINT16 Character = Cursor.Next();

@@ -4,10 +4,12 @@
    Argument slots. Every argument occupies one variadic slot, read in the
    width its directive gives:
      32 bits  plain %d, %u, %x, %X and %c (the caller passes an int-sized value)
-     64 bits  %ld, %lu, %lx, %lX (l or L), %p, a '*' width or precision,
-              %r, and the pointers of %s, %S, %a, %g and %t
-   Callers cast every 64-bit field to UINT64 and pass pointers as pointers;
-   passing a 64-bit value to a plain %x, or a 32-bit one to %lx, is a bug.
+     64 bits  %ld, %lu, %lx, %lX (l or L) and a '*' width or precision
+     UINTN    %p (a pointer or a UINTN), %r (an EFI_STATUS), and the pointers
+              of %s, %S, %a, %g and %t: 64 bits on x86-64 and AArch64, 32 on ARM
+   Callers cast every 64-bit field and every '*' value to UINT64 and pass
+   pointers as pointers; passing a 64-bit value to a plain %x, or a 32-bit one
+   to %lx or '*', is a bug that 64-bit firmware may hide and 32-bit shows.
 
    FormatEngine takes its arguments from the list itself, as va_arg does: a
    caller that formats the same list again starts it again (va_start or

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "SimFixture.h"
@@ -12,26 +13,62 @@
 
 namespace {
 
-// Every argument travels in an 8-byte slot; a row fills as many as it needs.
+// One argument of a row, with the width the caller passes it in: an int's
+// for narrower integers, its type's otherwise, a pointer's for pointers.
+struct Arg {
+  UINT64 Value = 0;
+  std::size_t Size = 4;
+  // Implicit, so that rows list plain values.
+  template <typename Integer, typename = std::enable_if_t<std::is_integral_v<Integer>>>
+  Arg(Integer Each)
+      : Value(static_cast<UINT64>(Each)), Size(sizeof(Integer) < 4 ? 4 : sizeof(Integer)) {}
+  Arg(const void *Pointer)
+      : Value(static_cast<UINT64>(reinterpret_cast<std::uintptr_t>(Pointer))),
+        Size(sizeof Pointer) {}
+};
+
 struct Slots {
-  UINT64 Value[12] = {};
-  Slots(std::initializer_list<UINT64> Values) {
+  Arg Value[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  Slots(std::initializer_list<Arg> Values) {
     std::size_t Index = 0;
-    for (UINT64 Each : Values) {
+    for (const Arg &Each : Values) {
       Value[Index++] = Each;
     }
   }
 };
 
-UINT64 Slot(const void *Pointer) {
-  return static_cast<UINT64>(reinterpret_cast<std::uintptr_t>(Pointer));
+Arg Slot(const void *Pointer) {
+  return Arg(Pointer);
 }
 
+#if defined(__x86_64__)
+// Every argument travels in an 8-byte slot, whatever its width.
 UINTN Engine(void *Buffer, UINTN Count, UINTN Flags, const void *Format, const Slots &Args) {
-  const UINT64 *V = Args.Value;
+  UINT64 V[12];
+  for (std::size_t Index = 0; Index < 12; Index++) {
+    V[Index] = Args.Value[Index].Value;
+  }
   return PrintToBuffer(Buffer, Count, Flags, Format, V[0], V[1], V[2], V[3], V[4], V[5], V[6], V[7],
                        V[8], V[9], V[10], V[11]);
 }
+#elif defined(__i386__)
+// Arguments lie one after another in 4-byte words, a 64-bit one in two.
+UINTN Engine(void *Buffer, UINTN Count, UINTN Flags, const void *Format, const Slots &Args) {
+  UINT32 W[24] = {};
+  std::size_t Words = 0;
+  for (const Arg &Each : Args.Value) {
+    W[Words++] = static_cast<UINT32>(Each.Value);
+    if (Each.Size == 8) {
+      W[Words++] = static_cast<UINT32>(Each.Value >> 32);
+    }
+  }
+  return PrintToBuffer(Buffer, Count, Flags, Format, W[0], W[1], W[2], W[3], W[4], W[5], W[6], W[7],
+                       W[8], W[9], W[10], W[11], W[12], W[13], W[14], W[15], W[16], W[17], W[18],
+                       W[19], W[20], W[21], W[22], W[23]);
+}
+#else
+#error "the format engine's tests know the argument lists of x86-64 and i386 only"
+#endif
 
 struct Mode {
   const char *Name;
@@ -115,25 +152,23 @@ using FormatEngineTest = SimTest;
 
 TEST_F(FormatEngineTest, SignedDecimal) {
   const Row Rows[] = {
-      {"%d", {UINT64(-42)}, "-42"},
-      {"%5d", {UINT64(-42)}, "  -42"},
-      {"%05d", {UINT64(-42)}, "-0042"},
-      {"%-5d|", {UINT64(-42)}, "-42  |"},
+      {"%d", {-42}, "-42"},
+      {"%5d", {-42}, "  -42"},
+      {"%05d", {-42}, "-0042"},
+      {"%-5d|", {-42}, "-42  |"},
       {"%-05d|", {42}, "42   |"},
       {"%+d", {42}, "+42"},
       {"% d", {42}, " 42"},
       {"% +d|%+ d", {42, 42}, "+42|+42"},
       {"%.3d", {7}, "007"},
-      {"%6.3d", {UINT64(-7)}, "  -007"},
+      {"%6.3d", {-7}, "  -007"},
       {"%05.3d", {42}, "  042"},
       {"%.0d|%5.0d|%+.0d", {0, 0, 0}, "|     |+"},
       {"%d", {0}, "0"},
       {"%d", {0x80000000}, "-2147483648"},
-      // A plain %d reads only the low 32 bits of its slot.
-      {"%d", {0x1FFFFFFFFull}, "-1"},
       {"%ld", {0x8000000000000000ull}, "-9223372036854775808"},
       {"%Ld", {0x7FFFFFFFFFFFFFFFull}, "9223372036854775807"},
-      {"%,d|%,d", {1234567, UINT64(-1234)}, "1,234,567|-1,234"},
+      {"%,d|%,d", {1234567, -1234}, "1,234,567|-1,234"},
       {"%,d|%,d|%,d", {123, 1000, 0}, "123|1,000|0"},
       // Grouping drops zero-pad and any precision.
       {"%010,d|%,.6d", {1234, 12}, "     1,234|12"},
@@ -148,7 +183,7 @@ TEST_F(FormatEngineTest, SignedDecimal) {
 
 TEST_F(FormatEngineTest, UnsignedHexadecimalAndPointer) {
   const Row Rows[] = {
-      {"%u", {UINT64(-1)}, "4294967295"},
+      {"%u", {-1}, "4294967295"},
       {"%+u|% u|%+ u", {7, 7, 7}, "7| 7| 7"},
       {"%lu", {~0ull}, "18446744073709551615"},
       {"%,lu", {~0ull}, "18,446,744,073,709,551,615"},
@@ -159,13 +194,15 @@ TEST_F(FormatEngineTest, UnsignedHexadecimalAndPointer) {
       {"%+x|% X", {0x1F, 0x1F}, "+1F| 1F"},
       {"%6X", {0xABC}, "000ABC"},
       {"%+6X", {0xABC}, "+00ABC"},
-      {"%x", {UINT64(-1)}, "FFFFFFFF"},
+      {"%x", {-1}, "FFFFFFFF"},
       {"%lx", {0x0123456789ABCDEFull}, "123456789ABCDEF"},
       {"%,x", {0x123456}, "123456"},
       {"%x|%.0x|%.4x", {0, 0, 0xA}, "0||000A"},
-      {"%p", {0x1000}, "1000"},
-      {"%p", {0xFEDCBA9876543210ull}, "FEDCBA9876543210"},
-      {"%8p|%+ p|%-6p|", {0x1000, 0x1000, 0x1000}, "00001000|1000|1000  |"},
+      // %p takes a pointer's width: a UINTN.
+      {"%p", {UINTN(0x1000)}, "1000"},
+      {"%p", {~UINTN(0)}, sizeof(UINTN) == 8 ? "FFFFFFFFFFFFFFFF" : "FFFFFFFF"},
+      {"%p|%x", {Slot(nullptr), 7}, "0|7"},
+      {"%8p|%+ p|%-6p|", {UINTN(0x1000), UINTN(0x1000), UINTN(0x1000)}, "00001000|1000|1000  |"},
   };
   for (const Row &Case : Rows) {
     ExpectRow(Case);
@@ -174,16 +211,17 @@ TEST_F(FormatEngineTest, UnsignedHexadecimalAndPointer) {
 
 TEST_F(FormatEngineTest, WidthAndPrecisionFromArguments) {
   const Row Rows[] = {
-      {"%*d|", {5, 42}, "   42|"},
-      {"%-*d|", {5, 42}, "42   |"},
-      {"%.*d", {4, 42}, "0042"},
-      {"%*.*d", {6, 4, 42}, "  0042"},
-      {"%*d|", {0, 42}, "42|"},
-      {"%0*d", {5, 42}, "00042"},
-      {"%.*a|", {2, Slot("abcdef")}, "ab|"},
+      // A '*' value is 64 bits on every architecture.
+      {"%*d|", {5ull, 42}, "   42|"},
+      {"%-*d|", {5ull, 42}, "42   |"},
+      {"%.*d", {4ull, 42}, "0042"},
+      {"%*.*d", {6ull, 4ull, 42}, "  0042"},
+      {"%*d|", {0ull, 42}, "42|"},
+      {"%0*d", {5ull, 42}, "00042"},
+      {"%.*a|", {2ull, Slot("abcdef")}, "ab|"},
       // A later run of digits replaces an earlier one; flags may sit between.
       {"%3-5d|", {42}, "42   |"},
-      {"%5*d|", {3, 42}, " 42|"},
+      {"%5*d|", {3ull, 42}, " 42|"},
       {"%.3.5d", {42}, "00042"},
       {"%.d|%.a|", {0, Slot("xy")}, "||"},
   };
@@ -197,13 +235,13 @@ TEST_F(FormatEngineTest, StringsTakeTheirPrecisionAndAlignWithinIt) {
   const Row Rows[] = {
       {"%s|%S", {Slot(Hello), Slot(Hello)}, "hello|hello"},
       {"%a", {Slot("text")}, "text"},
-      {"%a|%s", {0, 0}, "<null string>|<null string>"},
+      {"%a|%s", {Slot(nullptr), Slot(nullptr)}, "<null string>|<null string>"},
       {"%.2s", {Slot(Hello)}, "he"},
       {"%.5a|", {Slot("ab")}, "   ab|"},
       {"%.0s|", {Slot(Hello)}, "|"},
       {"%7s|%-7a|", {Slot(Hello), Slot("ab")}, "  hello|ab     |"},
       {"%7.3s|", {Slot(Hello)}, "    hel|"},
-      {"%.3a", {0}, "<nu"},
+      {"%.3a", {Slot(nullptr)}, "<nu"},
       {"%s|", {Slot(u"")}, "|"},
       // Sign, grouping and zero-pad flags belong to numbers only.
       {"%+05,a|", {Slot("ab")}, "   ab|"},
@@ -269,7 +307,7 @@ TEST_F(FormatEngineTest, GuidAndTimeTexts) {
       {"%g", {Slot(&Guid)}, "7CE88FB3-4BD7-4679-87A8-A8D8DEE50D2B"},
       {"%g", {Slot(&Small)}, "00000001-0002-0003-0001-02030405060A"},
       {"%g", {Slot(Packed + 1)}, "7CE88FB3-4BD7-4679-87A8-A8D8DEE50D2B"},
-      {"%g|%t", {0, 0}, "<null guid>|<null time>"},
+      {"%g|%t", {Slot(nullptr), Slot(nullptr)}, "<null guid>|<null time>"},
       {"%.8g|%40g|",
        {Slot(&Guid), Slot(&Guid)},
        "7CE88FB3|    7CE88FB3-4BD7-4679-87A8-A8D8DEE50D2B|"},
@@ -282,26 +320,31 @@ TEST_F(FormatEngineTest, GuidAndTimeTexts) {
   }
 }
 
+// %r takes an EFI_STATUS, whose error bit is UINTN's top bit.
 TEST_F(FormatEngineTest, StatusTexts) {
-  const UINT64 Error = 0x8000000000000000ull;
-  const Row Rows[] = {
-      {"%r", {0}, "Success"},
-      {"%r", {1}, "Warning Unknown Glyph"},
-      {"%r", {5}, "Warning Stale Data"},
-      {"%r", {6}, "00000006"},
+  const EFI_STATUS Error = EFI_ERROR_BIT;
+  const EFI_STATUS Zero = 0;
+  std::vector<Row> Rows = {
+      {"%r", {Zero}, "Success"},
+      {"%r", {Zero + 1}, "Warning Unknown Glyph"},
+      {"%r", {Zero + 5}, "Warning Stale Data"},
+      {"%r", {Zero + 6}, "00000006"},
       {"%r", {Error | 1}, "Load Error"},
       {"%r", {Error | 13}, "Media changed"},
-      {"%r", {Error | 14}, "Not Found"},
+      {"%r", {EFI_NOT_FOUND}, "Not Found"},
       {"%r", {Error | 29}, "Reserved (29)"},
       {"%r", {Error | 33}, "Compromised Data"},
-      {"%r", {Error | 34}, "00000022"},
-      {"%r", {Error}, "00000000"},
-      // The fallback prints the low 32 bits only.
-      {"%r", {0x123456789ABull}, "456789AB"},
-      {"%r", {Error | 0x100000001ull}, "00000001"},
-      {"%12r|%.3r|", {Error | 2, 0}, "Invalid Parameter|Suc|"},
-      {"%-12r|%10r", {Error | 3, 7}, "Unsupported |  00000007"},
+      {"%r", {Error | 34}, sizeof(EFI_STATUS) == 8 ? "00000022" : "80000022"},
+      {"%r", {Error}, sizeof(EFI_STATUS) == 8 ? "00000000" : "80000000"},
+      {"%r|%x", {EFI_UNSUPPORTED, 7}, "Unsupported|7"},
+      {"%12r|%.3r|", {EFI_INVALID_PARAMETER, Zero}, "Invalid Parameter|Suc|"},
+      {"%-12r|%10r", {EFI_UNSUPPORTED, Zero + 7}, "Unsupported |  00000007"},
   };
+  if (sizeof(EFI_STATUS) == 8) {
+    // The fallback prints the low 32 bits only.
+    Rows.push_back({"%r", {EFI_STATUS(0x123456789ABull)}, "456789AB"});
+    Rows.push_back({"%r", {EFI_STATUS(Error | EFI_STATUS(0x100000001ull))}, "00000001"});
+  }
   for (const Row &Case : Rows) {
     ExpectRow(Case);
   }
@@ -309,7 +352,7 @@ TEST_F(FormatEngineTest, StatusTexts) {
 
 TEST_F(FormatEngineTest, ArgumentsAreTakenInDirectiveOrder) {
   ExpectRow({"%d-%*x-%s-%.*a-%lu-%c",
-             {1, 4, 0xB, Slot(u"three"), 2, Slot("four"), 5, 'Z'},
+             {1, 4ull, 0xB, Slot(u"three"), 2ull, Slot("four"), 5ull, 'Z'},
              "1-   B-three-fo-5-Z"});
 }
 
@@ -360,9 +403,13 @@ TEST_F(FormatEngineTest, HugeWidthsNeitherOverrunNorWrap) {
   EXPECT_EQ(PrintToBuffer(Ascii, sizeof Ascii, 0, "%99999999999999999999999d", 1), 5u);
 
   const UINTN Max = ~(UINTN)0;
-  EXPECT_EQ(PrintToBuffer(nullptr, 0, FORMAT_COUNT_ONLY, "%*d", Huge, 1), Huge);
+  EXPECT_EQ(PrintToBuffer(nullptr, 0, FORMAT_COUNT_ONLY, "%*d", Huge, 1),
+            std::min<UINT64>(Huge, Max));
   EXPECT_EQ(PrintToBuffer(nullptr, 0, FORMAT_COUNT_ONLY, "%*d%*d", Huge, 1, Huge, 1), Max);
-  EXPECT_EQ(PrintToBuffer(nullptr, 0, FORMAT_COUNT_ONLY, "%+.*d", Max, 1), Max);
+  EXPECT_EQ(PrintToBuffer(nullptr, 0, FORMAT_COUNT_ONLY, "%+.*d", UINT64(Max), 1), Max);
+  // Where UINTN is 32 bits a wider '*' value saturates rather than wraps.
+  EXPECT_EQ(PrintToBuffer(nullptr, 0, FORMAT_COUNT_ONLY, "%*d", 0x100000005ull, 1),
+            sizeof(UINTN) == 8 ? UINTN(0x100000005ull) : Max);
   EXPECT_EQ(PrintToBuffer(nullptr, 0, FORMAT_COUNT_ONLY, "%99999999999999999999999d", 1), Max);
 }
 
@@ -398,7 +445,8 @@ TEST_F(FormatEngineTest, RefusedArgumentsWriteNothing) {
   // Count-only ignores the buffer; a count of MaxTextLength is still accepted.
   EXPECT_EQ(PrintToBuffer(Ascii, 0, FORMAT_COUNT_ONLY, "abc"), 3u);
   EXPECT_TRUE(Untouched());
-  EXPECT_EQ(PrintToBuffer(Ascii, MaxTextLength, 0, "abc"), 3u);
+  std::vector<char> Largest(MaxTextLength);
+  EXPECT_EQ(PrintToBuffer(Largest.data(), MaxTextLength, 0, "abc"), 3u);
 }
 
 TEST_F(FormatEngineTest, FormatsLongerThanTheLimitAreRefused) {

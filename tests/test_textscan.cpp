@@ -13,6 +13,11 @@
 namespace {
 
 constexpr UINT64 kAllOnes = ~0ull;
+
+// A value wider than UINTN (on 32-bit) saturates as one wider than 64 bits does.
+UINTN AsUintn(UINT64 Value) {
+  return Value > UINT64(~UINTN(0)) ? ~UINTN(0) : UINTN(Value);
+}
 constexpr std::size_t kMax = MaxTextLength;
 
 class TextScanTest : public SimTest {
@@ -206,7 +211,7 @@ using BaseChoiceTest = TextScanTableTest<ValueRow>;
 
 TEST_P(BaseChoiceTest, TextToUintnAndTextToUint64Agree) {
   auto Text = Exact(GetParam().Text);
-  EXPECT_EQ(TextToUintn(Text.data()), GetParam().Value);
+  EXPECT_EQ(TextToUintn(Text.data()), AsUintn(GetParam().Value));
   UINT64 Value = 0x5A5A;
   TextToUint64(Text.data(), &Value);
   EXPECT_EQ(Value, GetParam().Value);
@@ -220,15 +225,18 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueRow{u"abc", 0}, ValueRow{u"   42", 42}, ValueRow{u"12abc", 12},
                       // Tabs do not lead to the base test but the decimal reader skips them.
                       ValueRow{u"\t0x10", 0}, ValueRow{u" \t0x10", 0}, ValueRow{u"\t42", 42},
+                      ValueRow{u"4294967296", 0x100000000ull},
+                      ValueRow{u"0x1FFFFFFFF", 0x1FFFFFFFFull},
                       ValueRow{u"18446744073709551615", kAllOnes},
                       ValueRow{u"18446744073709551616", kAllOnes},
                       ValueRow{u"0x10000000000000000", kAllOnes}));
 
 TEST_F(TextScanTest, HexTextToUintnReadsHexadecimalWithoutStatus) {
-  for (const ValueRow &Row : {ValueRow{u"1F", 31}, ValueRow{u"0x1F", 31}, ValueRow{u"x1", 0},
-                              ValueRow{u"1FFFFFFFFFFFFFFFF", kAllOnes}}) {
+  for (const ValueRow &Row :
+       {ValueRow{u"1F", 31}, ValueRow{u"0x1F", 31}, ValueRow{u"x1", 0},
+        ValueRow{u"100000001", 0x100000001ull}, ValueRow{u"1FFFFFFFFFFFFFFFF", kAllOnes}}) {
     auto Text = Exact(Row.Text);
-    EXPECT_EQ(HexTextToUintn(Text.data()), Row.Value) << Show(Row.Text);
+    EXPECT_EQ(HexTextToUintn(Text.data()), AsUintn(Row.Value)) << Show(Row.Text);
   }
   EXPECT_EQ(HexTextToUintn(nullptr), 0u);
 }

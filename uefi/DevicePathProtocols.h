@@ -75,20 +75,29 @@ static const EFI_GUID gEfiDevicePathUtilitiesProtocolGuid = {
 #ifdef __cplusplus
 static_assert(sizeof(EFI_DEVICE_PATH_PROTOCOL) == 4, "a node header is 4 bytes");
 static_assert(alignof(EFI_DEVICE_PATH_PROTOCOL) == 1, "nodes sit at any byte offset");
-static_assert(sizeof(EFI_DEVICE_PATH_TO_TEXT_PROTOCOL) == 0x10, "to text: two functions");
-static_assert(offsetof(EFI_DEVICE_PATH_TO_TEXT_PROTOCOL, ConvertDevicePathToText) == 0x08,
+static_assert(sizeof(EFI_DEVICE_PATH_TO_TEXT_PROTOCOL) == EFI_BY_WIDTH(0x10, 0x08),
+              "to text: two functions");
+static_assert(offsetof(EFI_DEVICE_PATH_TO_TEXT_PROTOCOL, ConvertDevicePathToText) ==
+                  EFI_BY_WIDTH(0x08, 0x04),
               "ConvertDevicePathToText");
-static_assert(sizeof(EFI_DEVICE_PATH_FROM_TEXT_PROTOCOL) == 0x10, "from text: two functions");
-static_assert(offsetof(EFI_DEVICE_PATH_FROM_TEXT_PROTOCOL, ConvertTextToDevicePath) == 0x08,
+static_assert(sizeof(EFI_DEVICE_PATH_FROM_TEXT_PROTOCOL) == EFI_BY_WIDTH(0x10, 0x08),
+              "from text: two functions");
+static_assert(offsetof(EFI_DEVICE_PATH_FROM_TEXT_PROTOCOL, ConvertTextToDevicePath) ==
+                  EFI_BY_WIDTH(0x08, 0x04),
               "ConvertTextToDevicePath");
-static_assert(sizeof(EFI_DEVICE_PATH_UTILITIES_PROTOCOL) == 0x40, "utilities: eight functions");
-static_assert(offsetof(EFI_DEVICE_PATH_UTILITIES_PROTOCOL, AppendDevicePath) == 0x10,
+static_assert(sizeof(EFI_DEVICE_PATH_UTILITIES_PROTOCOL) == EFI_BY_WIDTH(0x40, 0x20),
+              "utilities: eight functions");
+static_assert(offsetof(EFI_DEVICE_PATH_UTILITIES_PROTOCOL, AppendDevicePath) ==
+                  EFI_BY_WIDTH(0x10, 0x08),
               "AppendDevicePath");
-static_assert(offsetof(EFI_DEVICE_PATH_UTILITIES_PROTOCOL, AppendDevicePathInstance) == 0x20,
+static_assert(offsetof(EFI_DEVICE_PATH_UTILITIES_PROTOCOL, AppendDevicePathInstance) ==
+                  EFI_BY_WIDTH(0x20, 0x10),
               "AppendDevicePathInstance");
-static_assert(offsetof(EFI_DEVICE_PATH_UTILITIES_PROTOCOL, GetNextDevicePathInstance) == 0x28,
+static_assert(offsetof(EFI_DEVICE_PATH_UTILITIES_PROTOCOL, GetNextDevicePathInstance) ==
+                  EFI_BY_WIDTH(0x28, 0x14),
               "GetNextDevicePathInstance");
-static_assert(offsetof(EFI_DEVICE_PATH_UTILITIES_PROTOCOL, CreateDeviceNode) == 0x38,
+static_assert(offsetof(EFI_DEVICE_PATH_UTILITIES_PROTOCOL, CreateDeviceNode) ==
+                  EFI_BY_WIDTH(0x38, 0x1C),
               "CreateDeviceNode");
 #endif
 

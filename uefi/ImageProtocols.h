@@ -17,7 +17,7 @@ typedef struct {
   UINT32 LoadOptionsSize; /* in bytes */
   VOID *LoadOptions;
   VOID *ImageBase;
-  UINT64 ImageSize;
+  UINT64 ImageSize EFI_ALIGNED_64;
   EFI_MEMORY_TYPE ImageCodeType;
   EFI_MEMORY_TYPE ImageDataType;
   VOID *Unload;
@@ -68,14 +68,21 @@ extern const EFI_GUID gEfiSimpleFileSystemProtocolGuid;
 #ifdef __cplusplus
 }
 
-static_assert(offsetof(EFI_LOADED_IMAGE_PROTOCOL, DeviceHandle) == 0x18, "DeviceHandle");
-static_assert(offsetof(EFI_LOADED_IMAGE_PROTOCOL, LoadOptionsSize) == 0x30, "LoadOptionsSize");
-static_assert(offsetof(EFI_LOADED_IMAGE_PROTOCOL, LoadOptions) == 0x38, "LoadOptions");
-static_assert(offsetof(EFI_LOADED_IMAGE_PROTOCOL, Unload) == 0x58, "Unload");
-static_assert(offsetof(EFI_FILE_PROTOCOL, Read) == 0x20, "Read is the fourth function");
-static_assert(sizeof(EFI_FILE_PROTOCOL) == 0x58, "file protocol revision 1");
+static_assert(offsetof(EFI_LOADED_IMAGE_PROTOCOL, DeviceHandle) == EFI_BY_WIDTH(0x18, 0x0C),
+              "DeviceHandle");
+static_assert(offsetof(EFI_LOADED_IMAGE_PROTOCOL, LoadOptionsSize) == EFI_BY_WIDTH(0x30, 0x18),
+              "LoadOptionsSize");
+static_assert(offsetof(EFI_LOADED_IMAGE_PROTOCOL, LoadOptions) == EFI_BY_WIDTH(0x38, 0x1C),
+              "LoadOptions");
+static_assert(offsetof(EFI_LOADED_IMAGE_PROTOCOL, ImageSize) == EFI_BY_WIDTH(0x48, 0x28),
+              "ImageSize");
+static_assert(offsetof(EFI_LOADED_IMAGE_PROTOCOL, Unload) == EFI_BY_WIDTH(0x58, 0x38), "Unload");
+static_assert(offsetof(EFI_FILE_PROTOCOL, Read) == EFI_BY_WIDTH(0x20, 0x14),
+              "Read is the fourth function");
+static_assert(sizeof(EFI_FILE_PROTOCOL) == EFI_BY_WIDTH(0x58, 0x30), "file protocol revision 1");
 static_assert(offsetof(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL, OpenVolume) == 0x08, "OpenVolume");
-static_assert(offsetof(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL, OutputString) == 0x08, "OutputString");
+static_assert(offsetof(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL, OutputString) == EFI_BY_WIDTH(0x08, 0x04),
+              "OutputString");
 #endif
 
 #endif

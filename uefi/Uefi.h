@@ -1,7 +1,9 @@
 /* Our own UEFI type layer, written from the public table layouts.
    Only the parts this driver and its simulator touch are named; every other
    slot is kept as a plain pointer so that each named member sits at the byte
-   offset real firmware uses. */
+   offset real firmware uses. UINTN and pointers are 8 bytes on x86-64 and
+   AArch64 and 4 on 32-bit ARM (and on a 32-bit host build), so a table's
+   offsets follow from its slot numbers and are checked for both widths. */
 #ifndef UEFI_UEFI_H
 #define UEFI_UEFI_H
 
@@ -16,8 +18,8 @@ typedef int8_t INT8;
 typedef int16_t INT16;
 typedef int32_t INT32;
 typedef int64_t INT64;
-typedef uint64_t UINTN;
-typedef int64_t INTN;
+typedef uintptr_t UINTN;
+typedef intptr_t INTN;
 typedef uint8_t BOOLEAN;
 typedef char CHAR8;
 #ifdef __cplusplus
@@ -35,10 +37,21 @@ typedef UINTN EFI_TPL;
 #define TRUE ((BOOLEAN)1)
 #define FALSE ((BOOLEAN)0)
 
-/* Both builds call firmware-facing functions with the Microsoft x64 ABI. */
+/* On x86-64 firmware calls use the Microsoft x64 ABI, in the host build too,
+   so that the simulator calls the driver as firmware does. Elsewhere the
+   platform's own convention (AAPCS on ARM) is the UEFI one. */
+#if defined(__x86_64__)
 #define EFIAPI __attribute__((ms_abi))
+#else
+#define EFIAPI
+#endif
 
-#define EFI_ERROR_BIT 0x8000000000000000ULL
+/* UEFI's natural alignment: a 64-bit member sits at a multiple of 8 bytes
+   on every architecture, also where the host's C ABI (i386) aligns it to 4. */
+#define EFI_ALIGNED_64 __attribute__((aligned(8)))
+
+/* Errors have the top bit of UINTN set: bit 63, or bit 31 on 32-bit. */
+#define EFI_ERROR_BIT ((EFI_STATUS)1 << (sizeof(EFI_STATUS) * 8 - 1))
 #define EFI_ERROR(Status) (((EFI_STATUS)(Status)&EFI_ERROR_BIT) != 0)
 #define EFIERR(Code) (EFI_ERROR_BIT | (EFI_STATUS)(Code))
 
@@ -239,8 +252,9 @@ typedef struct {
   VOID *GetSize;
 } PCD_PROTOCOL;
 
-/* The platform vendor's table-services protocol. Each member is a 64-bit
-   pointer; the gaps hold members this driver never touches. */
+/* The platform vendor's table-services protocol. Each member is a pointer
+   (the offsets in the asserts below are those of 64-bit pointers); the gaps
+   hold members this driver never touches. */
 typedef struct PLATFORM_TABLE_PROTOCOL PLATFORM_TABLE_PROTOCOL;
 typedef BOOLEAN(EFIAPI *AML_NAME_CALLBACK)(VOID *Table, UINT8 *Name, VOID *Context);
 typedef EFI_STATUS(EFIAPI *PLATFORM_REPORT_CODE)(UINTN Code);
@@ -251,47 +265,69 @@ typedef EFI_STATUS(EFIAPI *PLATFORM_PATCH_ACPI_TABLE)(PLATFORM_TABLE_PROTOCOL *T
                                                       const EFI_GUID *TableGuid,
                                                       const UINT8 *TableId,
                                                       AML_NAME_CALLBACK Callback, VOID *Context);
+#define PLATFORM_TABLE_SLOT(Offset64) ((Offset64) / 8)
 struct PLATFORM_TABLE_PROTOCOL {
   VOID *Revision;
   UINT8 *PlatformConfig;
-  VOID *Reserved1[(0x240 - 0x010) / 8];
+  VOID *Reserved1[PLATFORM_TABLE_SLOT(0x240) - 2];
   PLATFORM_REPORT_CODE ReportCode;
-  VOID *Reserved2[(0x340 - 0x248) / 8];
+  VOID *Reserved2[PLATFORM_TABLE_SLOT(0x340 - 0x248)];
   PLATFORM_GET_SELECTOR GetSelector;
-  VOID *Reserved3[(0x358 - 0x348) / 8];
+  VOID *Reserved3[PLATFORM_TABLE_SLOT(0x358 - 0x348)];
   PLATFORM_QUERY_VALUE QueryValue;
-  VOID *Reserved4[(0x3D8 - 0x360) / 8];
+  VOID *Reserved4[PLATFORM_TABLE_SLOT(0x3D8 - 0x360)];
   PLATFORM_PATCH_ACPI_TABLE PatchAcpiTable;
 };
 
+/* A layout's offset on 64-bit (x86-64, AArch64) and on 32-bit (ARM) firmware,
+   for the asserts of the type layer's headers. */
+#define EFI_BY_WIDTH(Offset64, Offset32) (sizeof(VOID *) == 8 ? (Offset64) : (Offset32))
+
 #ifdef __cplusplus
+static_assert(sizeof(UINTN) == sizeof(VOID *), "UINTN is as wide as a pointer");
+static_assert(sizeof(VOID *) == 8 || sizeof(VOID *) == 4, "64-bit or 32-bit firmware");
+static_assert(EFI_ERROR_BIT == (EFI_STATUS)1 << (sizeof(UINTN) * 8 - 1), "the top bit");
 static_assert(sizeof(EFI_GUID) == 16, "EFI_GUID is 16 bytes");
 static_assert(sizeof(EFI_TIME) == 16, "EFI_TIME is 16 bytes");
 static_assert(sizeof(EFI_TABLE_HEADER) == 24, "table header is 24 bytes");
-static_assert(offsetof(EFI_SYSTEM_TABLE, BootServices) == 0x60, "BootServices at 0x60");
-static_assert(offsetof(EFI_BOOT_SERVICES, AllocatePool) == 0x40, "AllocatePool at 0x40");
-static_assert(offsetof(EFI_BOOT_SERVICES, FreePool) == 0x48, "FreePool at 0x48");
-static_assert(offsetof(EFI_BOOT_SERVICES, SignalEvent) == 0x68, "SignalEvent at 0x68");
-static_assert(offsetof(EFI_BOOT_SERVICES, CloseEvent) == 0x70, "CloseEvent at 0x70");
-static_assert(offsetof(EFI_BOOT_SERVICES, InstallProtocolInterface) == 0x80,
-              "InstallProtocolInterface at 0x80");
-static_assert(offsetof(EFI_BOOT_SERVICES, UninstallProtocolInterface) == 0x90,
-              "UninstallProtocolInterface at 0x90");
-static_assert(offsetof(EFI_BOOT_SERVICES, HandleProtocol) == 0x98, "HandleProtocol at 0x98");
-static_assert(offsetof(EFI_BOOT_SERVICES, InstallConfigurationTable) == 0xC0,
-              "InstallConfigurationTable at 0xC0");
-static_assert(offsetof(EFI_BOOT_SERVICES, LocateHandleBuffer) == 0x138,
-              "LocateHandleBuffer at 0x138");
-static_assert(offsetof(EFI_BOOT_SERVICES, LocateProtocol) == 0x140, "LocateProtocol at 0x140");
-static_assert(offsetof(EFI_BOOT_SERVICES, CalculateCrc32) == 0x158, "CalculateCrc32 at 0x158");
-static_assert(offsetof(EFI_BOOT_SERVICES, CreateEventEx) == 0x170, "CreateEventEx at 0x170");
-static_assert(sizeof(EFI_BOOT_SERVICES) == 0x178, "boot services end after CreateEventEx");
-static_assert(offsetof(PCD_PROTOCOL, GetBool) == 0x30, "GetBool is the seventh pointer");
-static_assert(offsetof(PLATFORM_TABLE_PROTOCOL, PlatformConfig) == 0x008, "PlatformConfig");
-static_assert(offsetof(PLATFORM_TABLE_PROTOCOL, ReportCode) == 0x240, "ReportCode");
-static_assert(offsetof(PLATFORM_TABLE_PROTOCOL, GetSelector) == 0x340, "GetSelector");
-static_assert(offsetof(PLATFORM_TABLE_PROTOCOL, QueryValue) == 0x358, "QueryValue");
-static_assert(offsetof(PLATFORM_TABLE_PROTOCOL, PatchAcpiTable) == 0x3D8, "PatchAcpiTable");
+static_assert(offsetof(EFI_SYSTEM_TABLE, BootServices) == EFI_BY_WIDTH(0x60, 0x3C), "BootServices");
+static_assert(offsetof(EFI_SYSTEM_TABLE, ConfigurationTable) == EFI_BY_WIDTH(0x70, 0x44),
+              "ConfigurationTable");
+static_assert(offsetof(EFI_BOOT_SERVICES, AllocatePool) == EFI_BY_WIDTH(0x40, 0x2C),
+              "AllocatePool");
+static_assert(offsetof(EFI_BOOT_SERVICES, FreePool) == EFI_BY_WIDTH(0x48, 0x30), "FreePool");
+static_assert(offsetof(EFI_BOOT_SERVICES, SignalEvent) == EFI_BY_WIDTH(0x68, 0x40), "SignalEvent");
+static_assert(offsetof(EFI_BOOT_SERVICES, CloseEvent) == EFI_BY_WIDTH(0x70, 0x44), "CloseEvent");
+static_assert(offsetof(EFI_BOOT_SERVICES, InstallProtocolInterface) == EFI_BY_WIDTH(0x80, 0x4C),
+              "InstallProtocolInterface");
+static_assert(offsetof(EFI_BOOT_SERVICES, UninstallProtocolInterface) == EFI_BY_WIDTH(0x90, 0x54),
+              "UninstallProtocolInterface");
+static_assert(offsetof(EFI_BOOT_SERVICES, HandleProtocol) == EFI_BY_WIDTH(0x98, 0x58),
+              "HandleProtocol");
+static_assert(offsetof(EFI_BOOT_SERVICES, InstallConfigurationTable) == EFI_BY_WIDTH(0xC0, 0x6C),
+              "InstallConfigurationTable");
+static_assert(offsetof(EFI_BOOT_SERVICES, LocateHandleBuffer) == EFI_BY_WIDTH(0x138, 0xA8),
+              "LocateHandleBuffer");
+static_assert(offsetof(EFI_BOOT_SERVICES, LocateProtocol) == EFI_BY_WIDTH(0x140, 0xAC),
+              "LocateProtocol");
+static_assert(offsetof(EFI_BOOT_SERVICES, CalculateCrc32) == EFI_BY_WIDTH(0x158, 0xB8),
+              "CalculateCrc32");
+static_assert(offsetof(EFI_BOOT_SERVICES, CreateEventEx) == EFI_BY_WIDTH(0x170, 0xC4),
+              "CreateEventEx");
+static_assert(sizeof(EFI_BOOT_SERVICES) == EFI_BY_WIDTH(0x178, 0xC8),
+              "boot services end after CreateEventEx");
+static_assert(offsetof(PCD_PROTOCOL, GetBool) == EFI_BY_WIDTH(0x30, 0x18),
+              "GetBool is the seventh pointer");
+static_assert(offsetof(PLATFORM_TABLE_PROTOCOL, PlatformConfig) == EFI_BY_WIDTH(0x008, 0x004),
+              "PlatformConfig");
+static_assert(offsetof(PLATFORM_TABLE_PROTOCOL, ReportCode) == EFI_BY_WIDTH(0x240, 0x120),
+              "ReportCode");
+static_assert(offsetof(PLATFORM_TABLE_PROTOCOL, GetSelector) == EFI_BY_WIDTH(0x340, 0x1A0),
+              "GetSelector");
+static_assert(offsetof(PLATFORM_TABLE_PROTOCOL, QueryValue) == EFI_BY_WIDTH(0x358, 0x1AC),
+              "QueryValue");
+static_assert(offsetof(PLATFORM_TABLE_PROTOCOL, PatchAcpiTable) == EFI_BY_WIDTH(0x3D8, 0x1EC),
+              "PatchAcpiTable");
 #endif
 
 #endif
