@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Checks what firmware looks at before it starts an image, and what it must
-# not meet once the image runs: a PE32+ AMD64 image of the wanted subsystem,
-# entry at the named function, relocations kept (firmware loads it anywhere),
-# no DLL imports, and no x87, MMX or SSE instruction anywhere in its code
-# (firmware need not enable those registers; U-Boot does not).
-# Usage: check-image.sh [--application] [--entry NAME] IMAGE
-#   default: an EFI boot service driver entered at DriverEntry;
+# not meet once the image runs, for the image's architecture (its facts are
+# in efi/architectures.ini): the PE format and machine, the wanted
+# subsystem, entry at the named function, relocations kept (firmware loads
+# the image anywhere) and only of the types the firmware applies, sections
+# aligned to 4 KiB, no DLL imports, and no floating-point or SIMD instruction
+# anywhere in its code (firmware need not enable that state; U-Boot does not).
+# Usage: check-image.sh [--arch ARCH] [--application] [--entry NAME] IMAGE
+#   default: an x86-64 EFI boot service driver entered at DriverEntry;
 #   IMAGE.map, written by the link, lies beside IMAGE.
 set -euo pipefail
-usage="usage: check-image.sh [--application] [--entry NAME] IMAGE"
-subsystem=0xB entry=DriverEntry
+usage="usage: check-image.sh [--arch x86-64|aarch64|arm] [--application] [--entry NAME] IMAGE"
+source "$(dirname "$0")/architecture.sh"
+arch=x86-64 subsystem=0xB entry=DriverEntry
 while (($#)); do
   case $1 in
+    --arch) arch=${2:?$usage}; shift 2 ;;
     --application) subsystem=0xA; shift ;;
     --entry) entry=${2:?$usage}; shift 2 ;;
     -*) echo "$usage" >&2; exit 2 ;;
@@ -21,6 +25,8 @@ done
 (($# == 1)) || { echo "$usage" >&2; exit 2; }
 image=$1
 map=$image.map
+efi_architecture "$arch" || { echo "check-image: no architecture \"$arch\" in $efi_facts" >&2; exit 2; }
+fact() { efi_fact "$arch" "$1"; }
 tool() { command -v "$1" || command -v "$1-14" || true; }
 readobj=$(tool llvm-readobj)
 objdump=$(tool llvm-objdump)
@@ -44,28 +50,53 @@ expect() {  # what, actual, wanted
 
 entry_va=$(awk -v name="$entry" '$2 == name { print $3; exit }' "$map")
 [[ -n $entry_va ]] || { echo "check-image: $entry not in $map" >&2; exit 1; }
-entry_rva=$(printf '0x%X' $((0x$entry_va - $(field ImageBase))))
+entry_rva=$(printf '0x%X' $(((0x$entry_va - $(field ImageBase)) | $(fact entry-bit))))
 stripped=$(($(grep -c 'IMAGE_FILE_RELOCS_STRIPPED' <<<"$headers" || true) != 0))
+# Base relocations of a type the firmware does not apply (ABSOLUTE is padding).
+foreign_relocations=$("$readobj" --coff-basereloc "$image" |
+  awk -v applied=" $(fact relocations) " '$1 == "Type:" && $2 != "ABSOLUTE" &&
+    index(applied, " IMAGE_REL_BASED_" $2 " ") == 0 { print "IMAGE_REL_BASED_" $2 }' |
+  sort -u | paste -sd' ')
 
-# Every executable byte is code (the images are built without jump tables), so
-# the disassembly is the image's instructions. x87 mnemonics all begin with
-# "f"; MMX and SSE name their registers; these touch that state without one.
-disassembly=$("$objdump" -d --no-show-raw-insn "$image")
-forbidden=$(awk -F'\t' '
-  $1 ~ /^ *[0-9a-f]+:/ && NF >= 2 {
-    mnemonic = $2; sub(/ .*/, "", mnemonic)
-    if (mnemonic ~ /^f/ || mnemonic ~ /^(emms|ldmxcsr|stmxcsr|vzeroupper|vzeroall)$/ ||
-        $0 ~ /%(x|y|z)mm[0-9]|%mm[0-7]|%st/ || $0 ~ /<unknown>/) print
+# Every executable byte is code (the images are built without jump tables),
+# so the disassembly is the image's instructions and a byte it cannot decode
+# is a fault; except where code keeps its constants beside it (ARM's literal
+# pools), whose words are left out: those a pc-relative load names, 8 bytes
+# for ldrd and 4 otherwise, and any byte that does not decode. The
+# architecture's pattern names what touches floating-point or SIMD state.
+disassembly=$("$objdump" -d --no-show-raw-insn $(fact disassemble-flags) "$image")
+forbidden=$(awk -F'\t' -v data_in_code="$(fact data-in-code)" '
+  function number(hex,   value, digit) {
+    for (digit = 1; digit <= length(hex); digit++)
+      value = value * 16 + index("0123456789abcdef", substr(hex, digit, 1)) - 1
+    return value
+  }
+  data_in_code == "yes" && $2 ~ /^ldr/ && $3 ~ /\[pc/ && match($0, /@ 0x[0-9a-f]+/) {
+    first = number(substr($0, RSTART + 4, RLENGTH - 4))
+    for (at = first; at < first + ($2 ~ /^ldrd/ ? 8 : 4); at += 2) literal[at] = 1
+  }
+  $1 ~ /^ *[0-9a-f]+:/ && NF >= 2 { lines[++count] = $0 }
+  END {
+    for (n = 1; n <= count; n++) {
+      $0 = lines[n]
+      address = $1; sub(/^ */, "", address); sub(/:.*/, "", address)
+      if (data_in_code == "yes" && (number(address) in literal || $0 ~ /<unknown>/)) continue
+      mnemonic = $2; sub(/ .*/, "", mnemonic)
+      if ('"$(fact forbidden)"' || $0 ~ /<unknown>/) print
+    }
   }' <<<"$disassembly")
 
-echo "check-image: $image"
-expect "optional header magic (PE32+)" "$(field Magic)" 0x20B
-expect "machine" "$(field Machine)" IMAGE_FILE_MACHINE_AMD64
+echo "check-image: $image ($arch)"
+expect "optional header magic" "$(field Magic)" "$(fact pe-magic)"
+expect "machine" "$(field Machine)" "$(fact pe-machine)"
 expect "subsystem" "$(awk '$1 == "Subsystem:" { print $NF; exit }' <<<"$headers")" "($subsystem)"
 expect "entry point ($entry)" "$(field AddressOfEntryPoint)" "$entry_rva"
 expect "relocations stripped" "$stripped" 0
+expect "relocations of types the firmware does not apply" "${foreign_relocations:-none}" none
+expect "section alignment" "$(field SectionAlignment)" 4096
 expect "import table size" "$(field ImportTableSize)" 0x0
-expect "x87, MMX, SSE instructions or undecodable bytes" "$(grep -c . <<<"$forbidden" || true)" 0
+expect "floating-point or SIMD instructions, or undecodable bytes" \
+  "$(grep -c . <<<"$forbidden" || true)" 0
 [[ -z $forbidden ]] || head -5 <<<"$forbidden" | sed 's/^/         /' >&2
 ((failures == 0)) || { echo "check-image: $failures check(s) failed" >&2; exit 1; }
 echo "check-image: all checks passed"

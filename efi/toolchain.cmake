@@ -1,10 +1,21 @@
-# driver.efi: clang cross-compiles the core folders for the UEFI x64 ABI and
-# lld-link writes the PE32+ image. No C library and no startup files exist on
-# this target; efi/Runtime.cpp supplies the few symbols the compiler emits.
+# The efi images: clang cross-compiles the core folders for a UEFI target and
+# lld-link writes the PE image. DEVPATH_EFI_ARCH picks the architecture
+# (x86-64, aarch64 or arm), whose facts efi/architectures.ini holds. No C
+# library and no startup files exist on these targets; efi/Runtime.cpp
+# supplies the few symbols the compiler emits.
 set(CMAKE_SYSTEM_NAME Generic)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
+if(NOT DEVPATH_EFI_ARCH)
+  set(DEVPATH_EFI_ARCH x86-64)
+endif()
+set(DEVPATH_EFI_ARCH ${DEVPATH_EFI_ARCH} CACHE STRING "The efi images' architecture: x86-64, aarch64 or arm")
+# try_compile runs this file again in a project of its own.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES DEVPATH_EFI_ARCH)
+include(${CMAKE_CURRENT_LIST_DIR}/Architecture.cmake)
+devpath_efi_fact(${DEVPATH_EFI_ARCH} clang-target DEVPATH_EFI_TRIPLE)
+devpath_efi_fact(${DEVPATH_EFI_ARCH} compile-flags arch_flags)
+devpath_efi_fact(${DEVPATH_EFI_ARCH} link-machine DEVPATH_EFI_LINK_MACHINE)
+string(REGEX REPLACE "-.*" "" CMAKE_SYSTEM_PROCESSOR ${DEVPATH_EFI_TRIPLE})
 
-set(DEVPATH_EFI_TRIPLE x86_64-unknown-windows)
 set(CMAKE_C_COMPILER clang)
 set(CMAKE_CXX_COMPILER clang++)
 find_program(CMAKE_LINKER NAMES lld-link lld-link-14 REQUIRED)
@@ -13,7 +24,8 @@ find_program(CMAKE_LINKER NAMES lld-link lld-link-14 REQUIRED)
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
 # -mno-stack-arg-probe: no __chkstk on a target without a runtime to give it.
-set(DEVPATH_EFI_COMPILE_FLAGS "--target=${DEVPATH_EFI_TRIPLE} -ffreestanding -fno-exceptions -fno-rtti -mno-red-zone -fshort-wchar -nostdlib -nostdlibinc -mno-stack-arg-probe -mgeneral-regs-only -fno-jump-tables")
+# -fno-jump-tables: every executable byte is code, which the image check reads.
+set(DEVPATH_EFI_COMPILE_FLAGS "--target=${DEVPATH_EFI_TRIPLE} -ffreestanding -fno-exceptions -fno-rtti -fshort-wchar -nostdlib -nostdlibinc -mno-stack-arg-probe -fno-jump-tables ${arch_flags}")
 set(CMAKE_C_FLAGS_INIT "${DEVPATH_EFI_COMPILE_FLAGS}")
 set(CMAKE_CXX_FLAGS_INIT "${DEVPATH_EFI_COMPILE_FLAGS}")
 # A Generic system gets no per-configuration flags from CMake; without these

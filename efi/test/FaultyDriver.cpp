@@ -29,7 +29,11 @@ constexpr Mode Modes[] = {
     __builtin_trap();
   }
   for (;;) {
-    __asm__ volatile("pause");
+#if defined(__x86_64__)
+    __asm__ volatile("pause");  // each architecture's spin-wait hint
+#else
+    __asm__ volatile("yield");
+#endif
   }
 }
 

@@ -1,0 +1,20 @@
+# devpath_efi_fact(ARCH KEY VARIABLE): the value of KEY in ARCH's section of
+# efi/architectures.ini, or a configure error naming what is missing. The file
+# is read as text, not as a CMake list: its patterns hold brackets.
+function(devpath_efi_fact arch key variable)
+  file(READ ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/architectures.ini facts)
+  string(FIND "${facts}" "\n[${arch}]\n" start)
+  if(start EQUAL -1)
+    message(FATAL_ERROR "efi/architectures.ini has no architecture \"${arch}\"")
+  endif()
+  string(SUBSTRING "${facts}" ${start} -1 section)
+  string(SUBSTRING "${section}" 1 -1 rest)
+  string(FIND "${rest}" "\n[" end)
+  if(NOT end EQUAL -1)
+    string(SUBSTRING "${rest}" 0 ${end} section)
+  endif()
+  if(NOT "${section}" MATCHES "\n${key} = ([^\n]*)")
+    message(FATAL_ERROR "efi/architectures.ini: [${arch}] has no ${key}")
+  endif()
+  set(${variable} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
