@@ -71,12 +71,11 @@ struct NumberReading {
   EFI_STATUS Status;
 };
 
-/* Digits of the base from the scanner's index, the scanner left on the
-   first character that is not one; all ones and EFI_UNSUPPORTED at the
-   digit that does not fit. */
+/* Digits of the base from the scanner's index, after those of Value, the
+   scanner left on the first character that is not one; all ones and
+   EFI_UNSUPPORTED at the digit that does not fit. */
 template <UINT64 Base>
-static inline NumberReading ReadDigits(Scanner &Scan) {
-  UINT64 Value = 0;
+static inline NumberReading ReadDigits(Scanner &Scan, UINT64 Value = 0) {
   for (;;) {
     CHAR16 Character = Peek(Scan);
     UINT64 Digit;
@@ -118,6 +117,25 @@ static NumberReading ReadNumber(Scanner &Scan) {
       }
       Scan.Index++;
     }
+    /* Any sixteen hex digits fit: inside the limit they are read without
+       its test or the overflow test. */
+    UINT64 Value = 0;
+    if (Scan.Limit - Scan.Index > 16) {
+      const CHAR16 *Digits = Scan.Text + Scan.Index;
+      UINTN Count = 0;
+      for (; Count < 16; Count++) {
+        UINTN Digit = HexValue(Digits[Count]);
+        if (Digit == NotHex) {
+          break;
+        }
+        Value = Value << 4 | Digit;
+      }
+      Scan.Index += Count;
+      if (Count < 16) {
+        return {Value, Scan.Index, EFI_SUCCESS};
+      }
+    }
+    return ReadDigits<Base>(Scan, Value);
   }
   return ReadDigits<Base>(Scan);
 }
@@ -131,7 +149,9 @@ static EFI_STATUS TextToNumber(const CHAR16 *Text, CHAR16 **EndPointer, UINT64 *
   }
   Scanner Scan = {Text, 0, ReadLimit};
   NumberReading Reading = ReadNumber<Base>(Scan);
-  if (RunsPastLimit(Scan, 0)) {
+  /* Nearly every number ends its text: then nothing is left to measure. */
+  BOOLEAN Ends = Scan.Index < Scan.Limit && Text[Scan.Index] == 0;
+  if (!Ends && RunsPastLimit(Scan, 0)) {
     return EFI_INVALID_PARAMETER;
   }
   if (EndPointer != nullptr) {
@@ -439,7 +459,8 @@ extern "C" EFI_STATUS TextToGuid(const CHAR16 *Text, EFI_GUID *Guid) {
   UINT8 Bytes[sizeof(EFI_GUID)];
   /* A byte's two digits, then a dash where one stands, in text order: the
      first character out of place stops it, so the terminator is never passed.
-     Unrolled, every place and offset is a constant. */
+     Unrolled, every place and offset is a constant (said, as the compiler
+     unrolls it or not by the size of the rest of the file). */
 #pragma GCC unroll 16
   for (UINTN Byte = 0; Byte < sizeof(Bytes); Byte++) {
     const CHAR16 *Digits = Text + GuidLayout.DigitsAt[Byte];

@@ -56,8 +56,9 @@ void AddAddress(const char *Label, int Family, const char *Text) {
   AddRow({Ours, Ours, Ours + " / inet_pton", "inet_pton", GoalKind::Ratio, 1.0});
 }
 
-// Ours picks its base from an x prefix; strtoull is told the base the text has.
-void AddNumber(const char *Label, const char *Text, int Base) {
+// TextToUintn picks its base from an x prefix; strtoull is told the base the
+// text has. HexTextToUint64 reads hex alone, as strtoull(..., 16) does.
+void AddNumber(const char *Label, const char *Text, int Base, double Goal = 1.0) {
   struct State {
     SameText Input;
     UINT64 Ours, Peer;
@@ -65,7 +66,14 @@ void AddNumber(const char *Label, const char *Text, int Base) {
   };
   auto S = std::make_shared<State>(Text);
   std::string Ours = std::string(Label) + " " + Text;
-  auto OursRun = [S] { return S->Ours = TextToUintn(S->Input.Wide.c_str()); };
+  bool Hex = std::string(Label) == "HexTextToUint64";
+  auto OursRun = [S, Hex] {
+    if (Hex) {
+      HexTextToUint64(S->Input.Wide.c_str(), nullptr, &S->Ours);
+      return S->Ours;
+    }
+    return S->Ours = TextToUintn(S->Input.Wide.c_str());
+  };
   auto PeerRun = [S, Base] {
     return S->Peer = std::strtoull(S->Input.Narrow.c_str(), nullptr, Base);
   };
@@ -73,7 +81,7 @@ void AddNumber(const char *Label, const char *Text, int Base) {
   AddBenchmark(Ours + " / strtoull", PeerRun);
   AddCheck(Ours + " vs strtoull", AfterRun(OursRun, [S] { return std::to_string(S->Ours); }),
            AfterRun(PeerRun, [S] { return std::to_string(S->Peer); }));
-  AddRow({Ours, Ours, Ours + " / strtoull", "strtoull", GoalKind::Ratio, 1.0});
+  AddRow({Ours, Ours, Ours + " / strtoull", "strtoull", GoalKind::Ratio, Goal});
 }
 
 void AddGuid(const char *Text) {
@@ -119,6 +127,8 @@ void AddScanRows() {
   AddNumber("TextToUintn", "0x1234ABCD5678EF90", 16);
   AddNumber("TextToUintn", "42", 10);
   AddNumber("TextToUintn", "18446744073709551615", 10);
+  AddNumber("HexTextToUint64", "1234ABCD5678EF90", 16, 0.5);
+  AddNumber("HexTextToUint64", "1F", 16, 0.5);
 }
 
 }  // namespace peers
