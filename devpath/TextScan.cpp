@@ -356,10 +356,30 @@ extern "C" EFI_STATUS HexTextToBytes(const CHAR16 *Text, UINTN Count, UINT8 *Buf
 }
 
 /* Digits of the base from the scanner's index, each taken after an overflow
-   too, so that the reading ends where the digits do. */
+   too, so that the reading ends where the digits do. Nearly every number has
+   no more digits than can never pass 64 bits, and lies inside the limit:
+   those are read without the overflow's and the limit's tests. */
 template <UINT64 Base>
-static TextReading ReadAllDigits(Scanner &Scan) {
+static inline __attribute__((always_inline)) TextReading ReadAllDigits(Scanner &Scan) {
+  constexpr UINTN Safe = Base == 16 ? 16 : 19;
+  static_assert(Base != 16 || Safe * 4 <= 64, "safe hexadecimal digits fit");
   UINTN First = Scan.Index;
+  if (Scan.Limit - First > Safe) {
+    const CHAR16 *At = Scan.Text + First;
+    UINT64 Value = 0;
+    UINTN Count = 0;
+    for (; Count < Safe; Count++) {
+      UINT64 Digit = Base == 16 ? HexValue(At[Count]) : (UINT16)(At[Count] - '0');
+      if (Base == 16 ? Digit == NotHex : Digit > 9) {
+        break;
+      }
+      Value = Value * Base + Digit;
+    }
+    if (Count < Safe) {
+      Scan.Index = First + Count;
+      return {Value, Scan.Index, Count != 0, FALSE};
+    }
+  }
   NumberReading Digits = ReadDigits<Base>(Scan);
   BOOLEAN Overflow = Digits.Status != EFI_SUCCESS;
   if (Overflow) {

@@ -360,20 +360,16 @@ struct Splitter {
   UINTN Length;
   UINTN Next;
 
+  // The text holds no terminator before its end, where it has one, so the
+  // characters above ',', nearly all of them, pass four at a time.
   Span Take() {
-    UINTN Start = Next;
-    // Nearly every character of a parameter is above ',': four at a time
-    // while all four lie inside the text.
-    while (Next + 4 <= Length && Text[Next] > u',' && Text[Next + 1] > u',' &&
-           Text[Next + 2] > u',' && Text[Next + 3] > u',') {
-      Next += 4;
+    const CHAR16 *Start = Text + Next;
+    const CHAR16 *Walk = SkipAbove<u','>(Start);
+    while (*Walk != u',' && *Walk != 0) {
+      Walk = SkipAbove<u','>(Walk + 1);
     }
-    while (Next < Length && Text[Next] != u',') {
-      Next++;
-    }
-    Span Taken = {Text + Start, Next - Start};
-    Next++;
-    return Taken;
+    Next = (UINTN)(Walk - Text) + 1;
+    return {Start, (UINTN)(Walk - Start)};
   }
 };
 
