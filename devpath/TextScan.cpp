@@ -1,5 +1,7 @@
 #include "devpath/TextScan.h"
 
+#include "devpath/GuidText.h"
+
 /* A reader looks at no more than this many characters of the text it is
    given: one more than the longest text it accepts, enough to tell that a
    text is too long without ever needing its terminator. */
@@ -437,41 +439,6 @@ extern "C" TextReading ReadEisaId(const CHAR16 *Text) {
   return Product;
 }
 
-/* The registry form 8-4-4-4-12: where its dashes stand, and for each of its
-   16 bytes in text order the offset it takes in an EFI_GUID, whose first
-   three fields are little-endian. */
-static const UINTN GuidTextLength = 36;
-static constexpr UINT8 GuidDashes[] = {8, 13, 18, 23};
-static const UINT8 GuidByteOffset[] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
-static_assert(sizeof(EFI_GUID) == 16, "EFI_GUID is 16 packed bytes");
-static_assert(sizeof(GuidByteOffset) == sizeof(EFI_GUID), "one offset per GUID byte");
-static_assert(GuidTextLength == 32 + sizeof(GuidDashes), "32 digits and the dashes");
-
-/* Where each byte's two digits stand in the text, and whether a dash
-   follows them: the dashes' places, byte by byte. */
-struct GuidPlaces {
-  UINT8 DigitsAt[sizeof(EFI_GUID)];
-  BOOLEAN DashAfter[sizeof(EFI_GUID)];
-};
-static constexpr GuidPlaces MakeGuidPlaces() {
-  GuidPlaces Places = {};
-  UINTN Index = 0;
-  UINTN Dash = 0;
-  for (UINTN Byte = 0; Byte < sizeof(EFI_GUID); Byte++) {
-    Places.DigitsAt[Byte] = (UINT8)Index;
-    Index += 2;
-    if (Dash < sizeof(GuidDashes) && Index == GuidDashes[Dash]) {
-      Places.DashAfter[Byte] = TRUE;
-      Dash++;
-      Index++;
-    }
-  }
-  return Places;
-}
-static constexpr GuidPlaces GuidLayout = MakeGuidPlaces();
-static_assert(GuidLayout.DigitsAt[sizeof(EFI_GUID) - 1] + 2 == GuidTextLength,
-              "the last byte's digits end the text");
-
 extern "C" EFI_STATUS TextToGuid(const CHAR16 *Text, EFI_GUID *Guid) {
   if (Text == nullptr || Guid == nullptr) {
     return EFI_INVALID_PARAMETER;
@@ -483,7 +450,8 @@ extern "C" EFI_STATUS TextToGuid(const CHAR16 *Text, EFI_GUID *Guid) {
      unrolls it or not by the size of the rest of the file). */
 #pragma GCC unroll 16
   for (UINTN Byte = 0; Byte < sizeof(Bytes); Byte++) {
-    const CHAR16 *Digits = Text + GuidLayout.DigitsAt[Byte];
+    const GuidTextPlace &Place = GuidTextLayout.Places[Byte];
+    const CHAR16 *Digits = Text + Place.DigitsAt;
     UINTN High = HexValue(Digits[0]);
     if (High == NotHex) {
       return EFI_UNSUPPORTED;
@@ -492,8 +460,8 @@ extern "C" EFI_STATUS TextToGuid(const CHAR16 *Text, EFI_GUID *Guid) {
     if (Low == NotHex) {
       return EFI_UNSUPPORTED;
     }
-    Bytes[GuidByteOffset[Byte]] = (UINT8)(High << 4 | Low);
-    if (GuidLayout.DashAfter[Byte] && Digits[2] != '-') {
+    Bytes[Place.Byte] = (UINT8)(High << 4 | Low);
+    if (Place.DashAfter && Digits[2] != '-') {
       return EFI_UNSUPPORTED;
     }
   }

@@ -1,5 +1,6 @@
 #include "fromtext/KeywordCheck.h"
 
+#include "devpath/GuidText.h"
 #include "devpath/TextScan.h"
 
 namespace {
@@ -16,7 +17,6 @@ constexpr UINTN MostRules = KEYWORD_MOST_RULES;
 // 0x and a value of 32 bits, the other form of an EISA id.
 constexpr UINT64 EisaValueLimit = 0xFFFFFFFF;
 
-constexpr UINTN GuidTextLength = 36;
 constexpr UINTN Ipv4Parts = Ipv4AddressSize;
 constexpr UINTN Eui64Groups = 8;
 constexpr UINTN Eui64GroupDigits = 2;

@@ -9,6 +9,7 @@
    syntax costs only the directives that use it. */
 #include "print/FormatEngine.h"
 
+#include "devpath/GuidText.h"
 #include "devpath/Memory.h"
 #include "print/StatusText.h"
 
@@ -44,7 +45,6 @@ constexpr const CHAR8 CarriageReturn[] = "\r";
 
 // GUID, time and status texts are rendered here before they become a field.
 constexpr UINTN RenderedCapacity = 38;
-constexpr UINTN GuidTextLength = 36;
 static_assert(sizeof("7CE88FB3-4BD7-4679-87A8-A8D8DEE50D2B") == GuidTextLength + 1);
 static_assert(GuidTextLength + 1 <= RenderedCapacity, "a GUID text fits");
 static_assert(sizeof("255/255/65535  255:255") <= RenderedCapacity, "the widest time fits");
@@ -472,22 +472,16 @@ SPEED_INLINE void PutNumber(Output<FixedWidth, CountOnly> *Out, Directive &Field
   PutField(Out, Field, AsciiText(First, (UINTN)(Last - First)), true);
 }
 
-// Upper-case hexadecimal, Data1-Data2-Data3-Data4[0..1]-Data4[2..7], straight
-// from the bytes: the first three fields are stored little-endian. Written in
-// characters of Width bytes; returns the end.
+// Upper-case hexadecimal in the registry form, straight from the bytes: the
+// first three fields are stored little-endian. Written in characters of
+// Width bytes; returns the end.
 inline CHAR8 *WriteGuid(CHAR8 *Out, const VOID *Guid, UINTN Width) {
-  // Byte index of each pair of digits in text order; -1 is a dash.
-  static constexpr signed char TextOrder[] = {3,  2, 1, 0,  -1, 5,  4,  -1, 7,  6,
-                                              -1, 8, 9, -1, 10, 11, 12, 13, 14, 15};
-  static_assert(sizeof TextOrder == 16 + 4, "16 bytes and 4 dashes");
-  static_assert(2 * 16 + 4 == GuidTextLength, "the text of a GUID");
   const UINT8 *Byte = (const UINT8 *)Guid;
-  for (signed char Index : TextOrder) {
-    if (Index < 0) {
+  for (const GuidTextPlace &Place : GuidTextLayout.Places) {
+    Out = StoreCharacter(Out, (UINT8)DigitCharacters[Byte[Place.Byte] >> 4], Width);
+    Out = StoreCharacter(Out, (UINT8)DigitCharacters[Byte[Place.Byte] & 15], Width);
+    if (Place.DashAfter) {
       Out = StoreCharacter(Out, '-', Width);
-    } else {
-      Out = StoreCharacter(Out, (UINT8)DigitCharacters[Byte[Index] >> 4], Width);
-      Out = StoreCharacter(Out, (UINT8)DigitCharacters[Byte[Index] & 15], Width);
     }
   }
   return Out;

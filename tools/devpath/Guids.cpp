@@ -1,13 +1,13 @@
 #include "tools/devpath/Guids.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "devpath/GuidText.h"
 #include "devpath/Vocabulary.h"
 
 namespace devpath_tool {
 namespace {
-
-constexpr std::size_t GuidTextLength = 36;
 
 struct GuidTextRow {
   const char *Guid;
@@ -43,16 +43,12 @@ constexpr bool IsHexDigit(char C) {
   return (C >= '0' && C <= '9') || (C >= 'a' && C <= 'f') || (C >= 'A' && C <= 'F');
 }
 
-constexpr bool IsDashAt(std::size_t Index) {
-  return Index == 8 || Index == 13 || Index == 18 || Index == 23;
-}
-
 constexpr bool IsGuidText(std::string_view Text) {
   if (Text.size() != GuidTextLength) {
     return false;
   }
   for (std::size_t Index = 0; Index < GuidTextLength; Index++) {
-    if (IsDashAt(Index) ? Text[Index] != '-' : !IsHexDigit(Text[Index])) {
+    if (IsGuidDashAt(Index) ? Text[Index] != '-' : !IsHexDigit(Text[Index])) {
       return false;
     }
   }
@@ -139,11 +135,16 @@ const char *GuidKindName(GuidKind Kind) {
 }
 
 std::string GuidText(const EFI_GUID &Guid) {
-  char Text[GuidTextLength + 1];
-  std::snprintf(Text, sizeof Text, "%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X",
-                static_cast<unsigned>(Guid.Data1), Guid.Data2, Guid.Data3, Guid.Data4[0],
-                Guid.Data4[1], Guid.Data4[2], Guid.Data4[3], Guid.Data4[4], Guid.Data4[5],
-                Guid.Data4[6], Guid.Data4[7]);
+  const auto *Bytes = reinterpret_cast<const UINT8 *>(&Guid);
+  std::string Text;
+  for (const GuidTextPlace &Place : GuidTextLayout.Places) {
+    char Pair[3];
+    std::snprintf(Pair, sizeof Pair, "%02X", Bytes[Place.Byte]);
+    Text += Pair;
+    if (Place.DashAfter) {
+      Text += '-';
+    }
+  }
   return Text;
 }
 
@@ -151,13 +152,11 @@ bool ParseGuid(std::string_view Text, EFI_GUID &Guid) {
   if (!IsGuidText(Text)) {
     return false;
   }
-  Guid.Data1 = static_cast<UINT32>(HexValue(Text.substr(0, 8)));
-  Guid.Data2 = static_cast<UINT16>(HexValue(Text.substr(9, 4)));
-  Guid.Data3 = static_cast<UINT16>(HexValue(Text.substr(14, 4)));
-  for (std::size_t Index = 0; Index < 8; Index++) {
-    std::size_t At = Index < 2 ? 19 + 2 * Index : 24 + 2 * (Index - 2);
-    Guid.Data4[Index] = static_cast<UINT8>(HexValue(Text.substr(At, 2)));
+  UINT8 Bytes[sizeof(EFI_GUID)];
+  for (const GuidTextPlace &Place : GuidTextLayout.Places) {
+    Bytes[Place.Byte] = static_cast<UINT8>(HexValue(Text.substr(Place.DigitsAt, 2)));
   }
+  std::memcpy(&Guid, Bytes, sizeof Bytes);
   return true;
 }
 
