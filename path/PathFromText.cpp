@@ -437,8 +437,11 @@ extern "C" EFI_STATUS NodeTextReadsBack(const CHAR16 *Text, UINTN Length,
   if (Length == 0 || Length > MaxTextLength || !IsOneNode(Text, Length, &Keyword)) {
     return EFI_SUCCESS;
   }
+  // Read back as the strict reading would, so that a lossless text reads
+  // back in either mode: a file name the strict reading takes for a keyword
+  // node, or a parameter it refuses (a URI's non-ASCII byte), is no match.
   if (Keyword == 0) {
-    *Same = IsFileNodeOf(Text, Length, Node);
+    *Same = !StartsAsKeywordNode(Text, Length) && IsFileNodeOf(Text, Length, Node);
     return EFI_SUCCESS;
   }
   // A parser's null may be an exhausted pool or a refused text; only the
@@ -452,7 +455,7 @@ extern "C" EFI_STATUS NodeTextReadsBack(const CHAR16 *Text, UINTN Length,
   // they are short, as nearly every node's are.
   CHAR16 Local[ReadBackScratch];
   Reading Read;
-  StartReading(&Read, PathReadLenient, Local, ReadBackScratch);
+  StartReading(&Read, PathReadStrict, Local, ReadBackScratch);
   // The node read back is built on the stack when it fits, as nearly every one does.
   UINT8 Bytes[ReadBackRoom];
   NodeRoom Room = {Bytes, sizeof(Bytes), FALSE};

@@ -24,12 +24,12 @@ struct FromTextResult {
 };
 
 // The text is handed over in a block of exactly its size.
-FromTextResult FromText(const std::u16string &Text) {
+FromTextResult FromText(const std::u16string &Text, PathReadMode Mode = PathReadLenient) {
   std::vector<char16_t> Exact = ExactText(Text);
   FromTextResult Result;
   EFI_DEVICE_PATH_PROTOCOL *Path;
   UINTN Size;
-  Result.Status = PathFromText(Exact.data(), &Path, &Size, &Result.Error);
+  Result.Status = PathFromTextIn(Mode, Exact.data(), &Path, &Size, &Result.Error);
   if (Result.Status == EFI_SUCCESS) {
     auto *Bytes = reinterpret_cast<const std::uint8_t *>(Path);
     Result.Bytes.assign(Bytes, Bytes + Size);
@@ -364,13 +364,15 @@ TEST_F(PathTextTest, StandardTextsByDefaultGenericFormsWhenLossless) {
       {"file name with an unclosed '('", "04 04 08 00 6100 2800", "a(", "MediaPath(0x4,61002800)"},
       {"Wi-Fi SSID with an unclosed '('", "03 1C 24 00 486F6D652830" + Zeros(26), "Wi-Fi(Home(0)",
        "Msg(0x1C,486F6D652830" + std::string(52, '0') + ")"},
+      // The lenient reading takes it back; the strict one refuses the byte.
+      {"URI with a byte that is not ASCII", "03 18 06 00 61 A3", "Uri(a?)", "Msg(0x18,61A3)"},
   };
   for (const Case &C : Cases) {
     std::vector<std::uint8_t> Bytes = BytesOf(C.Node + EndEntire);
     EXPECT_EQ(ToText(Bytes), C.Standard) << C.Kind;
     std::string Lossless = ToText(Bytes, FALSE, FALSE, PathTextLossless);
     EXPECT_EQ(Lossless, C.Lossless) << C.Kind;
-    EXPECT_EQ(HexOf(FromText(Widen(Lossless)).Bytes), HexOf(Bytes)) << C.Kind;
+    EXPECT_EQ(HexOf(FromText(Widen(Lossless), PathReadStrict).Bytes), HexOf(Bytes)) << C.Kind;
   }
 }
 

@@ -35,8 +35,8 @@ std::string HexOffset(std::size_t Offset) {
   return Text;
 }
 
-// The bytes of the path that a node's standard text reads back as, or the
-// reason it does not read back.
+// The bytes of the path that a node's standard text reads back as, strictly
+// as the lossless texts do, or the reason it does not read back.
 bool NodeTextReadsAs(const EFI_DEVICE_PATH_PROTOCOL *Node, TextFlags Flags,
                      std::vector<std::uint8_t> &Path, std::string &Problem) {
   std::string Text;
@@ -48,7 +48,7 @@ bool NodeTextReadsAs(const EFI_DEVICE_PATH_PROTOCOL *Node, TextFlags Flags,
   EFI_DEVICE_PATH_PROTOCOL *Built;
   UINTN Size;
   PathFromTextError Error;
-  if (EFI_ERROR(PathFromText(Wide.c_str(), &Built, &Size, &Error))) {
+  if (EFI_ERROR(PathFromTextIn(PathReadStrict, Wide.c_str(), &Built, &Size, &Error))) {
     Problem = PathTextProblemText(Error.Problem);
     return false;
   }
