@@ -28,8 +28,11 @@ UBOOT_ROM = "/usr/lib/u-boot/qemu-x86_64/u-boot.rom"
 QEMU = "qemu-system-x86_64"
 PROMPT = b"\n=> "
 MARK = re.compile(r"^@@(\S+) ?(.*)$")
-# U-Boot's own words when an image it started did not return EFI_SUCCESS,
-# and when the CPU took an exception.
+# U-Boot's own words when it starts an image ("Booting /driver.efi"), when
+# an image it started did not return EFI_SUCCESS, and when the CPU took an
+# exception. Anything else after bootefi ("No UEFI binary known at
+# 0x1000000" for a file that is no image) means the image never ran.
+IMAGE_STARTED = re.compile(r"^Booting /", re.M)
 IMAGE_FAILED = re.compile(r"Application failed, r = (\d+)")
 CPU_FAULT = re.compile(r"(?i)\b(exception|unhandled|panic|resetting)\b")
 # The names of the error codes an image may return, by their low bits.
@@ -125,6 +128,16 @@ def make_partitioned(path, files):
     os.unlink(volume)
 
 
+def options_problem(options):
+    """Why U-Boot's prompt cannot hand options to an image, or ""."""
+    if any(c == "'" or not " " <= c <= "~" for c in options):
+        return "load options must be printable ASCII without \"'\": " + options
+    if len(options) > Session.OPTIONS_MOST:
+        return ("load options of %d characters are more than the %d U-Boot's prompt can show back"
+                % (len(options), Session.OPTIONS_MOST))
+    return ""
+
+
 class Session:
     """One QEMU run. Use as a context manager; run steps with boot_image()."""
 
@@ -149,11 +162,19 @@ class Session:
 
     def __enter__(self):
         self._workdir = tempfile.TemporaryDirectory(prefix="firmware-boot.")
+        try:
+            self._prepare()
+        except BaseException:
+            # A failure, or a signal, before the with-block begins: nothing stays.
+            self.close()
+            raise
+        return self
+
+    def _prepare(self):
         self.disk = os.path.join(self._workdir.name, "disk.img")
         try:
             (make_partitioned if self.partitioned else make_fat)(self.disk, self.files)
         except subprocess.CalledProcessError as error:
-            self.close()
             raise BootFailure("making the FAT image failed: " +
                               error.stderr.decode(errors="replace").strip())
         choices = {"auto": ["kvm", "tcg"] if kvm_usable() else ["tcg"],
@@ -161,13 +182,11 @@ class Session:
         for index, accelerator in enumerate(choices):
             try:
                 self._start(accelerator)
-                return self
+                return
             except BootFailure:
                 self._stop()
                 if index + 1 == len(choices):
-                    self.close()
                     raise
-        return self
 
     def __exit__(self, *exc):
         self.close()
@@ -253,15 +272,19 @@ class Session:
 
     # ---- steps
 
-    # The prompt takes lines up to about 500 characters and 16 words; bootargs
-    # is built from single-quoted pieces, in which U-Boot's shell still reads
-    # a backslash as an escape.
+    # bootargs is built from single-quoted pieces, in which U-Boot's shell
+    # still reads a backslash as an escape. printenv, which shows what was
+    # set, cuts a line past about 530 characters ("bootargs=" and 521 more)
+    # and then never gives the prompt back: load options are held to
+    # OPTIONS_MOST, and a longer text is refused before anything boots.
     PIECE = 200
+    OPTIONS_MOST = 512
 
     def set_load_options(self, options):
         """Sets bootargs, which bootefi hands to the image as its load options."""
-        if any(c == "'" or not " " <= c <= "~" for c in options):
-            raise BootFailure("load options must be printable ASCII without \"'\": " + options)
+        problem = options_problem(options)
+        if problem:
+            raise BootFailure(problem)
         if not options:
             # A setenv without a value deletes the variable: no load options.
             self.command("setenv bootargs")
@@ -284,6 +307,9 @@ class Session:
             raise BootFailure("U-Boot could not load %s" % name, self.text())
         self.set_load_options(options)
         output = self.command("bootefi ${kernel_addr_r}")
+        if not IMAGE_STARTED.search(output):
+            said = next((line.strip() for line in output.split("\n") if line.strip()), "nothing")
+            raise BootFailure('U-Boot did not start %s: it said "%s"' % (name, said), self.text())
         failed = IMAGE_FAILED.search(output)
         if failed:
             code = int(failed.group(1))

@@ -1,6 +1,8 @@
 // The check application: plays the boot manager's part. It creates an event
 // in the ready-to-boot group, signals it --signals N times (default 1), and
 // prints what the test platform recorded, as marked lines:
+//   @@entry CALLS                  the calls the driver made while it started:
+//                                  it ran, and got as far as its first call
 //   @@call LINE                    each call the driver made, in order, and a
 //                                  line where each signal starts
 //   @@table none                   no table was installed, or
@@ -74,6 +76,8 @@ extern "C" EFI_STATUS EFIAPI CheckEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE
     return EFI_NOT_FOUND;
   }
 
+  // Only the driver has run since the platform image began recording.
+  MarkedLine("entry", "%lu", (UINT64)Record->CallCount);
   // The event is the boot manager's, not the driver's: not recorded.
   Record->Recording = FALSE;
   EFI_EVENT Event = nullptr;

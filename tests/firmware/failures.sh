@@ -68,6 +68,7 @@ printf 'DefinitionBlock ("", "SSDT", 2, "", "", 0) {}\n' >"$work/text.asl"
 { printf 'DSDT'; tail -c +5 "$data/ssdt_zoqduvpg.aml"; } >"$work/dsdt.aml"
 same=(
   "--selector 256" "--pcd92 yes" "--bogus" "--selector" "--trace=1" "--signals 1001"
+  "--selector 1 --selector=2"
   "--query-value 0x100000000" "--ssdt $work/missing.aml" "--ssdt $work" "--ssdt $work/text.asl"
   "--ssdt $work/dsdt.aml"
 )
@@ -90,6 +91,70 @@ for arguments in "--timeout 0" "--accel fast" "--driver-options"; do
   status=$?
   [[ $status == 2 && $(wc -l <"$work/firmware.err") == 1 ]] ||
     fail "$arguments: exit status $status, wanted 2 with one line: $(cat "$work/firmware.err")"
+done
+
+# What cannot pass: a driver file that is no image never starts, and U-Boot
+# says so in its own words.
+head -c 4096 /dev/urandom >"$work/noimage.efi"
+"$runner" --efi-dir "$efi" --driver "$work/noimage.efi" >"$work/noimage.out" 2>"$work/noimage.err"
+status=$?
+[[ $status == 3 ]] || fail "a driver that is no image: exit status $status, wanted 3"
+grep -qF 'U-Boot did not start driver.efi: it said "No UEFI binary known at' "$work/noimage.err" ||
+  fail "a driver that is no image: $(head -c 300 "$work/noimage.err")"
+[[ -s $work/noimage.out ]] && fail "a driver that is no image: printed a report: $(head -3 "$work/noimage.out")"
+
+# What cannot work is refused before anything boots, in one line: options
+# past what U-Boot's prompt shows back, more tables than the platform's
+# options can name, a table too large for the console, a console file in a
+# folder that is not there.
+head -c 1048600 /dev/zero >"$work/big.aml"
+{ printf 'SSDT'; printf '\x18\x00\x10\x00'; tail -c +9 "$work/big.aml"; } >"$work/big.aml.tmp"
+mv "$work/big.aml.tmp" "$work/big.aml"
+many=()
+for _ in $(seq 30); do many+=(--ssdt "$data/ssdt_zoqduvpg.aml"); done
+refused=(
+  "2|--driver-options: load options of 600 characters are more than the 512|--driver-options $(head -c 600 /dev/zero | tr '\0' x)"
+  "2|30 --ssdt files are more than the|${many[*]}"
+  "1|big.aml: larger than 1048576 bytes, the most firmware-boot holds|--ssdt $work/big.aml"
+  "1|$work/none/console.txt: cannot write: No such file or directory|--console $work/none/console.txt"
+)
+for row in "${refused[@]}"; do
+  IFS='|' read -r wanted text arguments <<<"$row"
+  started=$SECONDS
+  # shellcheck disable=SC2086  # arguments are words
+  "$runner" --efi-dir "$efi" $arguments >"$work/refused.out" 2>"$work/refused.err"
+  status=$?
+  label="refused: ${text:0:40}"
+  [[ $status == "$wanted" ]] || fail "$label: exit status $status, wanted $wanted: $(head -c 300 "$work/refused.err")"
+  [[ $(wc -l <"$work/refused.err") == 1 ]] && grep -qF -- "$text" "$work/refused.err" ||
+    fail "$label: stderr is not the one line: $(head -c 300 "$work/refused.err")"
+  ((SECONDS - started < 10)) || fail "$label: took $((SECONDS - started)) s; nothing should boot"
+done
+
+# SIGTERM, SIGHUP and SIGINT while an image hangs: QEMU and the temporary
+# folders go, one line says why, and the runner dies of the signal. SIGINT is
+# reset to its default first, as a background job starts with it ignored.
+for signal in TERM HUP INT; do
+  rm -rf "${TMPDIR:?}"/*
+  python3 -c 'import os, signal, sys; signal.signal(signal.SIGINT, signal.SIG_DFL); os.execv(sys.argv[1], sys.argv[1:])' \
+    "$runner" --efi-dir "$efi" --driver "$efi/test-faulty-driver.efi" --driver-options hang \
+    --timeout 30 >"$work/signal.out" 2>"$work/signal.err" &
+  pid=$!
+  for _ in $(seq 100); do
+    grep -qs faulty-driver /proc/[0-9]*/cmdline 2>/dev/null && ls "$TMPDIR"/firmware-boot.*/disk.img >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  sleep 1
+  kill -"$signal" "$pid"
+  { wait "$pid"; } 2>/dev/null
+  status=$?
+  number=$(kill -l "$signal")
+  [[ $status == $((128 + number)) ]] || fail "SIG$signal: exit status $status, wanted $((128 + number))"
+  [[ $(cat "$work/signal.err") == "firmware-boot: stopped by SIG$signal" ]] ||
+    fail "SIG$signal: stderr: $(head -c 300 "$work/signal.err")"
+  [[ -z $(ls -A "$TMPDIR") ]] || fail "SIG$signal: left $(ls -A "$TMPDIR")"
+  left=$(grep -l -F -- "$TMPDIR" /proc/[0-9]*/cmdline 2>/dev/null)
+  [[ -z $left ]] || fail "SIG$signal: processes left running: $left"
 done
 "$runner" --help | grep -q "^usage: firmware-boot" || fail "--help does not print the usage"
 # The same version as bootsim's, from the one place the build takes it from.
