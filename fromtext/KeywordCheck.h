@@ -6,7 +6,7 @@
 #ifndef FROMTEXT_KEYWORDCHECK_H
 #define FROMTEXT_KEYWORDCHECK_H
 
-#include "devpath/KeywordSyntax.h"
+#include "fromtext/KeywordSyntax.h"
 #include "fromtext/ParameterCheck.h"
 
 #ifdef __cplusplus

@@ -1,6 +1,6 @@
 #include "fromtext/KeywordTable.h"
 
-#include "devpath/KeywordSyntax.h"
+#include "fromtext/KeywordSyntax.h"
 #include "devpath/NodeKinds.h"
 #include "fromtext/Parsers.h"
 

@@ -1,4 +1,4 @@
-#include "devpath/KeywordSyntax.h"
+#include "fromtext/KeywordSyntax.h"
 
 const EfivarSpelling EfivarSpellings[EFIVAR_SPELLING_COUNT] = {
     {u"File", nullptr, TRUE},

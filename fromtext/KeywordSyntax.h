@@ -4,8 +4,8 @@
    checks every node against its row before the lenient parser runs; the
    parsers themselves never look here. Also the spellings of efivar (the
    text efibootmgr -v prints) that are read as ours. */
-#ifndef DEVPATH_KEYWORDSYNTAX_H
-#define DEVPATH_KEYWORDSYNTAX_H
+#ifndef FROMTEXT_KEYWORDSYNTAX_H
+#define FROMTEXT_KEYWORDSYNTAX_H
 
 #include "devpath/NodeKinds.h"
 
