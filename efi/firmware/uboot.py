@@ -1,8 +1,9 @@
 """Boots EFI images in U-Boot under QEMU and collects what they print.
 
 A Session makes a FAT disk image of the given files (mtools: no mounting, no
-root), starts qemu-system-x86_64 with Debian's U-Boot ROM, the disk as a
-virtio (or IDE) block device and the serial console on a pipe, stops autoboot, and
+root), starts the architecture's QEMU with Debian's U-Boot for it (x86-64,
+AArch64 or 32-bit ARM; efi/architectures.ini holds what differs), the disk as
+a virtio (or IDE) block device and the serial console on a pipe, stops autoboot, and
 runs each step at the U-Boot prompt: load the image from the disk, set
 bootargs (which U-Boot hands to the image as its load options), bootefi.
 Every console line that starts with "@@" is a marked line: "@@TAG TEXT".
@@ -14,6 +15,7 @@ files and QEMU go when the session closes; QEMU also dies with this process.
 
 U-Boot is a black box here: only its console is used.
 """
+import configparser
 import ctypes
 import os
 import re
@@ -24,8 +26,10 @@ import subprocess
 import tempfile
 import time
 
-UBOOT_ROM = "/usr/lib/u-boot/qemu-x86_64/u-boot.rom"
-QEMU = "qemu-system-x86_64"
+FACTS = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                     "architectures.ini")
+# The runners' --arch, when not given: the environment's, else x86-64.
+DEFAULT_ARCH = os.environ.get("DEVPATH_EFI_ARCH") or "x86-64"
 PROMPT = b"\n=> "
 MARK = re.compile(r"^@@(\S+) ?(.*)$")
 # U-Boot's own words when it starts an image ("Booting /driver.efi"), when
@@ -49,7 +53,7 @@ class BootFailure(Exception):
         super().__init__(message)
         self.console = console
 
-    def report(self, lines=25):
+    def report(self, lines=40):
         tail = self.console.splitlines()[-lines:]
         return "\n".join([str(self), "last console lines:"] + ["  | " + line for line in tail])
 
@@ -59,11 +63,43 @@ def find_tool(name):
     return shutil.which(name, path=os.environ.get("PATH", os.defpath) + ":/usr/sbin:/sbin")
 
 
-def missing_tools():
-    """What this machine lacks to boot anything; empty when all is there."""
-    missing = [tool for tool in (QEMU, "mcopy", "mkfs.fat") if find_tool(tool) is None]
-    if not os.path.isfile(UBOOT_ROM):
-        missing.append(UBOOT_ROM)
+def architectures():
+    """The architectures the images are built and booted for, in file order."""
+    facts = configparser.ConfigParser(interpolation=None)
+    facts.read(FACTS)
+    return facts
+
+
+def architecture(name):
+    """The facts of one architecture, or a BootFailure naming those there are."""
+    facts = architectures()
+    if name not in facts:
+        raise BootFailure("no architecture %r (there are %s)" % (name, ", ".join(facts.sections())))
+    return facts[name]
+
+
+def efi_dir(source, name):
+    """Where a source tree's build keeps the images of an architecture: the
+    debug build's folder, else the efi preset's."""
+    preset = "efi" if name == "x86-64" else "efi-" + name
+    for folder in (os.path.join(source, "build", "debug", preset), os.path.join(source, "build", preset)):
+        if os.path.isdir(folder):
+            return folder
+    return os.path.join(source, "build", "debug", preset)
+
+
+def build_hint(name):
+    """The commands that build an architecture's images."""
+    preset = "efi" if name == "x86-64" else "efi-" + name
+    return "cmake --preset %s && cmake --build --preset %s" % (preset, preset)
+
+
+def missing_tools(name=DEFAULT_ARCH):
+    """What this machine lacks to boot anything on an architecture; empty when all is there."""
+    facts = architecture(name)
+    missing = [tool for tool in (facts["qemu"], "mcopy", "mkfs.fat") if find_tool(tool) is None]
+    if not os.path.isfile(facts["firmware"]):
+        missing.append(facts["firmware"])
     return missing
 
 
@@ -145,7 +181,10 @@ class Session:
     DISK_SCAN = {"virtio": "virtio scan", "ide": "ide reset"}
 
     def __init__(self, files, accel="auto", deadline=120.0, step_timeout=30.0, qemu_args=(),
-                 disk_interface="virtio", partitioned=False):
+                 disk_interface="virtio", partitioned=False, arch=DEFAULT_ARCH):
+        self.facts = architecture(arch)
+        if "disk-" + disk_interface not in self.facts:
+            raise BootFailure("QEMU's %s machine has no %s disk" % (arch, disk_interface))
         self.files = files
         self.accel = accel
         self.deadline = time.monotonic() + deadline
@@ -177,7 +216,9 @@ class Session:
         except subprocess.CalledProcessError as error:
             raise BootFailure("making the FAT image failed: " +
                               error.stderr.decode(errors="replace").strip())
-        choices = {"auto": ["kvm", "tcg"] if kvm_usable() else ["tcg"],
+        # KVM runs a guest of the host's own architecture only.
+        kvm = self.facts.getboolean("kvm") and kvm_usable()
+        choices = {"auto": ["kvm", "tcg"] if kvm else ["tcg"],
                    "kvm": ["kvm"], "tcg": ["tcg"]}[self.accel]
         for index, accelerator in enumerate(choices):
             try:
@@ -210,10 +251,13 @@ class Session:
     def _start(self, accelerator):
         self.console = b""
         self.accelerator = accelerator
-        command = [QEMU, "-bios", UBOOT_ROM, "-machine", "pc,accel=" + accelerator,
+        facts = self.facts
+        cpu = ["-cpu", facts["cpu"]] if facts.get("cpu") else []
+        disk = facts["disk-" + self.disk_interface].replace("@IMAGE@", self.disk).split()
+        command = [facts["qemu"], "-bios", facts["firmware"],
+                   "-machine", facts["machine"] + ",accel=" + accelerator] + cpu + [
                    "-m", "512", "-nodefaults", "-display", "none", "-serial", "stdio",
-                   "-monitor", "none", "-no-reboot",
-                   "-drive", "file=%s,format=raw,if=%s" % (self.disk, self.disk_interface)] + self.qemu_args
+                   "-monitor", "none", "-no-reboot"] + disk + self.qemu_args
         self._process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                          stderr=subprocess.PIPE, preexec_fn=_die_with_parent)
         # Any key stops autoboot; keep pressing until the prompt shows.

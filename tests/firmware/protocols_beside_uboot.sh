@@ -33,7 +33,7 @@ fi
 
 # what a fault would change | sed expression on the lines | what the check must say
 rows=(
-  "U-Boot spells a node a new way|s/\tAta(0,0,0)\t/\tAta(0,0,0,0)\t/|new difference: firmware \"Ata(0,0,0,0)\""
+  "U-Boot spells a node a new way|s/\tMAC(525400123456,1)\t/\tMAC(525400123456,1,0)\t/|new difference: firmware \"MAC(525400123456,1,0)\""
   "our text of a node does not read back|/^@@node 2\t1\t/s/\t=\t=\t=\t=\$/\t=\t0301080001000000\t=\t=/|reads back as 0301080001000000"
   "our from-text refuses U-Boot's spelling of a GUID|/^@@node 0\t0\t/s/\t=\t=\t=\t=\t=/\t\\\\N\t=\t=\t=\t=/|our from-text reads it as \\N"
   "a path's text does not read back|/^@@path 2\t/s/\t=\t/\t\\\\N\t/|reads back as \\N"
