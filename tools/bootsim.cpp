@@ -212,6 +212,9 @@ int Run(int Argc, char **Argv) {
     tools::PrintOut(std::string("bootsim ") + DEVPATH_VERSION + "\n");
     return ExitDone;
   }
+  if (Options.Output == "-" && !tools::BinaryStdoutProblem().empty()) {
+    return Fail(ExitUsage, tools::BinaryStdoutProblem());
+  }
 
   std::vector<Source> Sources;
   for (const std::string &Path : Options.SsdtFiles) {

@@ -236,6 +236,14 @@ int Run(int Argc, char **Argv) {
     tools::PrintOut(std::string("devpath ") + DEVPATH_VERSION + "\n");
     return ExitDone;
   }
+  bool BinaryOut =
+      (Options.Name == Command::FromText && Options.Output == "-") ||
+      (Options.Name == Command::MakeOption && (Options.Output.empty() || Options.Output == "-"));
+  if (BinaryOut && !tools::BinaryStdoutProblem().empty()) {
+    Complain(tools::BinaryStdoutProblem() + " (see devpath " +
+             devpath_tool::CommandName(Options.Name) + " --help)");
+    return ExitUsage;
+  }
   sim::ProcessFirmware();
   switch (Options.Name) {
     case Command::FromText:

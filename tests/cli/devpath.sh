@@ -373,6 +373,20 @@ check "bad node in the path list" 1 "" "byte 16 (path 1): the node's length is b
 check "missing load option" 1 "" "cannot read" load-option "$work/none.opt"
 check "load option a directory" 1 "" "cannot read: Is a directory" load-option "$work"
 
+# --- Binary bytes never go to a terminal: one rule for every tool -------------
+refusal="binary bytes would go to stdout, which is a terminal: give -o FILE or send stdout to a file or pipe"
+for command in "devpath from-text -o - Pci(0x1,0x2)" \
+  "devpath make-option --description x --path Pci(0x1,0x2)" \
+  "devpath make-option --description x --path Pci(0x1,0x2) -o -" "bootsim -o -"; do
+  checks=$((checks + 1))
+  # shellcheck disable=SC2086  # words
+  got=$(python3 "$(dirname "$0")/lib/on_terminal.py" "$tools"/$command)
+  [[ $got == "2 0 ${command%% *}: $refusal"* ]] || fail "$command to a terminal: $got"
+done
+checks=$((checks + 1))
+got=$(python3 "$(dirname "$0")/lib/on_terminal.py" "$tools/devpath" from-text 'Pci(0x1,0x2)')
+[[ $got == "0 22 " ]] || fail "hexadecimal to a terminal: $got"
+
 # --- Nothing a terminal acts on is ever written ------------------------------
 source "$(dirname "$0")/lib/terminal.bash"
 # safe LABEL STATUS STDOUT_LINES STDERR_LINES ARGUMENTS...: runs devpath on

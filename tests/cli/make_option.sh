@@ -129,7 +129,7 @@ print(os.WEXITSTATUS(os.waitpid(pid, 0)[1]))
 print(seen.decode(errors="replace"), end="")
 PY
 )
-[[ $terminal == "2"$'\n'*"make-option writes binary bytes: give -o FILE"* ]] ||
+[[ $terminal == "2"$'\n'*"binary bytes would go to stdout, which is a terminal: give -o FILE"* ]] ||
   fail "make-option to a terminal: $terminal"
 check "no description" 2 "" "make-option needs --description TEXT" make-option --path 'PciRoot(0x0)'
 check "no path" 2 "" "make-option needs at least one --path TEXT" make-option --description x

@@ -131,6 +131,11 @@ for row in "${refused[@]}"; do
   ((SECONDS - started < 10)) || fail "$label: took $((SECONDS - started)) s; nothing should boot"
 done
 
+# The table never goes to a terminal, as with bootsim -o -.
+got=$(python3 "$here/../cli/lib/on_terminal.py" "$runner" --efi-dir "$efi" -o -)
+[[ $got == "2 0 firmware-boot: binary bytes would go to stdout, which is a terminal"* ]] ||
+  fail "-o - to a terminal: $got"
+
 # SIGTERM, SIGHUP and SIGINT while an image hangs: QEMU and the temporary
 # folders go, one line says why, and the runner dies of the signal. SIGINT is
 # reset to its default first, as a background job starts with it ignored.

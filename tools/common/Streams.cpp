@@ -73,6 +73,12 @@ bool StdoutFailed() {
   return StdoutErrno != 0;
 }
 
+std::string BinaryStdoutProblem() {
+  return isatty(STDOUT_FILENO) != 0 ? "binary bytes would go to stdout, which is a terminal: give "
+                                      "-o FILE or send stdout to a file or pipe"
+                                    : "";
+}
+
 void PrintErr(std::string_view Text) {
   if (std::fwrite(Text.data(), 1, Text.size(), stderr) != Text.size()) {
     StderrFailed = true;

@@ -27,6 +27,11 @@ std::string FlushOut();
 // Whether a write to stdout has failed, so that a long run can stop early.
 bool StdoutFailed();
 
+// "" when stdout may take binary bytes, else why not as a usage error: it is
+// a terminal, which would act on them (an ESC byte starts a control
+// sequence) and keep nothing. Every tool asks before it writes binary there.
+std::string BinaryStdoutProblem();
+
 // Text to stderr, and "TOOL: MESSAGE" as one line there, every control
 // character in MESSAGE escaped (tools/common/Escape.h). A failure is
 // remembered for FinishStreams.

@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <utility>
 
-#include <unistd.h>
-
 #include "devpath/PathWalk.h"
 #include "tools/common/Escape.h"
 #include "tools/common/Files.h"
@@ -168,12 +166,6 @@ int BootEntriesCommand(const Options &Options) {
 }
 
 int MakeOptionCommand(const Options &Options) {
-  if (Options.Output.empty() && isatty(STDOUT_FILENO)) {
-    Complain(
-        "make-option writes binary bytes: give -o FILE or send stdout to a file or pipe "
-        "(see devpath make-option --help)");
-    return ExitUsage;
-  }
   std::vector<std::uint8_t> Bytes;
   std::string Error;
   std::vector<std::string> Notes;

@@ -88,7 +88,8 @@ const char FromTextHelp[] =
     "  --lax     no check: each node as its keyword's parser reads it, which\n"
     "            may cut, drop or zero what does not fit (Pci(0x100,0x0) is\n"
     "            device 0)\n"
-    "  -o FILE   write the raw bytes to FILE instead (- for stdout); FILE is\n"
+    "  -o FILE   write the raw bytes to FILE instead (- for stdout, not a\n"
+    "            terminal); FILE is\n"
     "            left as it was unless the whole path could be written\n"
     "  TEXT -    read one path text per line from stdin and print one line\n"
     "            each; a line that fails gives an empty output line; a line\n"
@@ -285,7 +286,7 @@ const char MakeOptionHelp[] =
     "                       hold them, for copying into an efivarfs folder;\n"
     "                       efivar -w takes the value without them (-t 7)\n"
     "  --lax                read the path texts as from-text --lax does\n"
-    "  -o FILE              write to FILE (- for stdout, even a terminal)\n";
+    "  -o FILE              write to FILE (- for stdout, not a terminal)\n";
 
 const char GuidsHelp[] =
     "usage: devpath guids [--json]\n"
