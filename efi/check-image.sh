@@ -6,18 +6,19 @@
 # the image anywhere) and only of the types the firmware applies, sections
 # aligned to 4 KiB, no DLL imports, and no floating-point or SIMD instruction
 # anywhere in its code (firmware need not enable that state; U-Boot does not).
-# Usage: check-image.sh [--arch ARCH] [--application] [--entry NAME] IMAGE
-#   default: an x86-64 EFI boot service driver entered at DriverEntry;
+# Usage: check-image.sh [--arch ARCH] [--application] [--entry NAME] [--most-bytes N] IMAGE
+#   default: an x86-64 EFI boot service driver entered at DriverEntry, of any size;
 #   IMAGE.map, written by the link, lies beside IMAGE.
 set -euo pipefail
-usage="usage: check-image.sh [--arch x86-64|aarch64|arm] [--application] [--entry NAME] IMAGE"
+usage="usage: check-image.sh [--arch x86-64|aarch64|arm] [--application] [--entry NAME] [--most-bytes N] IMAGE"
 source "$(dirname "$0")/architecture.sh"
-arch=x86-64 subsystem=0xB entry=DriverEntry
+arch=x86-64 subsystem=0xB entry=DriverEntry most_bytes=
 while (($#)); do
   case $1 in
     --arch) arch=${2:?$usage}; shift 2 ;;
     --application) subsystem=0xA; shift ;;
     --entry) entry=${2:?$usage}; shift 2 ;;
+    --most-bytes) most_bytes=${2:?$usage}; shift 2 ;;
     -*) echo "$usage" >&2; exit 2 ;;
     *) break ;;
   esac
@@ -98,5 +99,14 @@ expect "import table size" "$(field ImportTableSize)" 0x0
 expect "floating-point or SIMD instructions, or undecodable bytes" \
   "$(grep -c . <<<"$forbidden" || true)" 0
 [[ -z $forbidden ]] || head -5 <<<"$forbidden" | sed 's/^/         /' >&2
+if [[ -n $most_bytes ]]; then
+  size=$(stat -c %s "$image")
+  if ((size <= most_bytes)); then
+    echo "  ok   size: $size bytes, at most $most_bytes"
+  else
+    echo "  FAIL size: $size bytes, wanted at most $most_bytes" >&2
+    failures=$((failures + 1))
+  fi
+fi
 ((failures == 0)) || { echo "check-image: $failures check(s) failed" >&2; exit 1; }
 echo "check-image: all checks passed"
