@@ -113,19 +113,21 @@ void DivideSigned64(long long Divisor, long long Dividend, long long *Results) {
   Results[0] = DivideSigned<long long, unsigned long long>(Dividend, Divisor, &Results[1]);
 }
 
-#define DIVISION_64_WRAPPER(Name, Helper)                                            \
-  __attribute__((naked)) void Name() {                                               \
-    __asm__("push {r4, lr}\n"                                                        \
-            "sub sp, sp, #24\n"                                                      \
-            "add r4, sp, #8\n"                                                       \
-            "str r4, [sp]\n"                                                         \
-            "bl " #Helper "\n"                                                       \
-            "ldr r0, [sp, #8]\n"                                                     \
-            "ldr r1, [sp, #12]\n"                                                    \
-            "ldr r2, [sp, #16]\n"                                                    \
-            "ldr r3, [sp, #20]\n"                                                    \
-            "add sp, sp, #24\n"                                                      \
-            "pop {r4, pc}\n");                                                       \
+#define DIVISION_64_WRAPPER(Name, Helper) \
+  __attribute__((naked)) void Name() {    \
+    __asm__(                              \
+        "push {r4, lr}\n"                 \
+        "sub sp, sp, #24\n"               \
+        "add r4, sp, #8\n"                \
+        "str r4, [sp]\n"                  \
+        "bl " #Helper                     \
+        "\n"                              \
+        "ldr r0, [sp, #8]\n"              \
+        "ldr r1, [sp, #12]\n"             \
+        "ldr r2, [sp, #16]\n"             \
+        "ldr r3, [sp, #20]\n"             \
+        "add sp, sp, #24\n"               \
+        "pop {r4, pc}\n");                \
   }
 DIVISION_64_WRAPPER(__rt_udiv64, DivideUnsigned64)
 DIVISION_64_WRAPPER(__rt_sdiv64, DivideSigned64)

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the shell scripts that need an architecture's facts.
 # efi_fact ARCH KEY prints KEY's value in ARCH's section of
 # efi/architectures.ini (nothing when it has none); efi_architecture ARCH

@@ -11,6 +11,7 @@
 #   IMAGE.map, written by the link, lies beside IMAGE.
 set -euo pipefail
 usage="usage: check-image.sh [--arch x86-64|aarch64|arm] [--application] [--entry NAME] [--most-bytes N] IMAGE"
+# shellcheck source=efi/architecture.sh
 source "$(dirname "$0")/architecture.sh"
 arch=x86-64 subsystem=0xB entry=DriverEntry most_bytes=
 while (($#)); do
@@ -65,6 +66,7 @@ foreign_relocations=$("$readobj" --coff-basereloc "$image" |
 # pools), whose words are left out: those a pc-relative load names, 8 bytes
 # for ldrd and 4 otherwise, and any byte that does not decode. The
 # architecture's pattern names what touches floating-point or SIMD state.
+# shellcheck disable=SC2046  # the flags are words
 disassembly=$("$objdump" -d --no-show-raw-insn $(fact disassemble-flags) "$image")
 forbidden=$(awk -F'\t' -v data_in_code="$(fact data-in-code)" '
   function number(hex,   value, digit) {
