@@ -32,6 +32,9 @@ for file in bin/devpath bin/bootsim lib/libdevpath.a include/devpath/path/PathFr
   share/bash-completion/completions/devpath share/bash-completion/completions/bootsim; do
   [[ -e $prefix/$file ]] || fail "not installed: $file"
 done
+# The page, where the build could make it.
+[[ ! -e $build/web/devpath.html || -e $prefix/share/devpath/devpath.html ]] ||
+  fail "not installed: share/devpath/devpath.html"
 [[ $("$prefix/bin/devpath" from-text 'PciRoot(0x0)') == 02010C00D041030A000000007FFF0400 ]] ||
   fail "the installed devpath does not convert"
 
