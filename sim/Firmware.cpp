@@ -75,6 +75,10 @@ void Firmware::FailAllocation(std::size_t N, bool Sticky) {
 // EFI_OUT_OF_RESOURCES, as firmware out of pool memory would.
 
 std::size_t Firmware::Record(std::string_view Line) noexcept {
+  if (Calls_.size() >= CallsKept_) {
+    UnkeptCalls_++;
+    return NoLine;
+  }
   try {
     Calls_.emplace_back(Line);
     return Calls_.size() - 1;

@@ -76,6 +76,10 @@ class Firmware {
   void CompleteCall(std::size_t Index, std::string_view Result) noexcept;
   const std::vector<std::string> &Calls() const { return Calls_; }
   std::size_t LostCalls() const { return LostCalls_; }
+  // Lines past the first Most are counted in UnkeptCalls, not kept (Record
+  // gives NoLine for them), so that millions of calls cost no memory.
+  void KeepCalls(std::size_t Most) { CallsKept_ = Most; }
+  std::size_t UnkeptCalls() const { return UnkeptCalls_; }
   void ClearCalls() { Calls_.clear(); }
 
  private:
@@ -125,6 +129,8 @@ class Firmware {
 
   std::vector<std::string> Calls_;
   std::size_t LostCalls_ = 0;
+  std::size_t CallsKept_ = static_cast<std::size_t>(-1);
+  std::size_t UnkeptCalls_ = 0;
   PcdDatabase Pcd_{*this};
   PlatformTable Platform_{*this};
   Firmware *Previous_ = nullptr;

@@ -16,6 +16,7 @@
 #include "sim/Acpi.h"
 #include "sim/Firmware.h"
 #include "tools/bootsim/Options.h"
+#include "tools/bootsim/Report.h"
 #include "tools/bootsim/Warnings.h"
 #include "tools/common/Escape.h"
 #include "tools/common/Files.h"
@@ -120,9 +121,14 @@ std::string Summary(const bootsim::Options &Options, const std::vector<Source> &
     Out +=
         "  table chosen:  \"" + ShownId(Table.Bytes) + "\" (" + Sources[Table.Source].Label + ")\n";
     Out += "  changes:       " + std::to_string(Table.Changes.size()) + "\n";
-    for (const sim::NameChange &Change : Table.Changes) {
+    std::size_t Rows = std::min(Table.Changes.size(), bootsim::ReportChangeRows);
+    for (std::size_t Index = 0; Index < Rows; Index++) {
+      const sim::NameChange &Change = Table.Changes[Index];
       Out += "    " + Hex(unsigned(Change.Offset), 4) + " " + Change.Name + "  " +
              sim::ChangeText(Change) + "\n";
+    }
+    if (Rows < Table.Changes.size()) {
+      Out += Formatted(bootsim::MoreChangesLine, Table.Changes.size() - Rows) + "\n";
     }
     Out += "  checksum:      " + Hex(Table.ChecksumBefore, 2) + " -> " +
            Hex(Table.Bytes[sim::AcpiChecksumOffset], 2) + "\n";
@@ -248,6 +254,8 @@ int Run(int Argc, char **Argv) {
     Firmware.Pcd().Install();
   }
 
+  // Without --trace no call line is wanted; with it, a bounded number.
+  Firmware.KeepCalls(Options.Trace ? bootsim::TraceCallLines : 0);
   static int ImageHandle;
   EFI_STATUS EntryStatus = DriverEntry(&ImageHandle, Firmware.SystemTable());
   for (unsigned Signal = 0; Signal < Options.Signals; Signal++) {
@@ -277,6 +285,10 @@ int Run(int Argc, char **Argv) {
   if (Options.Trace) {
     for (const std::string &Line : Firmware.Calls()) {
       Report += Line + "\n";
+    }
+    if (Firmware.UnkeptCalls() != 0) {
+      Report +=
+          Formatted(bootsim::MoreCallsLine, Firmware.UnkeptCalls(), bootsim::TraceCallLines) + "\n";
     }
   }
   Report += Summary(Options, Sources, Firmware, EntryStatus, Written);

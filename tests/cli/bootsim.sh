@@ -234,6 +234,30 @@ for trace in "" --trace; do
     fail "hostile table id $trace: not escaped: $(grep 'tables held' "$work/stdout")"
 done
 
+# A table of 120,000 placeholders (the last, at the table's end, stays as it
+# is): the report shows the first 1,000 change rows and the count past them,
+# --trace the first 10,000 calls and theirs.
+rn=$(dirname "$sample")/ssdt_zoqduvrn.aml
+python3 - "$rn" "$work/many.aml" <<'PY'
+import sys
+table = bytearray(open(sys.argv[1], "rb").read()[:36]) + b"PBC_" * 120000
+table[4:8] = len(table).to_bytes(4, "little")
+table[9] = 0
+table[9] = -sum(table) & 0xFF
+open(sys.argv[2], "wb").write(table)
+PY
+"$bootsim" --ssdt "$work/many.aml" --selector 0x0F >"$work/stdout" 2>"$work/stderr" ||
+  fail "120,000 placeholders: exit status $?: $(head -3 "$work/stderr")"
+grep -qx "  changes:       119999" "$work/stdout" || fail "120,000 placeholders: no count of the changes"
+[[ $(grep -c '^    0x.* PBC_  value' "$work/stdout") == 1000 ]] ||
+  fail "120,000 placeholders: $(grep -c '^    0x' "$work/stdout") change rows, wanted 1000"
+grep -qx "    ... and 118999 more, not shown" "$work/stdout" || fail "120,000 placeholders: no line for the rest"
+"$bootsim" --trace --ssdt "$work/many.aml" --selector 0x0F >"$work/stdout" 2>"$work/stderr"
+[[ $(grep -c '^PatchAmlName(' "$work/stdout") -lt 10000 ]] &&
+  grep -qE '^-- [0-9]+ more calls, not shown \(--trace keeps the first 10000\)$' "$work/stdout" ||
+  fail "120,000 placeholders, --trace: $(grep -c '' "$work/stdout") lines, no count line"
+(($(wc -c <"$work/stdout") < 2000000)) || fail "120,000 placeholders, --trace: $(wc -c <"$work/stdout") bytes"
+
 if ((failures != 0)); then
   echo "bootsim.sh: $failures check(s) failed" >&2
   exit 1

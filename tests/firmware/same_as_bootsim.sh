@@ -31,6 +31,17 @@ hostile=$work/hostile.aml
 declared=$work/declared.aml
 { head -c $((0x7F)) "$pg"; printf '\x08'; tail -c +$((0x81)) "$pg"; } >"$declared"
 
+# 12,000 placeholders: both reports show the first change rows and the first
+# trace lines, then the same count of what is past them.
+many=$work/many.aml
+python3 - "$rn" "$many" <<'PY'
+import sys
+table = bytearray(open(sys.argv[1], "rb").read()[:36]) + b"PBC_" * 12000
+table[4:8] = len(table).to_bytes(4, "little")
+table[9] = 0
+table[9] = -sum(table) & 0xFF
+open(sys.argv[2], "wb").write(table)
+PY
 # label | options (both programs get --ssdt files from here, so the summaries
 # name the same files)
 rows=(
@@ -53,6 +64,7 @@ rows=(
   "that table forced, APGE cleared|--ssdt $gfx --ssdt $rn --selector 15 --config-7b 0 --query-value 0xFFFFFFFF"
   "integers cleared in place, other data left alone: warnings|--ssdt $forms_pg --ssdt $forms_rn"
   "forced: M27A met first as a reference, APGE integers|--ssdt $forms_pg --ssdt $forms_rn --selector 0x0F --config-7b 0"
+  "12,000 placeholders: bounded rows and trace|--ssdt $many --selector 0x0F"
 )
 
 # Boots run a few at a time; each row's results go to its own folder.

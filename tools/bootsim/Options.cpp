@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <iterator>
 
+#include "tools/bootsim/Report.h"
+
 namespace bootsim {
 
 const char HelpText[] =
@@ -32,7 +34,7 @@ const char HelpText[] =
     "                       a terminal), and the report then goes to stderr\n"
     "  --trace              print every call the driver made, one per line, and\n"
     "                       a line \"-- ready-to-boot signal N of M\" where each\n"
-    "                       signal starts\n"
+    "                       signal starts; the first 10000 calls, then their count\n"
     "  -h, --help           print this help\n"
     "  --version            print the version\n"
     "\n"
@@ -59,6 +61,7 @@ const char HelpText[] =
     "invalid input or output not written (one line on stderr), 2 usage error\n";
 
 static_assert(SsdtCap == 16 * tools::MiB, "the help states the --ssdt cap");
+static_assert(TraceCallLines == 10000, "the help states the calls --trace keeps");
 
 namespace {
 
