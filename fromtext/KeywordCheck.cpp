@@ -59,7 +59,9 @@ ParameterProblem NumberLimitProblem(const TextReading &Number, UINT64 Limit,
 }
 
 // A number (always hexadecimal, the 0x optional, for a hex number).
-ParameterProblem NumberProblem(Span Parameter, BOOLEAN Hex, UINT64 Limit, ParameterCheck *Check) {
+inline __attribute__((always_inline)) ParameterProblem NumberProblem(Span Parameter, BOOLEAN Hex,
+                                                                     UINT64 Limit,
+                                                                     ParameterCheck *Check) {
   TextReading Number = ReadWrittenNumber(Parameter.Text, Hex);
   if (!IsNumber(Number, Parameter)) {
     Check->Given = Number.Value;
@@ -459,10 +461,22 @@ extern "C" BOOLEAN CheckParameters(UINTN Row, const CHAR16 *Text, UINTN Length,
     Spans[Index] = Span{Text + Length, 0};
   }
   UINTN TextCharacters = 0;
+  BOOLEAN Linked = FALSE;
   for (UINTN Index = 0; Index < Syntax->RuleCount; Index++) {
     const ParameterRule &Rule = Syntax->Rules[Index];
-    Span Related = Rule.Related != 0 ? Spans[Rule.Related - 1] : Span{};
-    ParameterProblem Problem = RuleProblem(Spans[Index], Rule, Related, FALSE, Check);
+    Linked = Linked || Rule.Link == ParameterPaired || Rule.Link == ParameterMacSized;
+    // An empty parameter always fits, and a number, the most common, is read here.
+    if (Spans[Index].Length == 0) {
+      continue;
+    }
+    ParameterProblem Problem;
+    if ((Rule.Kind == ParameterNumber || Rule.Kind == ParameterHexNumber) &&
+        Rule.Link != ParameterSasDetail) {
+      Problem = NumberProblem(Spans[Index], Rule.Kind == ParameterHexNumber, Rule.Limit, Check);
+    } else {
+      Span Related = Rule.Related != 0 ? Spans[Rule.Related - 1] : Span{};
+      Problem = RuleProblem(Spans[Index], Rule, Related, FALSE, Check);
+    }
     if (Problem != ParameterFits) {
       return Fail(Check, Problem, Index + 1, Spans[Index], Text);
     }
@@ -475,7 +489,7 @@ extern "C" BOOLEAN CheckParameters(UINTN Row, const CHAR16 *Text, UINTN Length,
       }
     }
   }
-  for (UINTN Index = 0; Index < Syntax->RuleCount; Index++) {
+  for (UINTN Index = 0; Linked && Index < Syntax->RuleCount; Index++) {
     const ParameterRule &Rule = Syntax->Rules[Index];
     Span Related = Rule.Related != 0 ? Spans[Rule.Related - 1] : Span{};
     ParameterProblem Problem = LinkProblem(Spans[Index], Rule, Related, Check);
