@@ -140,13 +140,13 @@ void AddUcs2Format() {
 void AddFormatRows() {
   AddAsciiFormat("%x", 0.6, 1.0, "%x", "%X", "{:X}", UINT32{0x1D2E3F});
   AddAsciiFormat("%lx", 0.6, 1.0, "%lx", "%llX", "{:X}", UINT64{0xFFFFFFFF00001000});
-  AddAsciiFormat("%08X", 0.6, 1.0, "%08X", "%08X", "{:08X}", UINT32{0x1F});
+  AddAsciiFormat("%08X", 0.6, 0.6, "%08X", "%08X", "{:08X}", UINT32{0x1F});
   AddAsciiFormat("%d", 0.6, 1.0, "%d", "%d", "{}", INT32{-123456});
   AddAsciiFormat("Pci(0x%x,0x%x)", 0.6, 1.0, "Pci(0x%x,0x%x)", "Pci(0x%X,0x%X)",
                  "Pci(0x{:X},0x{:X})", UINT32{0x1D}, UINT32{0x0});
   static const char FileName[] = "EFI\\BOOT\\BOOTIA32.EFI";
   static_assert(sizeof FileName - 1 == 21, "the length a file name row is known by");
-  AddAsciiFormat("%a (21 chars)", 0.8, 0, "%a", "%s", "{}", static_cast<const char *>(FileName));
+  AddAsciiFormat("%a (21 chars)", 0.8, 0.6, "%a", "%s", "{}", static_cast<const char *>(FileName));
   AddGuidFormat();
   AddUcs2Format();
 }

@@ -2,12 +2,17 @@
 // checked for the same result on the same input; then all benchmarks run as
 // interleaved repetitions and the table gives ours ÷ peer from the medians.
 //   bench_peers [--check] [Google Benchmark flags]
+//   bench_peers --repeat=COUNT NAME
 // --check only compares the results and exits 1 when a pair differs.
+// --repeat runs one benchmark's body COUNT times and nothing else, for an
+// instruction count (bench/run-peers.sh runs it under callgrind).
 #include <sched.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,6 +42,10 @@ std::vector<Row> &Rows() {
 }
 std::vector<Check> &Checks() {
   static std::vector<Check> Instance;
+  return Instance;
+}
+std::map<std::string, std::function<void()>> &Bodies() {
+  static std::map<std::string, std::function<void()>> Instance;
   return Instance;
 }
 std::map<std::string, Noted> &Footprints() {
@@ -183,10 +192,6 @@ class TableReporter : public benchmark::BenchmarkReporter {
       } else if (!Line.Peer.empty()) {
         PeerTime = "not run";
       }
-      if (Line.Kind == GoalKind::Nanoseconds) {
-        Met = Ours.Median / Line.Per <= Line.Goal;
-        Goal = Fixed("≤ %.0f ns", Line.Goal);
-      }
       if (!Goal.empty()) {
         Goal += Met ? " met" : " MISSED";
       }
@@ -224,6 +229,10 @@ void AddCheck(std::string Label, Describe Ours, Describe Peer, Equivalent Same) 
   Checks().push_back({std::move(Label), std::move(Ours), std::move(Peer), std::move(Same)});
 }
 
+void KeepBody(const std::string &Name, std::function<void()> Body) {
+  Bodies()[Name] = std::move(Body);
+}
+
 void NoteFootprint(const std::string &Name, AllocationCount Count, double Slack, double Nodes) {
   Footprints()[Name] = {Count, Slack, Nodes};
 }
@@ -235,6 +244,18 @@ int main(int argc, char **argv) {
   peers::AddFormatRows();
   peers::AddScanRows();
   peers::AddPathRows();
+
+  if (argc == 3 && std::strncmp(argv[1], "--repeat=", 9) == 0) {
+    auto Found = peers::Bodies().find(argv[2]);
+    if (Found == peers::Bodies().end()) {
+      std::fprintf(stderr, "bench_peers: no benchmark \"%s\"\n", argv[2]);
+      return 2;
+    }
+    for (long Count = std::strtol(argv[1] + 9, nullptr, 10); Count > 0; Count--) {
+      Found->second();
+    }
+    return 0;
+  }
 
   bool CheckOnly = false;
   // Defaults first, so that flags given on the command line override them.

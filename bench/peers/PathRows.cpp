@@ -3,11 +3,13 @@
 // from text alone (libefivar cannot read text); and the growth from 1,000 to
 // 10,000 nodes in both directions.
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "../BenchPaths.h"
 #include "Registry.h"
+#include "devpath/TextScan.h"
 #include "path/PathToText.h"
 
 #if PEERS_HAVE_EFIVAR
@@ -79,11 +81,11 @@ UINTN OursToText(const Sample &S, const TextForm &Form, std::string *Text = null
   return Length + 1;
 }
 
-UINTN OursFromText(const Sample &S, double *Slack = nullptr) {
+UINTN OursFromText(const Sample &S, double *Slack = nullptr, PathReadMode Mode = PathReadLenient) {
   EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
   UINTN Size = 0;
   PathFromTextError Error;
-  if (PathFromText(S.Text.c_str(), &Path, &Size, &Error) != EFI_SUCCESS) {
+  if (PathFromTextIn(Mode, S.Text.c_str(), &Path, &Size, &Error) != EFI_SUCCESS) {
     return 0;
   }
   if (Slack != nullptr) {
@@ -151,6 +153,68 @@ bool SameNodes(const std::string &Ours, const std::string &Peer) {
 
 const char *const EfivarMissing = "libefivar: skipped, libefivar-dev not found at build time";
 
+std::string Hex(const UINT8 *Bytes, std::size_t Size) {
+  std::string Text;
+  char Pair[3];
+  for (std::size_t Index = 0; Index < Size; Index++) {
+    std::snprintf(Pair, sizeof Pair, "%02X", Bytes[Index]);
+    Text += Pair;
+  }
+  return Text;
+}
+
+// The bytes our text of S reads back to: libefivar's text is compared by
+// keywords alone, so the whole node sequence is checked through ours.
+std::string ReadBack(const Sample &S, const TextForm &Form) {
+  std::string Text;
+  OursToText(S, Form, &Text);
+  std::u16string Wide(Text.begin(), Text.end());
+  EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
+  UINTN Size = 0;
+  PathFromTextError Error;
+  if (PathFromText(Wide.c_str(), &Path, &Size, &Error) != EFI_SUCCESS) {
+    return "does not read back";
+  }
+  std::string Bytes = Hex(reinterpret_cast<const UINT8 *>(Path), Size);
+  PoolFree(Path);
+  return Bytes;
+}
+
+// The limits of a path's work, timed beside it: a walk over its nodes, a
+// copy of its finished text, one pass over its text.
+std::string AddWalk(const std::shared_ptr<Sample> &S) {
+  std::string Name = "limit: a walk over the nodes, " + S->Label;
+  AddBenchmark(Name, [S] {
+    PathCursor Cursor;
+    const EFI_DEVICE_PATH_PROTOCOL *Node;
+    NodeHeaderCheck Check;
+    UINTN Sum = 0;
+    StartPathWalk(&Cursor, S->Bytes.data(), S->Bytes.size());
+    while (NextPathNode(&Cursor, &Node, &Check)) {
+      Sum += Node->SubType;
+    }
+    return Sum;
+  });
+  return Name;
+}
+
+std::string AddCopy(const std::shared_ptr<Sample> &S) {
+  std::string Name = "limit: a copy of the text, " + S->Label;
+  auto Text = std::make_shared<std::u16string>(S->Text);
+  auto Copy = std::make_shared<std::u16string>(S->Text.size(), u' ');
+  AddBenchmark(Name, [Text, Copy] {
+    CopyBytes(Copy->data(), Text->data(), Text->size() * sizeof(char16_t));
+    return (*Copy)[0];
+  });
+  return Name;
+}
+
+std::string AddPass(const std::shared_ptr<Sample> &S) {
+  std::string Name = "limit: one pass over the text, " + S->Label;
+  AddBenchmark(Name, [S] { return TextLength(S->Text.c_str(), MaxTextLength); });
+  return Name;
+}
+
 std::string AddOursToText(const std::shared_ptr<Sample> &S, const TextForm &Form) {
   std::string Ours = "path to text, " + S->Label + " (" + Form.Name + ")";
   AddBenchmark(Ours, [S, Form] { return OursToText(*S, Form); }, {S->Nodes, [S, Form] {
@@ -168,8 +232,20 @@ void AddToTextRows(const std::shared_ptr<Sample> &S) {
 #if PEERS_HAVE_EFIVAR
   AddBenchmark(Peer, [S] { return PeerToText(*S); }, {S->Nodes, nullptr});
 #endif
+  std::string Walk = AddWalk(S);
+  std::string Copy = AddCopy(S);
+  for (const TextForm &Form : {Standard, Lossless}) {
+    AddCheck(
+        "path to text, " + S->Label + " (" + Form.Name + ") reads back to its bytes",
+        [S, Form] { return ReadBack(*S, Form); },
+        [S] { return Hex(S->Bytes.data(), S->Bytes.size()); });
+  }
   for (const TextForm &Form : {Standard, Lossless, DisplayOnly}) {
     std::string Ours = AddOursToText(S, Form);
+    if (&Form != &DisplayOnly) {
+      AddRow({Ours + " ÷ a walk over its nodes", Ours, Walk, "a walk over the nodes"});
+      AddRow({Ours + " ÷ a copy of its text", Ours, Copy, "a copy of the text"});
+    }
 #if PEERS_HAVE_EFIVAR
     AddCheck(
         Ours + " vs libefivar",
@@ -185,7 +261,7 @@ void AddToTextRows(const std::shared_ptr<Sample> &S) {
         },
         SameNodes);
     AddRow({Ours + ", per node", Ours, Peer, "libefivar efidp_format_device_path", GoalKind::Ratio,
-            0.5, S->Nodes});
+            &Form == &DisplayOnly ? 0.5 : 0.15, S->Nodes});
 #else
     AddRow({Ours + ", per node", Ours, "", EfivarMissing, GoalKind::None, 0, S->Nodes});
 #endif
@@ -213,12 +289,22 @@ void AddPathRows() {
     AddToTextRows(S);
   }
   std::string ShortTo = AddOursToText(Short, Lossless);
+  // libefivar cannot read text: from text is measured against one pass over
+  // the text and, by run-peers.sh, in instructions.
   std::string BootFrom = AddFromText(Boot);
-  AddRow({BootFrom + ", per node", BootFrom, "", "(libefivar cannot read text)",
-          GoalKind::Nanoseconds, 80, Boot->Nodes});
+  AddRow({BootFrom + ", per node", BootFrom, "", "(libefivar cannot read text)", GoalKind::None, 0,
+          Boot->Nodes});
   std::string LongFrom = AddFromText(Long);
   std::string ShortFrom = AddFromText(Short);
   AddRow({LongFrom + ", per node", LongFrom, "", "", GoalKind::None, 0, Long->Nodes});
+  for (const auto &S : {Boot, Long}) {
+    std::string From = "path from text, " + S->Label;
+    AddRow({From + " ÷ one pass over its text", From, AddPass(S), "one pass over the text"});
+    // The strict reading (the tool's default) against the lenient one.
+    std::string Strict = From + " (strict)";
+    AddBenchmark(Strict, [S] { return OursFromText(*S, nullptr, PathReadStrict); });
+    AddRow({Strict + " ÷ lenient", Strict, From, "ours, lenient", GoalKind::Ratio, 1.15});
+  }
 
   // Linear growth: the whole 10,000-node path against the whole 1,000-node one.
   AddRow({"growth, to text (lossless), 10,000 ÷ 1,000 nodes",

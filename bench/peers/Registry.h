@@ -12,9 +12,11 @@
 
 namespace peers {
 
-enum class GoalKind { None, Ratio, Nanoseconds };
+// Every goal is a ratio to a peer or a limit timed in the same run; counts of
+// instructions are run-peers.sh's.
+enum class GoalKind { None, Ratio };
 
-// One line of the table: ours ÷ peer, or ours alone against a time.
+// One line of the table: ours ÷ peer, or ours alone.
 struct Row {
   std::string Label;
   std::string Ours;       // benchmark names
@@ -49,10 +51,14 @@ struct Footprint {
 
 void NoteFootprint(const std::string &Name, AllocationCount Count, double Slack, double Nodes);
 
+// Each benchmark's body by name, for bench_peers --repeat.
+void KeepBody(const std::string &Name, std::function<void()> Body);
+
 // Run returns something, so that the call cannot be optimised away. One call
 // is counted for allocations before the timed loop.
 template <typename Body>
 void AddBenchmark(const std::string &Name, Body Run, Footprint Extra = {}) {
+  KeepBody(Name, [Run]() mutable { benchmark::DoNotOptimize(Run()); });
   benchmark::RegisterBenchmark(Name.c_str(), [Name, Run, Extra](benchmark::State &State) mutable {
     StartCounting();
     benchmark::DoNotOptimize(Run());
