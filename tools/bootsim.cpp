@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <new>
 #include <string>
 #include <vector>
@@ -313,6 +314,9 @@ int main(int Argc, char **Argv) {
     Status = Run(Argc, Argv);
   } catch (const std::bad_alloc &) {
     Status = Fail(ExitBadInput, "out of memory");
+  } catch (const std::exception &Error) {
+    // No exception may end the tool in terminate(), without a line.
+    Status = Fail(ExitBadInput, std::string("internal error: ") + Error.what());
   }
   return tools::FinishStreams("bootsim", Status);
 }

@@ -1,5 +1,6 @@
 // devpath: UEFI device paths between text and binary, on the command line.
 // The library does the conversions; the simulated firmware lends it pool memory.
+#include <exception>
 #include <functional>
 #include <new>
 #include <string>
@@ -274,6 +275,11 @@ int main(int Argc, char **Argv) {
     Status = Run(Argc, Argv);
   } catch (const std::bad_alloc &) {
     Complain("out of memory");
+    Status = ExitBadInput;
+  } catch (const std::exception &Error) {
+    // No exception may end the tool in terminate(), without a line and
+    // with the stream's last bytes unflushed.
+    Complain(std::string("internal error: ") + Error.what());
     Status = ExitBadInput;
   }
   return tools::FinishStreams("devpath", Status);
