@@ -97,19 +97,19 @@ bool ParseNumber(const std::string &Text, std::uint64_t Max, std::uint64_t &Valu
   return true;
 }
 
-enum class Kind { Flag, Text, Number, Bool };
+// Texts is a Text that may be given again, each adding one more.
+enum class Kind { Flag, Text, Texts, Number, Bool };
 
 struct OptionRow {
   const char *Name;
   Kind Type;
   std::uint64_t Max;  // for numbers
   void (*Store)(Options &Out, std::uint64_t Number, const std::string &Text);
-  bool Repeatable = false;  // each adds one more
 };
 
 constexpr OptionRow OptionTable[] = {
-    {"--ssdt", Kind::Text, 0,
-     [](Options &O, std::uint64_t, const std::string &T) { O.SsdtFiles.push_back(T); }, true},
+    {"--ssdt", Kind::Texts, 0,
+     [](Options &O, std::uint64_t, const std::string &T) { O.SsdtFiles.push_back(T); }},
     {"-o", Kind::Text, 0, [](Options &O, std::uint64_t, const std::string &T) { O.Output = T; }},
     {"--selector", Kind::Number, 0xFF,
      [](Options &O, std::uint64_t N, const std::string &) { O.Selector = std::uint8_t(N); }},
@@ -150,6 +150,7 @@ std::string Apply(const OptionRow &Row, const std::string &Value, Options &Out) 
     case Kind::Flag:
       break;
     case Kind::Text:
+    case Kind::Texts:
       if (Value.empty()) {
         return std::string(Row.Name) + " needs a file name";
       }
@@ -196,7 +197,7 @@ std::string ParseOptions(int Argc, char **Argv, Options &Out) {
       return "unknown option \"" + std::string(Argv[Index]) + "\"";
     }
     bool &Seen = Given[Row - OptionTable];
-    if (Seen && !Row->Repeatable) {
+    if (Seen && Row->Type != Kind::Texts) {
       return Argument + " may be given only once";
     }
     Seen = true;

@@ -23,6 +23,9 @@ enum : unsigned {
   TakesDisk = 4096,     // --disk, --part, --loader
   TakesPlacing = 8192,  // add: --number, --first
   TakesClear = 16384,   // next, timeout: --clear
+  // Not a command's: the option may be given again, each time adding one
+  // more (--path; the --data options are counted in CheckOperands).
+  Repeats = 1u << 31,
 };
 
 const char ToolHelp[] =
@@ -354,11 +357,9 @@ constexpr CommandRow Commands[] = {
 
 struct OptionRow {
   const char *Name;
-  unsigned Needs;     // the Takes bit a command must have
+  unsigned Needs;     // the Takes bit a command must have, and Repeats
   const char *Value;  // what its value is called in messages; null for a flag
   void (*Store)(Options &Out, const std::string &Value);
-  // Each adds one more (--path); the --data options are counted apart.
-  bool Repeatable = false;
 };
 
 using Arg = const std::string &;
@@ -377,8 +378,8 @@ constexpr OptionRow OptionTable[] = {
     {"--efivars", TakesEfivars, "DIR", [](Options &Out, Arg Text) { Out.Efivars = Text; }},
     {"--all", TakesListing, nullptr, [](Options &Out, Arg) { Out.All = true; }},
     // efibootmgr users type -v; the listing is already verbose.
-    {"-v", TakesListing, nullptr, [](Options &, Arg) {}, true},
-    {"--verbose", TakesListing, nullptr, [](Options &, Arg) {}, true},
+    {"-v", TakesListing | Repeats, nullptr, [](Options &, Arg) {}},
+    {"--verbose", TakesListing | Repeats, nullptr, [](Options &, Arg) {}},
     {"--dry-run", TakesChange, nullptr, [](Options &Out, Arg) { Out.DryRun = true; }},
     {"--first", TakesPlacing, nullptr, [](Options &Out, Arg) { Out.First = true; }},
     {"--number", TakesPlacing, "XXXX", [](Options &Out, Arg Text) { Out.NumberText = Text; }},
@@ -388,23 +389,20 @@ constexpr OptionRow OptionTable[] = {
     {"--loader", TakesDisk, "FILE", [](Options &Out, Arg Text) { Out.Loader = Text; }},
     {"--description", TakesOptionFields, "TEXT",
      [](Options &Out, Arg Text) { Out.Description = Text; }},
-    {"--path", TakesOptionFields, "TEXT",
-     [](Options &Out, Arg Text) { Out.PathTexts.push_back(Text); }, true},
-    {"--data", TakesOptionFields, "TEXT",
+    {"--path", TakesOptionFields | Repeats, "TEXT",
+     [](Options &Out, Arg Text) { Out.PathTexts.push_back(Text); }},
+    {"--data", TakesOptionFields | Repeats, "TEXT",
      [](Options &Out, Arg Text) {
        Out.Data.push_back({DataSource::Text, Text});
-     },
-     true},
-    {"--data-hex", TakesOptionFields, "HEX",
+     }},
+    {"--data-hex", TakesOptionFields | Repeats, "HEX",
      [](Options &Out, Arg Text) {
        Out.Data.push_back({DataSource::Hex, Text});
-     },
-     true},
-    {"--data-file", TakesOptionFields, "FILE",
+     }},
+    {"--data-file", TakesOptionFields | Repeats, "FILE",
      [](Options &Out, Arg Text) {
        Out.Data.push_back({DataSource::File, Text});
-     },
-     true},
+     }},
     {"--inactive", TakesOptionFields, nullptr, [](Options &Out, Arg) { Out.Inactive = true; }},
     {"--hidden", TakesOptionFields, nullptr, [](Options &Out, Arg) { Out.Hidden = true; }},
     {"--force-reconnect", TakesOptionFields, nullptr,
@@ -690,7 +688,8 @@ std::string ParseOptions(int Argc, char **Argv, Options &Out) {
       return std::string(Row->Name) + " has no option '" + Argument + "'";
     }
     // An option given again would silently undo the first.
-    if (!Option->Repeatable && std::find(Given.begin(), Given.end(), Option) != Given.end()) {
+    if ((Option->Needs & Repeats) == 0 &&
+        std::find(Given.begin(), Given.end(), Option) != Given.end()) {
       return Argument + " may be given only once";
     }
     if (Option->Value != nullptr && !HasEquals) {
