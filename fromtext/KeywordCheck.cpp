@@ -535,7 +535,7 @@ BOOLEAN Replace(CHAR16 *Text, UINTN *Length, UINTN Capacity, UINTN Where, UINTN 
 }  // namespace
 
 extern "C" UINT32 ReadEfivarParameters(const KeywordSyntax *Syntax, CHAR16 *Text, UINTN *Length,
-                                       UINTN Capacity) {
+                                       UINTN Capacity, UINTN *ColonParameter) {
   if (!ReadsEfivarParameters(Syntax)) {
     return 0;
   }
@@ -563,6 +563,9 @@ extern "C" UINT32 ReadEfivarParameters(const KeywordSyntax *Syntax, CHAR16 *Text
       }
       CopyBytes(Text + Start + Kept, Text + End, (*Length - End + 1) * sizeof(CHAR16));
       *Length -= Parameter.Length - Kept;
+      if ((Read & (1u << EfivarColonBytes)) == 0) {
+        *ColonParameter = Index + 1;
+      }
       Read |= 1u << EfivarColonBytes;
     }
     // Past this parameter, as it now stands, and its comma.

@@ -31,10 +31,12 @@ static inline BOOLEAN ReadsEfivarParameters(const KeywordSyntax *Syntax) {
 /* Rewrites efivar's spellings of the keyword's parameters as ours, in place
    in the *Length characters at Text and their terminator, which have room
    for Capacity characters and a terminator; returns
-   the bits (1 << EfivarSpellingIndex) of the spellings read. A spelling is
-   read only where it is whole and its meaning is ours exactly. */
+   the bits (1 << EfivarSpellingIndex) of the spellings read, and in
+   *ColonParameter the number (1-based) of the first parameter of bytes
+   joined by ':', left as it was when there is none. A spelling is read only
+   where it is whole and its meaning is ours exactly. */
 UINT32 ReadEfivarParameters(const KeywordSyntax *Syntax, CHAR16 *Text, UINTN *Length,
-                            UINTN Capacity);
+                            UINTN Capacity, UINTN *ColonParameter);
 
 /* The spellings grow one node's parameters by at most this many characters. */
 #define EFIVAR_PARAMETER_GROWTH 2

@@ -70,7 +70,7 @@ std::string Collected(bool Indented, const std::uint8_t *Path, std::size_t Size,
 bool ReadsAs(const std::string &Text, std::vector<std::uint8_t> &Bytes) {
   std::string Error;
   std::string Note;
-  return devpath_tool::PathOfText(Text, true, Bytes, Error, Note);
+  return devpath_tool::PathOfText(Text, devpath_tool::TextReading{}, Bytes, Error, Note);
 }
 
 void CheckPath(const std::uint8_t *Path, std::size_t Size, devpath_tool::TextFlags Flags) {

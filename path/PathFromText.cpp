@@ -132,6 +132,10 @@ struct Reading {
   UINTN ScratchCapacity;
   BOOLEAN ScratchFromPool;  // else it is the caller's stack
   UINT32 EfivarSpellings;
+  // The node text holding the first parameter of bytes joined by ':', and its number.
+  const CHAR16 *ColonNode;
+  UINTN ColonNodeLength;
+  UINTN ColonParameter;
   ParameterCheck Check;  // of a node's parameters, offsets within them
 };
 
@@ -144,6 +148,7 @@ VOID StartReading(Reading *Read, PathReadMode Mode, CHAR16 *Local, UINTN Capacit
   Read->ScratchCapacity = Capacity;
   Read->ScratchFromPool = FALSE;
   Read->EfivarSpellings = 0;
+  Read->ColonParameter = 0;
   // A failed check fills all of it; set for the static analyzer, which cannot see that.
   Read->Check.Parameter = 0;
 }
@@ -187,8 +192,13 @@ PathTextProblem ParseKeywordNode(Reading *Read, UINTN Row, const CHAR16 *Node, U
   Read->Scratch[Parameters] = 0;
   const KeywordSyntax &Syntax = KeywordSyntaxTable[Row];
   if (ReadsEfivarParameters(&Syntax)) {
-    Read->EfivarSpellings |=
-        ReadEfivarParameters(&Syntax, Read->Scratch, &Parameters, Read->ScratchCapacity - 1);
+    BOOLEAN Unplaced = Read->ColonParameter == 0;
+    Read->EfivarSpellings |= ReadEfivarParameters(&Syntax, Read->Scratch, &Parameters,
+                                                  Read->ScratchCapacity - 1, &Read->ColonParameter);
+    if (Unplaced && Read->ColonParameter != 0) {
+      Read->ColonNode = Node;
+      Read->ColonNodeLength = Length;
+    }
   }
   if (Read->Mode == PathReadStrict &&
       !CheckParameters(Row, Read->Scratch, Parameters, &Read->Check)) {
@@ -559,6 +569,16 @@ extern "C" EFI_STATUS PathFromTextIn(PathReadMode Mode, const CHAR16 *Text,
   }
   EndReading(&Read);
   Error->EfivarSpellings = Read.EfivarSpellings;
+  if (Read.ColonParameter != 0) {
+    UINTN Node = (UINTN)(Read.ColonNode - Text);
+    UINTN From = ParameterOffset(Read.ColonNode, Read.ColonNodeLength, Read.ColonParameter);
+    UINTN To = From;
+    while (To < Read.ColonNodeLength - 1 && Read.ColonNode[To] != u',') {
+      To++;
+    }
+    Error->ColonOffset = Node + From;
+    Error->ColonLength = To - From;
+  }
   if (Problem == PathTextBadParameter) {
     Error->Parameter = Read.Check;
     Error->Parameter.Offset =

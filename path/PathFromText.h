@@ -39,13 +39,17 @@ typedef enum { PathReadLenient, PathReadStrict } PathReadMode;
    text given, and Problem the reason. For PathTextBadParameter, Parameter
    says which one and why, its Offset counted from the start of the text
    given. EfivarSpellings has a bit (1 << EfivarSpellingIndex) for each of
-   efivar's spellings that was read, on success too. */
+   efivar's spellings that was read, on success too, and the first parameter
+   read as bytes joined by ':' is the ColonLength characters at ColonOffset
+   (0 and 0 for none), for messages that show the user's own text. */
 typedef struct {
   UINTN Offset;
   UINTN Length;
   PathTextProblem Problem;
   ParameterCheck Parameter;
   UINT32 EfivarSpellings;
+  UINTN ColonOffset;
+  UINTN ColonLength;
 } PathFromTextError;
 
 /* A reason in words, for messages: "unknown keyword". */
@@ -63,10 +67,10 @@ EFI_STATUS NodeTextReadsBack(const CHAR16 *Text, UINTN Length, const EFI_DEVICE_
    ("Path(0x7F,0x1)"), which is how an empty instance or an instance end
    with data is written; the end-of-entire-path node comes from the end of
    the text, or from the last node text when that is one ("Path(0x7F,0xFF)",
-   or "Path(0x7F,0xFF,AB)" with data), which is then the path's end. On success *Path is a pool block of *Size bytes that the
-   caller frees; the empty text gives the end node alone. On failure nothing
-   is returned: EFI_INVALID_PARAMETER with *Error naming the node and the
-   reason, or EFI_OUT_OF_RESOURCES (Problem says so too). */
+   or "Path(0x7F,0xFF,AB)" with data), which is then the path's end. On success *Path is a pool
+   block of *Size bytes that the caller frees; the empty text gives the end node alone. On failure
+   nothing is returned: EFI_INVALID_PARAMETER with *Error naming the node and the reason, or
+   EFI_OUT_OF_RESOURCES (Problem says so too). */
 EFI_STATUS PathFromText(const CHAR16 *Text, EFI_DEVICE_PATH_PROTOCOL **Path, UINTN *Size,
                         PathFromTextError *Error);
 

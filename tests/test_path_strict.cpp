@@ -231,6 +231,29 @@ TEST_F(PathStrictTest, EfivarSpellingsReadAsOurs) {
   EXPECT_EQ(ReadText(u"File()", PathReadLenient).Error.Problem, PathTextEmptyNode);
 }
 
+// The first parameter of bytes joined by ':' is named where the text has
+// it, as written: the note shows the user's own text.
+TEST_F(PathStrictTest, EfivarColonBytesAreFoundInTheText) {
+  const struct {
+    const char16_t *Text;
+    UINTN Offset;
+    UINTN Length;
+  } Cases[] = {
+      {u"Bluetooth(A0:B1:C2:D3:E4:F5)", 10, 17},
+      {u"Pci(0x1,0x0)/BluetoothLE(0a:1b:2c:3d:4e:5f,0x1)/Bluetooth(A0:B1:C2:D3:E4:F5)", 25, 17},
+      {u"FvVol(7CE88FB3-4BD7-4679-87A8-A8D8DEE50D2B)/BluetoothLE(0a:1b:2c:3d:4e:5f)", 56, 17},
+      {u"Bluetooth(0123456789AB)", 0, 0},
+  };
+  for (const auto &C : Cases) {
+    for (PathReadMode Mode : {PathReadStrict, PathReadLenient}) {
+      Read Back = ReadText(C.Text, Mode);
+      ASSERT_EQ(Back.Status, EFI_SUCCESS) << Narrow(C.Text);
+      EXPECT_EQ(Back.Error.ColonOffset, C.Offset) << Narrow(C.Text);
+      EXPECT_EQ(Back.Error.ColonLength, C.Length) << Narrow(C.Text);
+    }
+  }
+}
+
 // The path of the end node alone reads from the empty text and from the
 // end's generic form, in both modes; that form may end any path.
 TEST_F(PathStrictTest, TheEndNodeAloneReadsFromEitherText) {

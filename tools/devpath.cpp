@@ -41,6 +41,16 @@ void Complain(const std::string &Message) {
   tools::Complain("devpath", Message);
 }
 
+// Each line of Notes, after Head.
+void ComplainNotes(const std::string &Head, const std::string &Notes) {
+  for (std::size_t Line = 0; Line < Notes.size();) {
+    std::size_t End = Notes.find('\n', Line);
+    End = End == std::string::npos ? Notes.size() : End;
+    Complain(Head + Notes.substr(Line, End - Line));
+    Line = End + 1;
+  }
+}
+
 // A file's bytes (stdin's for "-"), of which there must be some.
 bool ReadFile(const std::string &Path, std::vector<std::uint8_t> &Bytes, std::string &Error) {
   Error = tools::ReadWholeFile(Path, devpath_tool::FileCap, Bytes);
@@ -83,9 +93,7 @@ int EachLine(const Conversion &Convert, std::size_t Cap, const char *Failed = ""
     std::string Error;
     std::string Note;
     bool Converted = Convert(Line, Error, Note);
-    if (!Note.empty()) {
-      Complain("line " + std::to_string(Number) + ": note: " + Note);
-    }
+    ComplainNotes("line " + std::to_string(Number) + ": note: ", Note);
     if (!Converted) {
       Complain("line " + std::to_string(Number) + ": " + Error);
       tools::PrintOut(Failed);
@@ -100,9 +108,7 @@ int Once(const Conversion &Convert, const std::string &Input) {
   std::string Error;
   std::string Note;
   bool Converted = Convert(Input, Error, Note);
-  if (!Note.empty()) {
-    Complain("note: " + Note);
-  }
+  ComplainNotes("note: ", Note);
   if (!Converted) {
     Complain(Error);
     return ExitBadInput;
@@ -112,19 +118,19 @@ int Once(const Conversion &Convert, const std::string &Input) {
 
 int FromText(const devpath_tool::Options &Options) {
   const std::string &Text = Options.Operands[0];
-  bool Strict = !Options.Lax;
+  devpath_tool::TextReading Reading{!Options.Lax, !Options.Quiet};
   if (!Options.Output.empty()) {
-    Conversion Write = [&Options, Strict](const std::string &Input, std::string &Error,
-                                          std::string &Note) {
+    Conversion Write = [&Options, Reading](const std::string &Input, std::string &Error,
+                                           std::string &Note) {
       std::vector<std::uint8_t> Path;
-      return devpath_tool::PathOfText(Input, Strict, Path, Error, Note) &&
+      return devpath_tool::PathOfText(Input, Reading, Path, Error, Note) &&
              WriteFile(Options.Output, Path, Error);
     };
     return Once(Write, Text);
   }
-  Conversion Convert = [Strict](const std::string &Input, std::string &Error, std::string &Note) {
+  Conversion Convert = [Reading](const std::string &Input, std::string &Error, std::string &Note) {
     std::vector<std::uint8_t> Path;
-    if (!devpath_tool::PathOfText(Input, Strict, Path, Error, Note)) {
+    if (!devpath_tool::PathOfText(Input, Reading, Path, Error, Note)) {
       return false;
     }
     PrintLine(devpath_tool::HexText(Path.data(), Path.size()));

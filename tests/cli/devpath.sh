@@ -166,7 +166,8 @@ check "too few parameters" 1 "" 'node "Dns()", parameter 0 "": Dns takes at leas
 check "strict: too wide" 1 "" \
   'character 13, node "Pci(0x100,0x0)", parameter 1 "0x100": Pci: device 0x100 does not fit in 8 bits' \
   from-text 'PciRoot(0x0)/Pci(0x100,0x0)'
-check "lax: cut" 0 "02010C00D041030A00000000010106000000""7FFF0400" "" \
+check "lax: cut, and said" 0 "02010C00D041030A00000000010106000000""7FFF0400" \
+  'note: not taken as written: character 13, node "Pci(0x100,0x0)", parameter 1 "0x100": Pci: device 0x100 does not fit in 8 bits; --lax read it as Pci(0x0,0x0)' \
   from-text --lax 'PciRoot(0x0)/Pci(0x100,0x0)'
 stdin 'Pci(0x1F,0x2)' 'USB(300,0)' 'Pci(0x1F,0x2)'
 check "strict: stdin keeps lines aligned" 1 \
@@ -204,7 +205,10 @@ check "length below 4" 1 "" "byte 0: the node's length is below 4" to-text 01010
 check "length past the end" 1 "~     0  0x01  0x01          8  bad header                  the node's length runs past the end of the path" \
   "byte 0: the node's length runs past the end" show 0101080002 1F
 check "odd hex digits" 1 "" "character 3: a byte needs two hexadecimal digits" to-text '01 0'
-check "not hex" 1 "" "character 1: 'x' is not a hexadecimal digit" to-text 0x01
+check "not hex" 1 "" "character 1: 'x' is not a hexadecimal digit; leave out the 0x" to-text 0x01
+check "0x before a later byte" 1 "" "character 7: 'x' is not a hexadecimal digit; leave out the 0x" \
+  to-text '7F FF 0x04 00'
+check "x that is no 0x" 1 "" "devpath: character 3: 'x' is not a hexadecimal digit" to-text 7F1x
 check "missing -i file" 1 "" "$work/none.bin: cannot read" to-text -i "$work/none.bin"
 check "-i a directory" 1 "" "$work: cannot read: Is a directory" to-text -i "$work"
 

@@ -86,8 +86,11 @@ check "a bad path names its --path" 1 "" '--path 2: character 0, node "Pcii(0x1)
 check "a path is read strictly" 1 "" \
   '--path 1: character 0, node "Pci(0x100,0x0)", parameter 1 "0x100": Pci: device 0x100 does not fit in 8 bits' \
   make-option --description x --path 'Pci(0x100,0x0)' -o "$work/bad.bin"
-check "--lax reads it as the parsers do" 0 "" "" \
+check "--lax reads it as the parsers do, and says so" 0 "" \
+  '--path 1: note: not taken as written: character 0, node "Pci(0x100,0x0)"' \
   make-option --lax --description x --path 'Pci(0x100,0x0)' -o "$work/lax.bin"
+check "--quiet: no note" 0 "" "" \
+  make-option --lax --quiet --description x --path 'Pci(0x100,0x0)' -o "$work/lax.bin"
 check "efivar's spellings are noted" 0 "" "--path 1: note: read efivar's spellings File as a file path" \
   make-option --description x --path 'File(\EFI\BOOT\BOOTX64.EFI)' -o "$work/efivar.bin"
 check "a description outside the BMP" 1 "" "--description: byte 0: character U+1F600 is outside" \

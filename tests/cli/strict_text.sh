@@ -49,6 +49,33 @@ refuses() {
   [[ $(printf '%s\n' "$err" | wc -l) == 1 ]] || fail "${1:0:80}: more than one line on stderr"
 }
 
+# refuses_node TEXT REASON: a refusal that is not a parameter's, the one
+# line "character C..." ending in REASON.
+refuses_node() {
+  checks=$((checks + 1))
+  local out status err
+  out=$(convert "$1" 2>"$work/stderr")
+  status=$?
+  err=$(cat "$work/stderr")
+  [[ $status == 1 && -z $out ]] || { fail "${1:0:80}: status $status, output $out"; return; }
+  [[ $err == "devpath: line 1: character "*"$2" ]] || fail "${1:0:80}: stderr reads: $err"$'\n'"  wanted: ...: $2"
+}
+
+# lax_notes TEXT NOTE: --lax converts it, with the one line of stderr
+# "devpath: line 1: note: NOTE" (NOTE empty: nothing), and --quiet says nothing.
+lax_notes() {
+  checks=$((checks + 1))
+  local err
+  convert "$1" --lax >/dev/null 2>"$work/stderr" || { fail "${1:0:80}: --lax refused it"; return; }
+  err=$(cat "$work/stderr")
+  if [[ -z $2 ]]; then
+    [[ -z $err ]] || fail "${1:0:80}: --lax wrote: $err"
+  else
+    [[ $err == "devpath: line 1: note: $2" ]] || fail "${1:0:80}: --lax wrote: $err"$'\n'"  wanted: $2"
+  fi
+  [[ -z $(convert "$1" --lax --quiet 2>&1 >/dev/null) ]] || fail "${1:0:80}: --quiet left a note"
+}
+
 g=7CE88FB3-4BD7-4679-87A8-A8D8DEE50D2B
 many() { local piece=$1 count=$2 out=""; for ((i = 0; i < count; i++)); do out+=$piece; done; printf '%s' "$out"; }
 list() { local piece=$1 count=$2; many "$piece," "$count" | sed 's/,$//'; }
@@ -64,7 +91,7 @@ refuses 'USB(300,0)' 1 'USB: parent port 300 does not fit in 8 bits'
 refuses 'Vlan(70000)' 1 'Vlan: VLAN ID 70000 does not fit in 16 bits'
 takes 'Vlan(65535)'
 refuses 'Pci(0x1Fzz,0x2)' 1 'Pci: device 0x1Fzz is not a number'
-refuses 'Pci(1F,0)' 1 'Pci: device 1F is not a number'
+refuses 'Pci(1F,0)' 1 'Pci: device 1F is not a number; write 0x1F'
 refuses 'Pci(0x,0)' 1 'Pci: device 0x is not a number'
 refuses 'Pci(00x1F,0)' 1 'Pci: device 00x1F is not a number'
 refuses 'Pci(-1,0)' 1 'Pci: device -1 is not a number'
@@ -77,7 +104,7 @@ refuses 'MemoryMapped(0,0,18446744073709551616)' 3 \
 takes 'SAS(0x1,0,0,SAS,External,Expanded,256,0)'
 refuses 'SAS(0x1,0,0,SAS,External,Expanded,257,0)' 7 'SAS: drive bay 257 is more than 256'
 refuses 'SAS(5000c500a1b2c3d4,0,0,SAS,Internal,Direct,0,0)' 1 \
-  'SAS: SAS address 5000c500a1b2c3d4 is not a number'
+  'SAS: SAS address 5000c500a1b2c3d4 is not a number; write 0x5000c500a1b2c3d4'
 refuses 'Pci(0x1F,0x2,0x3)' 3 'Pci takes 2 parameters, 3 given'
 refuses 'VenUtf8(x)' 1 'VenUtf8 takes no parameters, 1 given'
 refuses 'Dns()' 0 'Dns takes at least 1 parameter, 0 given'
@@ -217,13 +244,51 @@ refuses "AcpiAdr($(list 1 16383))" 16383 'AcpiAdr takes 16382 parameters, 16383 
 takes "Dns($(list 1.2.3.4 4095))"
 refuses "Dns($(list 1.2.3.4 4096))" 4096 'Dns takes 4095 parameters, 4096 given'
 
-# efivar's malformed forms are named as such.
+# efivar's malformed forms are named as such, with what no reading can know.
+efivar_ip="it looks like efivar's text (efibootmgr -v), which joins the addresses in one parameter and does not show the node's length, gateway or ports"
 refuses 'IPv4(192.168.0.2192.168.0.1,6,1)' 1 \
-  "IPv4: 192.168.0.2192.168.0.1 is not an address; it looks like efivar's text (efibootmgr -v), which is not read in that form"
+  "IPv4: 192.168.0.2192.168.0.1 is not an address; $efivar_ip: write IPv4(remote,protocol,Static,local), or give --lax, which reads what it can and leaves the rest 0"
 refuses 'IPv6([:::200]:<->[:::100]:,11,0)' 1 \
-  "IPv6: [:::200]:<->[:::100]: is not an address; it looks like efivar's text (efibootmgr -v), which is not read in that form"
+  "IPv6: [:::200]:<->[:::100]: is not an address; $efivar_ip: write IPv6(remote,protocol,Static,local), or give --lax, which reads what it can and leaves the rest 0"
 refuses "Wi-Fi($(list 61 32 | tr , :))" 1 \
   "Wi-Fi: network name of 95 characters, at most 32; it looks like efivar's text (efibootmgr -v), which is not read in that form"
+
+# Refusals name what would be read: a keyword in another case, a number
+# without its 0x, bytes joined as efivar or a vendor prints them, a file path
+# written with '/'.
+refuses_node 'PCI(0x1D,0x0)' 'node "PCI(0x1D,0x0)": unknown keyword; did you mean Pci?'
+refuses_node 'PciRoot(0x0)/Usb(1,0)' 'node "Usb(1,0)": unknown keyword; did you mean USB?'
+refuses_node 'ACPI(PNP0A03,0)/Pci(0x1F,0x2)' 'node "ACPI(PNP0A03,0)": unknown keyword; did you mean Acpi?'
+refuses_node "hd(1,GPT,$g,0x800,0x1000)" "node \"hd(1,GPT,$g,0x800,0x1000)\": unknown keyword; did you mean HD?"
+refuses_node "FVVOL($g)" "node \"FVVOL($g)\": unknown keyword; did you mean FvVol?"
+refuses_node 'Pcii(0x1)' 'node "Pcii(0x1)": unknown keyword'
+refuses_node '/EFI/BOOT/BOOTX64.EFI' \
+  "empty node; a file path is written with '\\': write \\EFI\\BOOT\\BOOTX64.EFI"
+refuses_node "HD(1,GPT,$g,0x800,0x1000)//EFI/ubuntu/shimx64.efi" \
+  "empty node; a file path is written with '\\': write \\EFI\\ubuntu\\shimx64.efi"
+refuses_node 'Pci(0x1F,0x2)//Pci(0x0,0x0)' 'empty node'
+refuses 'Pci(1d,0x0)' 1 'Pci: device 1d is not a number; write 0x1d'
+refuses 'Pci(0x1F,A)' 2 'Pci: function A is not a number; write 0xA'
+refuses 'Pci(1FF,0)' 1 'Pci: device 1FF is not a number'
+refuses 'MAC(54:EE:75:11:22:33,0x1)' 1 'MAC: MAC address 54:EE:75:11:22:33 is not hexadecimal bytes; write 54EE75112233'
+refuses 'MAC(54-ee-75-11-22-33,0x1)' 1 'MAC: MAC address 54-ee-75-11-22-33 is not hexadecimal bytes; write 54ee75112233'
+refuses 'MAC(54:EE:75:11:22,0x1)' 1 'MAC: MAC address 54:EE:75:11:22 is not hexadecimal bytes'
+
+# --lax says what it did not take as written: the first such node, once.
+lax_notes 'Pci(1D,0)' \
+  'not taken as written: character 0, node "Pci(1D,0)", parameter 1 "1D": Pci: device 1D is not a number; write 0x1D; --lax read it as Pci(0x1,0x0)'
+lax_notes 'PciRoot(0x0)/Pci(0x1C,0x0)/MAC(54:EE:75:11:22:33,0x1)/Pci(2E,0)' \
+  'not taken as written: character 27, node "MAC(54:EE:75:11:22:33,0x1)", parameter 1 "54:EE:75:11:22:33": MAC: MAC address 54:EE:75:11:22:33 is not hexadecimal bytes; write 54EE75112233; --lax read it as MAC(000000000000,0x1)'
+lax_notes "HD(1,GTP,$g,0x800,0x1000)/\\EFI\\BOOT\\BOOTX64.EFI" \
+  "not taken as written: character 0, node \"HD(1,GTP,$g,0x800,0x1000)\", parameter 2 \"GTP\": HD: signature type GTP is not one of MBR, GPT or a number; --lax read it as HD(1,0,0,0x800,0x1000)"
+lax_notes 'Pci(0x1F,0x2)x' \
+  "not taken as written: character 0, node \"Pci(0x1F,0x2)x\": a keyword's node with more after its ')', which would be read as a file path; --lax read it as Pci(0x1F,0x2)x"
+lax_notes 'PciRoot(0x0)/Pci(0x1F,0x2)' ''
+
+# efivar's bytes joined by ':' are named as the text wrote them.
+lax_notes 'Bluetooth(A0:B1:C2:D3:E4:F5)' "read efivar's spellings A0:B1:C2:D3:E4:F5 as A0B1C2D3E4F5"
+lax_notes 'Pci(0x1,0x0)/BluetoothLE(0a:1b:2c:3d:4e:5f,0x1)/Bluetooth(A0:B1:C2:D3:E4:F5)' \
+  "read efivar's spellings 0a:1b:2c:3d:4e:5f as 0a1b2c3d4e5f"
 
 if ((failures != 0)); then
   echo "strict_text.sh: $failures of $checks check(s) failed" >&2

@@ -124,32 +124,13 @@ std::string NoteOfLoss(const std::uint8_t *Path, const PathTextLoss &Loss, TextF
          "; --lossless keeps every byte";
 }
 
-}  // namespace
-
-std::string Utf8Of(const CHAR16 *Text, std::size_t Length) {
-  return tools::Utf8OfUcs2(std::u16string_view(Text, Length));
-}
-
-bool PathOfText(std::string_view Utf8, bool Strict, std::vector<std::uint8_t> &Path,
-                std::string &Error, std::string &Note) {
-  Note.clear();
-  // The library reads the empty text as the end node alone, but a user who
-  // typed nothing meant no path.
-  if (Utf8.empty()) {
-    Error = "empty path text";
-    return false;
-  }
-  std::u16string Text;
-  if (!Utf8ToUcs2(Utf8, Text, Error)) {
-    return false;
-  }
+// The path of the text read in Mode, or false with the reason in Error and
+// Problem.
+bool ReadPath(const std::u16string &Text, PathReadMode Mode, std::vector<std::uint8_t> &Path,
+              std::string &Error, PathFromTextError &Problem) {
   EFI_DEVICE_PATH_PROTOCOL *Built;
   UINTN Size;
-  PathFromTextError Problem;
-  EFI_STATUS Status = PathFromTextIn(Strict ? PathReadStrict : PathReadLenient, Text.c_str(),
-                                     &Built, &Size, &Problem);
-  Note = EfivarNote(Problem.EfivarSpellings);
-  if (EFI_ERROR(Status)) {
+  if (EFI_ERROR(PathFromTextIn(Mode, Text.c_str(), &Built, &Size, &Problem))) {
     Error = "character " + std::to_string(Problem.Offset) + NodeInMessage(Text.c_str(), Problem);
     if (Problem.Problem == PathTextBadParameter) {
       const ParameterCheck &Check = Problem.Parameter;
@@ -162,7 +143,8 @@ bool PathOfText(std::string_view Utf8, bool Strict, std::vector<std::uint8_t> &P
                (Check.Length > MessageNodeText ? "...\"" : "\"") + ": " +
                ParameterReason(Node, InNode);
     } else {
-      Error += std::string(": ") + PathTextProblemText(Problem.Problem);
+      Error +=
+          std::string(": ") + PathTextProblemText(Problem.Problem) + ProblemHint(Text, Problem);
     }
     return false;
   }
@@ -170,6 +152,65 @@ bool PathOfText(std::string_view Utf8, bool Strict, std::vector<std::uint8_t> &P
   Path.assign(Bytes, Bytes + Size);
   PoolFree(Built);
   return true;
+}
+
+// What a lax reading of the text did not take as written: the strict
+// reading's refusal of its first such node, and the text of what that node
+// was read as; "" when strict takes it all.
+std::string LaxNote(const std::u16string &Text) {
+  std::vector<std::uint8_t> Path;
+  std::string Refusal;
+  PathFromTextError Problem;
+  if (ReadPath(Text, PathReadStrict, Path, Refusal, Problem) ||
+      Problem.Problem == PathTextOutOfResources) {
+    return "";
+  }
+  std::string Note = "not taken as written: " + Refusal;
+  std::u16string Node = Text.substr(Problem.Offset, Problem.Length);
+  std::string Unused;
+  std::string Became;
+  if (!Node.empty() && ReadPath(Node, PathReadLenient, Path, Unused, Problem) &&
+      TextOfPath(Path.data(), Path.size(), TextFlags{}, Became, Unused)) {
+    if (Became.size() > MessageNodeText) {
+      std::size_t Cut = MessageNodeText;
+      while (Cut > 0 && (static_cast<unsigned char>(Became[Cut]) & 0xC0) == 0x80) {
+        Cut--;  // not inside a character's bytes
+      }
+      Became = Became.substr(0, Cut) + "...";
+    }
+    Note += "; --lax read it as " + Became;
+  }
+  return Note;
+}
+
+}  // namespace
+
+std::string Utf8Of(const CHAR16 *Text, std::size_t Length) {
+  return tools::Utf8OfUcs2(std::u16string_view(Text, Length));
+}
+
+bool PathOfText(std::string_view Utf8, TextReading Reading, std::vector<std::uint8_t> &Path,
+                std::string &Error, std::string &Note) {
+  Note.clear();
+  // The library reads the empty text as the end node alone, but a user who
+  // typed nothing meant no path.
+  if (Utf8.empty()) {
+    Error = "empty path text";
+    return false;
+  }
+  std::u16string Text;
+  if (!Utf8ToUcs2(Utf8, Text, Error)) {
+    return false;
+  }
+  PathFromTextError Problem;
+  bool Read =
+      ReadPath(Text, Reading.Strict ? PathReadStrict : PathReadLenient, Path, Error, Problem);
+  if (Reading.Notes) {
+    Note = EfivarNote(Text, Problem);
+    std::string Lax = Read && !Reading.Strict ? LaxNote(Text) : "";
+    Note += Note.empty() || Lax.empty() ? Lax : "\n" + Lax;
+  }
+  return Read;
 }
 
 bool TextOfPath(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, std::string &Utf8,

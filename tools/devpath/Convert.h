@@ -19,14 +19,23 @@ struct TextFlags {
   bool Lossless = false;  // every node's text reads back to its bytes
 };
 
+// How a path text is read: Strict refuses a text whose nodes do not hold
+// exactly what it says; lax converts as the keywords' parsers read it.
+// Without Notes no note is made.
+struct TextReading {
+  bool Strict = true;
+  bool Notes = true;
+};
+
 // The binary path of a UTF-8 path text, or false with the reason in Error
-// ("character 14, node \"Pcii(0x1)\": unknown keyword"). Strict refuses a
-// text whose nodes do not hold exactly what it says ("character 0, node
-// \"Pci(0x100,0x0)\", parameter 1 \"0x100\": Pci: device 0x100 does not fit
-// in 8 bits"); lax converts as the keywords' parsers read it. Note says
-// which of efivar's spellings were read as ours, "" for none. An empty
-// text is an error ("empty path text").
-bool PathOfText(std::string_view Utf8, bool Strict, std::vector<std::uint8_t> &Path,
+// ("character 14, node \"Pcii(0x1)\": unknown keyword"), and what to type
+// instead where that is known ("...: unknown keyword; did you mean Pci?").
+// Strict refuses ("character 0, node \"Pci(0x100,0x0)\", parameter 1
+// \"0x100\": Pci: device 0x100 does not fit in 8 bits"). Note holds a line
+// for each thing to tell, "" for none: which of efivar's spellings were read
+// as ours, and in lax reading the first node not taken as written, why, and
+// what it was read as. An empty text is an error ("empty path text").
+bool PathOfText(std::string_view Utf8, TextReading Reading, std::vector<std::uint8_t> &Path,
                 std::string &Error, std::string &Note);
 
 // The UTF-8 text of the path in Size bytes, or false with the reason in

@@ -199,7 +199,7 @@ bool DiskBootPath(const std::string &Disk, std::uint32_t Part, const std::string
   std::snprintf(Node, sizeof Node, "HD(%u,%s,%s,0x%llX,0x%llX)", Part, Gpt ? "GPT" : "MBR",
                 Signature.c_str(), Start, Size);
   std::string Note;
-  if (!PathOfText(Node, true, Path, Error, Note)) {
+  if (!PathOfText(Node, TextReading{}, Path, Error, Note)) {
     Error = Disk + ": partition " + std::to_string(Part) + ": " + Error;
     return false;
   }

@@ -81,6 +81,12 @@ bool ParseHex(std::string_view Text, std::vector<std::uint8_t> &Bytes, std::stri
       std::size_t Bad = High < 0 || Lone ? Index : Index + 1;
       Error = "character " + std::to_string(Bad) + ": " +
               (Lone ? std::string("a byte needs two hexadecimal digits") : NotADigit(Text[Bad]));
+      // 0x0201... as a number is written: the bytes are the digits alone.
+      bool Prefix = (Text[Bad] == 'x' || Text[Bad] == 'X') && Bad >= 1 && Text[Bad - 1] == '0' &&
+                    (Bad == 1 || IsBlank(Text[Bad - 2]));
+      if (Prefix) {
+        Error += "; leave out the 0x";
+      }
       Bytes.resize(static_cast<std::size_t>(Out - Bytes.data()));
       return false;
     }

@@ -1,5 +1,7 @@
 #include "tools/devpath/MakeOption.h"
 
+#include <algorithm>
+
 #include "tools/common/Files.h"
 #include "tools/devpath/Convert.h"
 #include "tools/devpath/Disk.h"
@@ -85,9 +87,13 @@ bool BuildLoadOption(const Options &Options, std::vector<std::uint8_t> &Bytes, s
     // Text to binary for a variable the firmware will boot from: strict, so
     // that what was typed is what boots.
     std::string Note;
-    bool Read = PathOfText(Options.PathTexts[Index], !Options.Lax, Path, Error, Note);
-    if (!Note.empty()) {
-      Notes.push_back("--path " + std::to_string(Index + 1) + ": note: " + Note);
+    bool Read =
+        PathOfText(Options.PathTexts[Index], {!Options.Lax, !Options.Quiet}, Path, Error, Note);
+    for (std::size_t Line = 0; Line < Note.size();) {
+      std::size_t End = std::min(Note.find('\n', Line), Note.size());
+      Notes.push_back("--path " + std::to_string(Index + 1) +
+                      ": note: " + Note.substr(Line, End - Line));
+      Line = End + 1;
     }
     if (!Read) {
       Error.insert(0, "--path " + std::to_string(Index + 1) + ": ");

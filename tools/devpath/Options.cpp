@@ -61,7 +61,7 @@ const char ToolHelp[] =
     "(one line on stderr says where and why), 2 usage error\n";
 
 const char FromTextHelp[] =
-    "usage: devpath from-text [--lax] [-o FILE] TEXT\n"
+    "usage: devpath from-text [--lax] [--quiet] [-o FILE] TEXT\n"
     "\n"
     "Prints the binary device path of TEXT as upper-case hexadecimal on one\n"
     "line, for example\n"
@@ -79,9 +79,11 @@ const char FromTextHelp[] =
     "bytes or a word must be whole and well formed, a text must fit its node,\n"
     "and a node takes no more parameters than it holds. A text that would\n"
     "not be written exactly as typed is refused with the node, the parameter\n"
-    "and the reason, for example\n"
+    "and the reason, and what to write where that is known, for example\n"
     "  character 0, node \"Pci(0x100,0x0)\", parameter 1 \"0x100\":\n"
     "  Pci: device 0x100 does not fit in 8 bits\n"
+    "  character 0, node \"Pci(1D,0)\", parameter 1 \"1D\": Pci: device 1D\n"
+    "  is not a number; write 0x1D\n"
     "Missing or empty parameters take the node's default (mostly 0).\n"
     "efivar's spellings, as efibootmgr -v prints them, are read as ours:\n"
     "File(PATH) as the file path PATH, FvVol as Fv, SCSI as Scsi, Ramdisk as\n"
@@ -90,7 +92,9 @@ const char FromTextHelp[] =
     "\n"
     "  --lax     no check: each node as its keyword's parser reads it, which\n"
     "            may cut, drop or zero what does not fit (Pci(0x100,0x0) is\n"
-    "            device 0)\n"
+    "            device 0); a note names the first node not taken as written,\n"
+    "            why, and what it was read as\n"
+    "  --quiet   no note\n"
     "  -o FILE   write the raw bytes to FILE instead (- for stdout, not a\n"
     "            terminal); FILE is\n"
     "            left as it was unless the whole path could be written\n"
@@ -252,7 +256,8 @@ const char MakeOptionHelp[] =
     "                            --disk DISK --part N --loader FILE)\n"
     "                           [--data TEXT | --data-hex HEX | --data-file FILE]\n"
     "                           [--inactive] [--hidden] [--force-reconnect]\n"
-    "                           [--category boot|app] [--efivarfs] [--lax] [-o FILE]\n"
+    "                           [--category boot|app] [--efivarfs] [--lax] [--quiet]\n"
+    "                           [-o FILE]\n"
     "\n"
     "Builds an EFI load option, the value of a Boot#### or Driver#### variable,\n"
     "and writes its bytes to FILE, or to stdout when that is not a terminal.\n"
@@ -289,6 +294,7 @@ const char MakeOptionHelp[] =
     "                       hold them, for copying into an efivarfs folder;\n"
     "                       efivar -w takes the value without them (-t 7)\n"
     "  --lax                read the path texts as from-text --lax does\n"
+    "  --quiet              no note on how a path text was read\n"
     "  -o FILE              write to FILE (- for stdout, not a terminal)\n";
 
 const char GuidsHelp[] =
@@ -344,14 +350,15 @@ struct CommandRow {
 };
 
 constexpr CommandRow Commands[] = {
-    {"from-text", Command::FromText, TakesOutput | TakesLax, FromTextHelp},
+    {"from-text", Command::FromText, TakesOutput | TakesLax | TakesNotes, FromTextHelp},
     {"to-text", Command::ToText, TakesInput | TakesTextFlags | TakesNotes, ToTextHelp},
     {"show", Command::Show, TakesInput | TakesTextFlags | TakesNotes | TakesJson, ShowHelp},
     {"load-option", Command::LoadOption,
      TakesTextFlags | TakesNotes | TakesEfivarfs | TakesPlain | TakesJson, LoadOptionHelp},
     {"boot-entries", Command::BootEntries, BootEntriesTakes(), BootEntriesHelp},
     {"make-option", Command::MakeOption,
-     TakesOptionFields | TakesDisk | TakesOutput | TakesEfivarfs | TakesLax, MakeOptionHelp},
+     TakesOptionFields | TakesDisk | TakesOutput | TakesEfivarfs | TakesLax | TakesNotes,
+     MakeOptionHelp},
     {"guids", Command::Guids, TakesJson, GuidsHelp},
 };
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "fromtext/KeywordCheck.h"
+#include "fromtext/KeywordTable.h"
 #include "tools/common/Escape.h"
 
 namespace devpath_tool {
@@ -70,6 +71,76 @@ const char *FamilyName(UINT64 Version) {
   return Version == IpVersion6 ? "IPv6" : "IPv4";
 }
 
+bool IsHexDigit(char16_t Character) {
+  return (Character >= u'0' && Character <= u'9') || (Character >= u'A' && Character <= u'F') ||
+         (Character >= u'a' && Character <= u'f');
+}
+
+// The value of a text of hexadecimal digits that holds a letter, as a
+// number written without its 0x; false for any other text, or one past Limit.
+bool HexDigitsWithin(std::u16string_view Text, UINT64 Limit) {
+  bool Letter = false;
+  UINT64 Value = 0;
+  for (char16_t Character : Text) {
+    if (!IsHexDigit(Character)) {
+      return false;
+    }
+    Letter |= Character > u'9';
+    unsigned Digit = Character <= u'9' ? Character - u'0' : (Character | 0x20) - u'a' + 10;
+    if (Value > (Limit - Digit) / 16) {
+      return false;
+    }
+    Value = Value * 16 + Digit;
+  }
+  return Letter && !Text.empty();
+}
+
+// The bytes of a text of hexadecimal pairs joined by one separator, ':' or
+// '-' (54:EE:75:11:22:33), as the pairs alone; "" for any other text.
+std::u16string PairsJoined(std::u16string_view Text) {
+  if (Text.size() < 5 || Text.size() % 3 != 2 || (Text[2] != u':' && Text[2] != u'-')) {
+    return {};
+  }
+  std::u16string Pairs;
+  for (std::size_t Index = 0; Index < Text.size(); Index += 3) {
+    if (!IsHexDigit(Text[Index]) || !IsHexDigit(Text[Index + 1]) ||
+        (Index + 2 < Text.size() && Text[Index + 2] != Text[2])) {
+      return {};
+    }
+    Pairs += Text.substr(Index, 2);
+  }
+  return Pairs;
+}
+
+char16_t LowerCase(char16_t Character) {
+  return Character >= u'A' && Character <= u'Z' ? Character - u'A' + u'a' : Character;
+}
+
+bool SameButCase(std::u16string_view Text, const CHAR16 *Keyword) {
+  std::size_t Index = 0;
+  while (Index < Text.size() && Keyword[Index] != 0 &&
+         LowerCase(Text[Index]) == LowerCase(Keyword[Index])) {
+    Index++;
+  }
+  return Index == Text.size() && Keyword[Index] == 0;
+}
+
+// The keyword, ours or one of efivar's, that the text spells in other
+// cases (PCI for Pci, Usb for USB); null for none.
+const CHAR16 *KeywordInOtherCase(std::u16string_view Text) {
+  for (UINTN Row = 0; Row < KEYWORD_COUNT; Row++) {
+    if (SameButCase(Text, KeywordTable[Row].Keyword)) {
+      return KeywordTable[Row].Keyword;
+    }
+  }
+  for (const EfivarSpelling &Spelling : EfivarSpellings) {
+    if (Spelling.IsKeyword && SameButCase(Text, Spelling.Efivar)) {
+      return Spelling.Efivar;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::string ParameterReason(std::u16string_view Node, const ParameterCheck &Check) {
@@ -97,6 +168,10 @@ std::string ParameterReason(std::u16string_view Node, const ParameterCheck &Chec
              std::to_string(Check.Given) + " given";
     case ParameterNotNumber:
       Reason = Head + " is not a number";
+      // Hexadecimal without its 0x, as efibootmgr and logs print numbers.
+      if (HexDigitsWithin(Own, Rule->Kind == ParameterNumber ? Rule->Limit : ~UINT64{0})) {
+        Reason += "; write 0x" + Text;
+      }
       break;
     case ParameterTooBig:
       Reason = Head + " " + Beyond(Check.Wanted);
@@ -125,9 +200,18 @@ std::string ParameterReason(std::u16string_view Node, const ParameterCheck &Chec
     case ParameterHasPrefix:
       Reason = Keyword + ": " + Text + " has a prefix length, which the node does not hold";
       break;
-    case ParameterNotHexBytes:
+    case ParameterNotHexBytes: {
       Reason = Head + " is not hexadecimal bytes";
+      std::u16string Pairs = PairsJoined(Own);
+      std::size_t Bytes = Pairs.size() / 2;
+      bool Fits = Rule->Kind == ParameterMacAddress
+                      ? Bytes == ShortMacAddressSize || Bytes == MacAddressSize
+                      : Bytes >= Rule->Least && Bytes <= Rule->Limit;
+      if (!Pairs.empty() && Fits) {
+        Reason += "; write " + Shown(Pairs);
+      }
       break;
+    }
     case ParameterOddDigits:
       Reason = Head + " has an odd number of hexadecimal digits";
       break;
@@ -189,25 +273,70 @@ std::string ParameterReason(std::u16string_view Node, const ParameterCheck &Chec
       Reason = Keyword + ": parameter " + std::to_string(Check.Parameter) + " " + Text;
       break;
   }
-  if (Check.LooksLikeEfivar) {
+  bool Address = Rule != nullptr && (Rule->Kind == ParameterIpv4 || Rule->Kind == ParameterIpv6);
+  if (Check.LooksLikeEfivar && Address) {
+    // efivar runs the addresses together and prints neither the node's
+    // length nor its gateway, mask or ports: no reading can give them back.
+    Reason +=
+        "; it looks like efivar's text (efibootmgr -v), which joins the addresses in one "
+        "parameter and does not show the node's length, gateway or ports: write " +
+        Keyword +
+        "(remote,protocol,Static,local), or give --lax, which reads what it can "
+        "and leaves the rest 0";
+  } else if (Check.LooksLikeEfivar) {
     Reason += "; it looks like efivar's text (efibootmgr -v), which is not read in that form";
   }
   return Reason;
 }
 
-std::string EfivarNote(UINT32 Spellings) {
+std::string EfivarNote(std::u16string_view Text, const PathFromTextError &Reading) {
   std::string Note;
   for (unsigned Index = 0; Index < EFIVAR_SPELLING_COUNT; Index++) {
-    if ((Spellings & (1u << Index)) == 0) {
+    if ((Reading.EfivarSpellings & (1u << Index)) == 0) {
       continue;
     }
     const EfivarSpelling &Spelling = EfivarSpellings[Index];
+    std::string Efivar = tools::Utf8OfUcs2(Spelling.Efivar);
     std::string Ours =
         Spelling.Ours == nullptr ? std::string("a file path") : tools::Utf8OfUcs2(Spelling.Ours);
-    Note += (Note.empty() ? "read efivar's spellings " : ", ") +
-            tools::Utf8OfUcs2(Spelling.Efivar) + " as " + Ours;
+    // Bytes joined by ':' are named as the text wrote them.
+    if (Index == EfivarColonBytes && Reading.ColonOffset + Reading.ColonLength <= Text.size()) {
+      std::u16string_view Colons = Text.substr(Reading.ColonOffset, Reading.ColonLength);
+      std::u16string Pairs;
+      for (char16_t Character : Colons) {
+        if (Character != u':') {
+          Pairs += Character;
+        }
+      }
+      Efivar = Shown(Colons);
+      Ours = Shown(Pairs);
+    }
+    Note += (Note.empty() ? "read efivar's spellings " : ", ") + Efivar + " as " + Ours;
   }
   return Note;
+}
+
+std::string ProblemHint(std::u16string_view Text, const PathFromTextError &Error) {
+  std::u16string_view Node = Text.substr(Error.Offset, Error.Length);
+  if (Error.Problem == PathTextUnknownKeyword) {
+    const CHAR16 *Keyword = KeywordInOtherCase(Node.substr(0, Node.find(u'(')));
+    return Keyword == nullptr ? "" : "; did you mean " + tools::Utf8OfUcs2(Keyword) + "?";
+  }
+  // A file path written with '/', as in /EFI/BOOT/BOOTX64.EFI: the empty
+  // node before its first '/', and only names after it.
+  if (Error.Problem == PathTextEmptyNode && Error.Offset < Text.size() &&
+      Text[Error.Offset] == u'/') {
+    std::u16string_view Rest = Text.substr(Error.Offset + 1);
+    if (Rest.empty() || Rest.find_first_of(u"()\\,") != std::u16string_view::npos) {
+      return "";
+    }
+    std::u16string Path = u"\\";
+    for (char16_t Character : Rest) {
+      Path += Character == u'/' ? u'\\' : Character;
+    }
+    return "; a file path is written with '\\': write " + Shown(Path);
+  }
+  return "";
 }
 
 }  // namespace devpath_tool

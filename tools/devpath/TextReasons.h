@@ -16,8 +16,13 @@ namespace devpath_tool {
 // whose offsets count from the start of Node.
 std::string ParameterReason(std::u16string_view Node, const ParameterCheck &Check);
 
-// "read efivar's spellings FvVol as Fv, CRC32 as CRC32C", or "" for none.
-std::string EfivarNote(UINT32 Spellings);
+// "read efivar's spellings FvVol as Fv, 01:23:45:67:89:AB as 0123456789AB",
+// or "" for none: the reading of the path text Text that gave Reading.
+std::string EfivarNote(std::u16string_view Text, const PathFromTextError &Reading);
+
+// What to type instead, for a refusal that is not a parameter's: "; did you
+// mean Pci?" for a keyword in another case, "" when there is nothing to say.
+std::string ProblemHint(std::u16string_view Text, const PathFromTextError &Error);
 
 }  // namespace devpath_tool
 
