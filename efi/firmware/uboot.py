@@ -177,6 +177,7 @@ def options_problem(options):
 class Session:
     """One QEMU run. Use as a context manager; run steps with boot_image()."""
 
+    STARTUP_SECONDS = 60.0
     # How U-Boot finds a disk on each interface QEMU can attach it by.
     DISK_SCAN = {"virtio": "virtio scan", "ide": "ide reset"}
 
@@ -187,6 +188,7 @@ class Session:
             raise BootFailure("QEMU's %s machine has no %s disk" % (arch, disk_interface))
         self.files = files
         self.accel = accel
+        self.budget = deadline
         self.deadline = time.monotonic() + deadline
         self.step_timeout = step_timeout
         self.qemu_args = list(qemu_args)
@@ -260,10 +262,16 @@ class Session:
                    "-monitor", "none", "-no-reboot"] + disk + self.qemu_args
         self._process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                          stderr=subprocess.PIPE, preexec_fn=_die_with_parent)
+        # U-Boot's own start is no step of the boot: it gets a limit of its own,
+        # which an emulated ARM machine on a busy host needs, and the boot's
+        # whole time counts from the prompt.
+        self.deadline = time.monotonic() + max(self.step_timeout, self.STARTUP_SECONDS)
         # Any key stops autoboot; keep pressing until the prompt shows.
-        self._wait_for(b"autoboot", "U-Boot did not come up (" + accelerator + ")")
+        self._wait_for(b"autoboot", "U-Boot did not come up (" + accelerator + ")",
+                       timeout=self.STARTUP_SECONDS)
         self._send(b"\n")
         self._wait_for(PROMPT, "no U-Boot prompt after stopping autoboot")
+        self.deadline = time.monotonic() + self.budget
         self.command(self.DISK_SCAN[self.disk_interface])
 
     # ---- console
