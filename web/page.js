@@ -244,6 +244,26 @@ function loadOptionAt(data, skip) {
   };
 }
 
+// The paths of a load option's list, each up to its end node; the tool
+// names them path 1, path 2 and so on.
+function splitPaths(list) {
+  const paths = [];
+  let start = 0;
+  let at = 0;
+  while (at + 4 <= list.length) {
+    const length = list[at + 2] | list[at + 3] << 8;
+    if (length < 4) break;
+    const end = list[at] === 0x7f && list[at + 1] === 0xff;
+    at += length;
+    if (end) {
+      paths.push(list.subarray(start, Math.min(at, list.length)));
+      start = at;
+    }
+  }
+  if (start < list.length) paths.push(list.subarray(start));
+  return paths;
+}
+
 function readLoadOption(data) {
   for (const skip of [0, 4]) {
     const option = loadOptionAt(data, skip);
@@ -408,11 +428,12 @@ function showPath(path, text, flags) {
     for (const field of node.fields) {
       fields.append(element("dt", field.name), element("dd", fieldValue(path, node, field)));
     }
-    row.append(element("td", String(node.offset)),
-      element("td", `0x${hex2(node.type)}/0x${hex2(node.subType)}`),
-      element("td", String(node.length)),
-      element("td", node.kind || "unknown kind"),
-      element("td"), element("td", escapeControls(node.text), { class: "text" }));
+    const cell = (label, text, attributes = {}) => element("td", text, { "data-label": label, ...attributes });
+    row.append(cell("offset", String(node.offset)),
+      cell("type/subtype", `0x${hex2(node.type)}/0x${hex2(node.subType)}`),
+      cell("length", String(node.length)),
+      cell("kind", node.kind || "unknown kind"),
+      cell("fields"), cell("text", escapeControls(node.text), { class: "text" }));
     if (node.fields.length) row.children[4].append(fields);
     if (!node.readsBack) row.classList.add("lost");
     hookNode(row, index);
@@ -503,7 +524,7 @@ function convert() {
       }
     }
     if (option !== null) {
-      path = option.path;
+      path = splitPaths(option.path)[0];
       showOption(option);
     }
     shareLink("hex", trimmed);
@@ -533,7 +554,15 @@ function showOption(option) {
   add("attributes", `0x${option.attributes.toString(16).toUpperCase().padStart(8, "0")}` +
     (bits.length ? ` (${bits.join(", ")})` : ""));
   add("description", `"${escapeControls(option.description)}"`);
-  add("path list", `${option.path.length} bytes at byte ${option.listStart}`);
+  const paths = splitPaths(option.path);
+  add("path list", `${option.path.length} bytes at byte ${option.listStart}` +
+    (paths.length > 1 ? `, ${paths.length} paths; the views below show path 1` : ""));
+  paths.slice(1).forEach((path, index) => {
+    const made = pathToText(path, flagsNow());
+    add(`path ${index + 2}`, made.status === Status.Done
+      ? escapeControls(made.text === "" ? "Path(0x7F,0xFF)" : made.text)
+      : made.status === Status.Refused ? `byte ${made.bad.offset}: ${made.bad.reason}` : "out of memory");
+  });
   add("optional data", option.data.length ? Array.from(option.data, hex2).join(" ") : "none");
   $("option").hidden = false;
 }

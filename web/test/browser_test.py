@@ -149,11 +149,16 @@ def check_real_paths(page, devpath, checks):
 
 
 def check_refusals(page, devpath, checks):
+    # Each with the node and the parameter the refusal marks.
     cases = [("PciRoot(0x0)/Pci(0x100,0x0)/USB(0x1,0x0)", "Pci(0x100,0x0)", "0x100"),
              ("PciRoot(0x0)/Pci(0x1D,0x0)/HD(1,GPT,0D8F5B2A-3C4E,0x800,0x1000)",
               "HD(1,GPT,0D8F5B2A-3C4E,0x800,0x1000)", "0D8F5B2A-3C4E"),
              ("PciRoot(0x0)/Pcii(0x1)/USB(0x1,0x0)", "Pcii(0x1)", None),
-             ("PciRoot(0x0)/Pci(0x1,0x0,0x7)", "Pci(0x1,0x0,0x7)", "0x7")]
+             ("PciRoot(0x0)/Pci(0x1,0x0,0x7)", "Pci(0x1,0x0,0x7)", "0x7"),
+             ("PciRoot(0x0)/Pci(0x3,0x0)/MAC(5254001234,0x1)", "MAC(5254001234,0x1)", "5254001234"),
+             ("PciRoot(0x0)/Pci(0x3,0x0)/MAC(525400123456,0x1)/IPv4(192.168.0.2:80)",
+              "IPv4(192.168.0.2:80)", "192.168.0.2:80"),
+             ("PciRoot(0x0)/Pci(0x1F,0x0)/Serial(0x0)/Uart(115200,8,X,1)", "Uart(115200,8,X,1)", "X")]
     for text, node, parameter in cases:
         rc, _, error = tool(devpath, "from-text", text)
         got = page.convert(text, read_as="text")
@@ -166,13 +171,21 @@ def check_refusals(page, devpath, checks):
         checks.check(rc != 0 and got["refused"] and got["status"].startswith(where),
                      f"refusal says where as the tool does: {where}",
                      f"page {got['status']!r}\n      tool {error!r}")
-        checks.check(got["node"] is not None and got["node"].startswith(node) and
-                     got["node"].rstrip("\u2002") == node, f"refused node marked: {node}",
-                     repr(got["node"]))
+        checks.check(got["node"] is not None and got["node"].rstrip("\u2002") == node,
+                     f"refused node marked: {node}", repr(got["node"]))
         if parameter is not None:
             checks.check(got["parameter"] == parameter, f"refused parameter marked: {parameter}",
                          repr(got["parameter"]))
         checks.check(got["hex"] == "" and got["rows"] == 0, "nothing shown as converted")
+
+
+def check_efivar_spellings(page, devpath, checks):
+    text = ("FvVol(7CB8BDC9-F8EB-4F34-AAEA-3EE4AF6516A1)/"
+            "FvFile(462CAA21-7614-4503-836E-8AB6F4662331)")
+    _, hex_text, note = tool(devpath, "from-text", text)
+    got = page.convert(text, read_as="text")
+    checks.check(got["hex"] == hex_text and got["notes"] == [note[len("devpath: note: "):]],
+                 "efivar's spellings read, with the tool's note", f"{got['notes']!r} {note!r}")
 
 
 def escape_like_the_tool(text):
@@ -185,7 +198,9 @@ def escape_like_the_tool(text):
 
 def check_hostile_description(page, devpath, checks):
     _, hex_text, _ = tool(devpath, "from-text", BOOT_PATH)
-    path = bytes.fromhex(hex_text)
+    second_text = "PciRoot(0x0)/Pci(0x2,0x0)/Sata(0x0,0xFFFF,0x0)"
+    _, second_hex, _ = tool(devpath, "from-text", second_text)
+    path = bytes.fromhex(hex_text + second_hex)
     description = ("Ubuntu\x1b[2J\x1b]0;owned\x07\r\nBoot0000* forged\u202eexe.txt\u2066"
                    "<img src=x onerror=\"document.title='owned'\"><script>document.title='owned'"
                    "</script>&amp;")
@@ -205,8 +220,11 @@ def check_hostile_description(page, devpath, checks):
                      tool_description == escape_like_the_tool(description),
                      f"hostile description shown escaped as the tool does ({name})",
                      f"page {shown!r}\n      tool {tool_description!r}")
-        checks.check(got["text"] == BOOT_PATH, f"the option's path read ({name})",
-                     repr(got["text"]))
+        tool_second = next(line for line in report.splitlines() if line.startswith("path 2: "))
+        checks.check(got["text"] == BOOT_PATH and
+                     dict(got["option"]).get("path 2") == tool_second[len("path 2: "):] == second_text,
+                     f"the option's two paths read as the tool reads them ({name})",
+                     f"{got['text']!r} {got['option']!r}")
         made = page.js("""(() => ({
             markup: document.querySelectorAll('img, #result script, #option script').length,
             title: document.title,
@@ -338,6 +356,7 @@ def main():
         print(f"log: the page is {page_file.stat().st_size} bytes")
         check_real_paths(page, devpath, checks)
         check_refusals(page, devpath, checks)
+        check_efivar_spellings(page, devpath, checks)
         check_hostile_description(page, devpath, checks)
         check_large_hex(page, devpath, checks)
         check_people(page, checks)
