@@ -33,11 +33,23 @@ const CHAR16 *Crc32cOrNone(UINT16 Options, UINT16 Bit) {
 }  // namespace
 
 extern "C" VOID AppendIpv6Address(TextBuffer *Buffer, const UINT8 *Address) {
-  AppendFormatted(Buffer,
-                  u"%02x%02x:%02x%02x:%02x%02x:%02x%02x:%02x%02x:%02x%02x:%02x%02x:%02x%02x",
-                  Address[0], Address[1], Address[2], Address[3], Address[4], Address[5],
-                  Address[6], Address[7], Address[8], Address[9], Address[10], Address[11],
-                  Address[12], Address[13], Address[14], Address[15]);
+  // Written straight into room reserved once, as AppendHexBytes writes:
+  // sixteen %02x directives cost the engine six times the address's text.
+  static const CHAR16 Digits[] = u"0123456789ABCDEF";
+  constexpr UINTN Length = 8 * 4 + 7;
+  if (!ReserveText(Buffer, Length) || Buffer->Text == nullptr) {
+    return;  // a failed buffer; the second test only spells out what the first implies
+  }
+  CHAR16 *Out = Buffer->Text + Buffer->Count;
+  for (UINTN Byte = 0; Byte < 16; Byte++) {
+    if (Byte != 0 && Byte % 2 == 0) {
+      *Out++ = ':';
+    }
+    *Out++ = Digits[Address[Byte] >> 4];
+    *Out++ = Digits[Address[Byte] & 15];
+  }
+  *Out = 0;
+  Buffer->Count += Length;
 }
 
 extern "C" NODE_FORMATTER(FormatMac) {
