@@ -5,6 +5,7 @@
 #include "devpath/TextScan.h"
 #include "fromtext/KeywordCheck.h"
 #include "fromtext/KeywordTable.h"
+#include "fromtext/NodeText.h"
 
 namespace {
 const CHAR8 *const ProblemTexts[] = {
@@ -29,7 +30,7 @@ constexpr UINTN MaxFilePathCharacters = (MaxNodeLength - HeaderSize) / 2 - 1;
 static_assert(HeaderSize + 2 * (MaxFilePathCharacters + 1) <= MaxNodeLength,
               "fits a 16-bit length");
 
-constexpr UINTN Nowhere = ~(UINTN)0;
+constexpr UINTN Nowhere = NODE_TEXT_NOWHERE;
 
 // Characters of a node's parameters that a read-back, or a whole path's
 // reading, copies to the stack; a longer node's go to a pool block.
@@ -68,61 +69,6 @@ BOOLEAN AppendEndNode(PathBuilder *Builder, UINT8 SubType) {
   WriteUnaligned16(Node + 2, HeaderSize);
   Builder->Size += HeaderSize;
   return TRUE;
-}
-
-BOOLEAN IsKeywordCharacter(CHAR16 Character) {
-  return (Character >= u'A' && Character <= u'Z') || (Character >= u'a' && Character <= u'z') ||
-         (Character >= u'0' && Character <= u'9') || Character == u'-';
-}
-
-// Characters of the keyword when the node reads Keyword(parameters), the
-// '(' after the keyword closing at the node's last character; 0 otherwise,
-// and the node is then a file path.
-UINTN KeywordLength(const CHAR16 *Node, UINTN Length) {
-  UINTN Keyword = 0;
-  while (Keyword < Length && IsKeywordCharacter(Node[Keyword])) {
-    Keyword++;
-  }
-  if (Keyword == 0 || Keyword == Length || Node[Keyword] != u'(' || Node[Length - 1] != u')') {
-    return 0;
-  }
-  UINTN Depth = 0;
-  for (UINTN Index = Keyword; Index < Length; Index++) {
-    if (Node[Index] == u'(') {
-      Depth++;
-    } else if (Node[Index] == u')' && --Depth == 0) {
-      return Index == Length - 1 ? Keyword : 0;
-    }
-  }
-  return 0;
-}
-
-// Count characters before a node's first '(', which close at the node's last
-// character: all of them when they can be a keyword, else 0 (a file path).
-UINTN KeywordBefore(const CHAR16 *Node, UINTN Count) {
-  for (UINTN Index = 0; Index < Count; Index++) {
-    if (!IsKeywordCharacter(Node[Index])) {
-      return 0;
-    }
-  }
-  return Count;
-}
-
-// The efivar keyword spelled so, EFIVAR_SPELLING_COUNT for none.
-UINTN FindEfivarKeyword(const CHAR16 *Keyword, UINTN Length) {
-  UINTN Index = 0;
-  while (Index < EFIVAR_SPELLING_COUNT) {
-    const CHAR16 *Spelling = EfivarSpellings[Index].Efivar;
-    UINTN Same = 0;
-    while (Same < Length && Spelling[Same] == Keyword[Same]) {
-      Same++;
-    }
-    if (EfivarSpellings[Index].IsKeyword && Same == Length && Spelling[Length] == 0) {
-      break;
-    }
-    Index++;
-  }
-  return Index;
 }
 
 // How the nodes of one text are read, and what reading them found.
@@ -217,17 +163,6 @@ PathTextProblem ParseInRoom(Reading *Read, UINTN Row, const CHAR16 *Node, UINTN 
   return Problem;
 }
 
-// Whether a file path text begins as a keyword's node does, Keyword(.
-BOOLEAN StartsAsKeywordNode(const CHAR16 *Node, UINTN Length) {
-  UINTN Keyword = 0;
-  while (Keyword < Length && IsKeywordCharacter(Node[Keyword])) {
-    Keyword++;
-  }
-  return Keyword < Length && Node[Keyword] == u'(' &&
-         (FindKeywordRow(Node, Keyword) < KEYWORD_COUNT ||
-          FindEfivarKeyword(Node, Keyword) < EFIVAR_SPELLING_COUNT);
-}
-
 PathTextProblem AppendFilePath(PathBuilder *Builder, const CHAR16 *Name, UINTN Length) {
   if (Length == 0) {
     return PathTextEmptyNode;
@@ -309,96 +244,6 @@ PathTextProblem AppendNode(PathBuilder *Builder, Reading *Read, const CHAR16 *No
   return Problem;
 }
 
-// Where a node of a path text ends and what its parentheses are.
-struct NodeSpan {
-  UINTN End;    // its separator, a stray ')', or the text's terminator
-  UINTN Depth;  // of parentheses still open there
-  UINTN Open;   // the first '(' and the ')' that closes it, Nowhere for none
-  UINTN Close;
-  BOOLEAN Stray;  // End is a ')' without its '('
-};
-
-// Spans of the first nodes found by the pass that finds the text's end.
-constexpr UINTN KnownSpans = 16;
-
-// Outside parentheses a node's scan stops at the terminator, '(' ')' ','
-// and '/'; inside them at the terminator and the parentheses. All are below
-// '0', as few other characters of a path text are, and the highest of each
-// set bounds it, so one test passes nearly every character.
-constexpr UINT64 TopStops = 1ull << 0 | 1ull << u'(' | 1ull << u')' | 1ull << u',' | 1ull << u'/';
-static_assert(u'(' < u')' && u')' < u',' && u',' < u'/' && u'/' < 64, "every stop has a bit");
-
-// The node from Start: up to its separator at depth 0 or the terminator, and
-// on the way the first '(' and the ')' that closes it, which tell its keyword.
-// Outside and inside parentheses are scanned by loops of their own.
-NodeSpan ScanNode(const CHAR16 *Text, UINTN Start) {
-  NodeSpan Span = {Start, 0, Nowhere, Nowhere, FALSE};
-  const CHAR16 *Walk = Text + Start;
-  for (;;) {
-    Walk = SkipAbove<u'/'>(Walk);
-    if (((TopStops >> *Walk) & 1) == 0) {
-      Walk++;
-      continue;
-    }
-    Span.End = (UINTN)(Walk - Text);
-    if (*Walk != u'(') {
-      Span.Stray = *Walk == u')';
-      return Span;  // the terminator, a separator, or a ')' without its '('
-    }
-    if (Span.Open == Nowhere) {
-      Span.Open = Span.End;
-    }
-    Span.Depth = 1;
-    while (Span.Depth != 0) {
-      Walk = SkipAbove<u')'>(Walk + 1);
-      if (*Walk == u'(') {
-        Span.Depth++;
-      } else if (*Walk == u')') {
-        Span.Depth--;
-      } else if (*Walk == 0) {
-        Span.End = (UINTN)(Walk - Text);
-        return Span;  // parentheses still open at the end of the text
-      }
-    }
-    if (Span.Close == Nowhere) {
-      Span.Close = (UINTN)(Walk - Text);
-    }
-    Walk++;
-  }
-}
-
-// Whether the text stands as one node between separators: parentheses that
-// balance and no '/' or ',' outside them; and if so *Keyword, as
-// KeywordLength counts it, from the same scan.
-BOOLEAN IsOneNode(const CHAR16 *Text, UINTN Length, UINTN *Keyword) {
-  UINTN Depth = 0;
-  UINTN Open = Nowhere;
-  UINTN Close = Nowhere;
-  for (UINTN Index = 0; Index < Length; Index++) {
-    CHAR16 Character = Text[Index];
-    // '(' ')' ',' and '/' are all within 0x28 to 0x2F; most characters are outside.
-    if ((UINT16)(Character - u'(') > (UINT16)(u'/' - u'(')) {
-      continue;
-    }
-    if (Character == u'(') {
-      if (Depth++ == 0 && Open == Nowhere) {
-        Open = Index;
-      }
-    } else if (Character == u')') {
-      if (Depth == 0) {
-        return FALSE;
-      }
-      if (--Depth == 0 && Close == Nowhere) {
-        Close = Index;
-      }
-    } else if (Depth == 0 && (Character == u'/' || Character == u',')) {
-      return FALSE;
-    }
-  }
-  *Keyword = Open != Nowhere && Close == Length - 1 ? KeywordBefore(Text, Open) : 0;
-  return Depth == 0;
-}
-
 // Whether Node is the file path node of the Length characters at Text.
 BOOLEAN IsFileNodeOf(const CHAR16 *Text, UINTN Length, const EFI_DEVICE_PATH_PROTOCOL *Node) {
   if (!IsNodeOf(Node, NodeFilePath) || Length > MaxFilePathCharacters ||
@@ -414,26 +259,8 @@ BOOLEAN IsFileNodeOf(const CHAR16 *Text, UINTN Length, const EFI_DEVICE_PATH_PRO
   return ReadUnaligned16(Name + 2 * Length) == 0;
 }
 
-// Where parameter Number (1-based) of the node text starts, in the node as
-// written: efivar's spellings may have moved it in the scratch copy, never
-// across a comma. One past the last one is the ')'.
-UINTN ParameterOffset(const CHAR16 *Node, UINTN Length, UINTN Number) {
-  UINTN Index = KeywordLength(Node, Length) + 1;
-  for (UINTN Seen = 1; Seen < Number && Index < Length - 1; Index++) {
-    if (Node[Index] == u',') {
-      Seen++;
-    }
-  }
-  return Index;
-}
-
-// The end of a node that holds a stray ')': the next '/' or ',' or the text's end.
-UINTN StrayNodeEnd(const CHAR16 *Text, UINTN Index, UINTN Length) {
-  while (Index < Length && Text[Index] != u'/' && Text[Index] != u',') {
-    Index++;
-  }
-  return Index;
-}
+// Spans of the first nodes found by the pass that finds the text's end.
+constexpr UINTN KnownSpans = 16;
 }  // namespace
 
 extern "C" const CHAR8 *PathTextProblemText(PathTextProblem Problem) {

@@ -4,6 +4,7 @@
 
 #include "fromtext/KeywordCheck.h"
 #include "fromtext/KeywordTable.h"
+#include "fromtext/NodeText.h"
 #include "tools/common/Escape.h"
 
 namespace devpath_tool {
@@ -25,19 +26,12 @@ std::string Plural(unsigned long long Count, const char *One, const char *Many) 
 
 // Parameter Number (1-based) of the node's parameters, "" past the last.
 std::u16string_view NthParameter(std::u16string_view Node, std::size_t Number) {
-  std::size_t Open = Node.find(u'(');
-  if (Open == std::u16string_view::npos || Node.size() < Open + 2) {
+  if (Node.size() < 2) {
     return {};
   }
-  std::u16string_view Parameters = Node.substr(Open + 1, Node.size() - Open - 2);
-  for (std::size_t Seen = 1; Seen < Number; Seen++) {
-    std::size_t Comma = Parameters.find(u',');
-    if (Comma == std::u16string_view::npos) {
-      return {};
-    }
-    Parameters.remove_prefix(Comma + 1);
-  }
-  return Parameters.substr(0, Parameters.find(u','));
+  std::size_t Start = ParameterOffset(Node.data(), Node.size(), Number);
+  std::u16string_view Rest = Node.substr(Start, Node.size() - 1 - Start);
+  return Rest.substr(0, Rest.find(u','));
 }
 
 std::string WordList(const WordChoice &Words) {
