@@ -196,13 +196,14 @@ function parseHex(text) {
   for (const line of lines) {
     let data = line;
     if (dump) {
-      const row = /^[0-9A-Fa-f]{8}  ([ 0-9A-Fa-f]*?)\s*(\|.*\|)?\s*$/.exec(line);
+      // An offset alone ends a dump, as hexdump -C ends one.
+      const row = /^[0-9A-Fa-f]{8}(?:  ([ 0-9A-Fa-f]*?))?\s*(\|.*\|)?\s*$/.exec(line);
       if (!row) {
         // efivar's heading lines and blank ones
         if (/^(GUID|Name|Attributes|Value):|^\s/.test(line) || line.trim() === "") continue;
         return null;
       }
-      data = row[1];
+      data = row[1] || "";
     }
     for (const token of data.split(/\s+/)) {
       if (token === "") continue;

@@ -234,6 +234,36 @@ def check_hostile_description(page, devpath, checks):
                      f"no markup made and no control shown raw ({name})", repr(made))
 
 
+def efivar_dump(name, data):
+    """The value as efivar -p prints a variable: its heading, then rows of 16
+    bytes with their offset and their characters, as hexdump -C has them."""
+    lines = ["GUID: 8be4df61-93ca-11d2-aa0d-00e098032b8c", f'Name: "{name}"', "Attributes:",
+             "\tNon-Volatile", "\tBoot Service Access", "\tRuntime Service Access", "Value:"]
+    for at in range(0, len(data), 16):
+        row = data[at:at + 16]
+        digits = " ".join(f"{b:02x}" for b in row[:8]) + "  " + " ".join(f"{b:02x}" for b in row[8:])
+        shown = "".join(chr(b) if 0x20 <= b < 0x7F else "." for b in row)
+        lines.append(f"{at:08x}  {digits:<48}  |{shown}|")
+    lines.append(f"{len(data):08x}")
+    return "\n".join(lines) + "\n"
+
+
+def check_efivar_dump(page, devpath, checks):
+    _, hex_text, _ = tool(devpath, "from-text", BOOT_PATH)
+    path = bytes.fromhex(hex_text)
+    option = (struct.pack("<IH", 1, len(path)) + "Linux Boot Manager".encode("utf-16-le") +
+              b"\0\0" + path)
+    dump = efivar_dump("Boot0001", option)
+    got = page.convert(dump, typed=False)
+    checks.check(got["text"] == BOOT_PATH and
+                 dict(got["option"]).get("description") == '"Linux Boot Manager"',
+                 "an efivar -p dump of a Boot#### variable reads as its load option",
+                 f"{got['status']!r} {got['text']!r}")
+    got = page.convert(efivar_dump("X", path), typed=False)
+    checks.check(got["text"] == BOOT_PATH, "an efivar -p style dump of a path reads as the path",
+                 f"{got['status']!r}")
+
+
 def check_large_hex(page, devpath, checks):
     # 87,381 PCI nodes and the end node: 1 MB of hex digits.
     node = "0101060000" + "01"
@@ -358,6 +388,7 @@ def main():
         check_refusals(page, devpath, checks)
         check_efivar_spellings(page, devpath, checks)
         check_hostile_description(page, devpath, checks)
+        check_efivar_dump(page, devpath, checks)
         check_large_hex(page, devpath, checks)
         check_people(page, checks)
         check_fragment(browser, url, devpath, checks)
