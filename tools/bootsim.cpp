@@ -172,12 +172,18 @@ std::vector<std::size_t> NamesLeftAlone(const bootsim::Options &Options,
 // another name, and a name left alone that the driver was asked to clear.
 void Warn(const bootsim::Options &Options, const std::vector<Source> &Sources,
           const sim::PlatformTable &Platform) {
+  // A table of millions of names could give a warning for each.
+  std::size_t Warned = 0;
+  auto Say = [&Warned](const std::string &Line) {
+    if (Warned++ < bootsim::WarningLines) {
+      tools::Complain("bootsim", Line);
+    }
+  };
   for (const Source &Table : Sources) {
     std::uint8_t Sum = sim::ByteSum(Table.Bytes);
     if (Sum != 0) {
-      tools::Complain("bootsim",
-                      Formatted(bootsim::ChecksumWarning, Table.Label.c_str(),
-                                unsigned(Table.Bytes[sim::AcpiChecksumOffset]), unsigned(Sum)));
+      Say(Formatted(bootsim::ChecksumWarning, Table.Label.c_str(),
+                    unsigned(Table.Bytes[sim::AcpiChecksumOffset]), unsigned(Sum)));
     }
   }
   for (const sim::InstalledTable &Installed : Platform.Installed()) {
@@ -185,16 +191,18 @@ void Warn(const bootsim::Options &Options, const std::vector<Source> &Sources,
     for (const sim::NameChange &Change : Installed.Changes) {
       bool NameReplaced = !std::equal(Change.Before, Change.Before + 4, Change.After);
       if (NameReplaced && Change.Offset > 0 && Original[Change.Offset - 1] == AML_NAME_OP) {
-        tools::Complain("bootsim", Formatted(bootsim::DeclaredNameWarning, Change.Name.c_str(),
-                                             unsigned(Change.Offset),
-                                             sim::PrintableBytes(Change.After, 4).c_str()));
+        Say(Formatted(bootsim::DeclaredNameWarning, Change.Name.c_str(), unsigned(Change.Offset),
+                      sim::PrintableBytes(Change.After, 4).c_str()));
       }
     }
     for (std::size_t Offset : NamesLeftAlone(Options, Original, Installed.Visited)) {
-      tools::Complain("bootsim", Formatted(bootsim::LeftAloneWarning,
-                                           sim::PrintableBytes(&Original[Offset], 4).c_str(),
-                                           unsigned(Offset), unsigned(Original[Offset + 4])));
+      Say(Formatted(bootsim::LeftAloneWarning, sim::PrintableBytes(&Original[Offset], 4).c_str(),
+                    unsigned(Offset), unsigned(Original[Offset + 4])));
     }
+  }
+  if (Warned > bootsim::WarningLines) {
+    tools::Complain("bootsim",
+                    Formatted(bootsim::MoreWarningsLine, Warned - bootsim::WarningLines));
   }
 }
 

@@ -258,6 +258,19 @@ grep -qx "    ... and 118999 more, not shown" "$work/stdout" || fail "120,000 pl
   fail "120,000 placeholders, --trace: $(grep -c '' "$work/stdout") lines, no count line"
 (($(wc -c <"$work/stdout") < 2000000)) || fail "120,000 placeholders, --trace: $(wc -c <"$work/stdout") bytes"
 
+# 3,000 of them declared as names: the first 100 warnings and a count.
+python3 - "$rn" "$work/declared.aml" <<'PY'
+import sys
+table = bytearray(open(sys.argv[1], "rb").read()[:36]) + b"\x08PBC_\x0A\x01" * 3000
+table[4:8] = len(table).to_bytes(4, "little")
+table[9] = 0
+table[9] = -sum(table) & 0xFF
+open(sys.argv[2], "wb").write(table)
+PY
+"$bootsim" --ssdt "$work/declared.aml" --selector 0x0F >"$work/stdout" 2>"$work/stderr"
+[[ $(wc -l <"$work/stderr") == 101 && $(tail -1 "$work/stderr") == "bootsim: warning: 2900 more warnings, not shown" ]] ||
+  fail "3,000 declared names: $(wc -l <"$work/stderr") warning lines, the last: $(tail -1 "$work/stderr")"
+
 if ((failures != 0)); then
   echo "bootsim.sh: $failures check(s) failed" >&2
   exit 1

@@ -42,6 +42,17 @@ table[9] = 0
 table[9] = -sum(table) & 0xFF
 open(sys.argv[2], "wb").write(table)
 PY
+# 3,000 placeholders declared as names: both give the first warnings and the
+# same count of the rest.
+declared_many=$work/declared_many.aml
+python3 - "$rn" "$declared_many" <<'PY'
+import sys
+table = bytearray(open(sys.argv[1], "rb").read()[:36]) + b"\x08PBC_\x0A\x01" * 3000
+table[4:8] = len(table).to_bytes(4, "little")
+table[9] = 0
+table[9] = -sum(table) & 0xFF
+open(sys.argv[2], "wb").write(table)
+PY
 # label | options (both programs get --ssdt files from here, so the summaries
 # name the same files)
 rows=(
@@ -65,6 +76,7 @@ rows=(
   "integers cleared in place, other data left alone: warnings|--ssdt $forms_pg --ssdt $forms_rn"
   "forced: M27A met first as a reference, APGE integers|--ssdt $forms_pg --ssdt $forms_rn --selector 0x0F --config-7b 0"
   "12,000 placeholders: bounded rows and trace|--ssdt $many --selector 0x0F"
+  "3,000 declared placeholders: bounded warnings|--ssdt $declared_many --selector 0x0F"
 )
 
 # Boots run a few at a time; each row's results go to its own folder.

@@ -13,11 +13,15 @@ namespace bootsim {
 constexpr std::size_t ReportChangeRows = 1000;
 // The calls --trace keeps and prints.
 constexpr std::size_t TraceCallLines = 10000;
+// The warnings printed on stderr.
+constexpr std::size_t WarningLines = 100;
 
 // The changes past the rows shown.
 constexpr char MoreChangesLine[] = "    ... and %zu more, not shown";
 // The calls past those kept, and how many are kept.
 constexpr char MoreCallsLine[] = "-- %zu more calls, not shown (--trace keeps the first %zu)";
+// The warnings past those printed.
+constexpr char MoreWarningsLine[] = "warning: %zu more warnings, not shown";
 
 }  // namespace bootsim
 
