@@ -504,6 +504,14 @@ function convert() {
   let path;
   let text;
   if (readAs === "text" || (readAs === "auto" && !looksLikeHex(trimmed))) {
+    // UCS-2 holds no character past U+FFFF; the tool refuses it in these words.
+    const wide = /[\uD800-\uDFFF]/.exec(trimmed);
+    if (wide) {
+      const code = trimmed.codePointAt(wide.index);
+      return fail(`byte ${new TextEncoder().encode(trimmed.slice(0, wide.index)).length}: character ` +
+        `U+${code.toString(16).toUpperCase().padStart(4, "0")} is outside the Basic Multilingual Plane ` +
+        "(UCS-2 cannot hold it)");
+    }
     const built = textToPath(trimmed, $("lax").checked);
     if (built.status === Status.OutOfMemory) return fail("out of memory");
     if (built.status === Status.Refused) return showRefusal(trimmed, built.refusal);

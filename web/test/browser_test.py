@@ -177,6 +177,13 @@ def check_refusals(page, devpath, checks):
             checks.check(got["parameter"] == parameter, f"refused parameter marked: {parameter}",
                          repr(got["parameter"]))
         checks.check(got["hex"] == "" and got["rows"] == 0, "nothing shown as converted")
+    # A character UCS-2 cannot hold, refused before the library sees it.
+    text = "PciRoot(0x0)/\\EFI\\\U0001F600.efi"
+    _, _, error = tool(devpath, "from-text", text)
+    got = page.convert(text, read_as="text")
+    checks.check(got["status"] == error[len("devpath: "):] and got["hex"] == "",
+                 "a character past U+FFFF is refused as the tool refuses it",
+                 f"page {got['status']!r}\n      tool {error!r}")
 
 
 def check_efivar_spellings(page, devpath, checks):
