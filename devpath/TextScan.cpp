@@ -624,7 +624,8 @@ struct Ipv6Groups {
    8 * (Ipv6GroupWidth + 2) characters, far inside the limit, so they are
    read without its test. */
 template <bool Loose>
-static BOOLEAN ReadIpv6Groups(const CHAR16 *Text, Ipv6Groups &Read) {
+static inline __attribute__((always_inline)) BOOLEAN ReadIpv6Groups(const CHAR16 *Text,
+                                                                    Ipv6Groups &Read) {
   static_assert(Ipv6GroupCount * (Ipv6GroupWidth + 2) + 2 < ReadLimit, "groups inside the limit");
   UINTN Index = 0;
   Read.Count = 0;
