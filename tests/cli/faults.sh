@@ -152,7 +152,9 @@ for row in "${rows[@]}"; do
   IFS='|' read -r label wanted text command check <<<"${row//\\|/$'\x1f'}"
   command=${command//$'\x1f'/|}
   fixture
-  timeout 20 bash -c "$command" 2>&1 >"$work/stdout" </dev/null | cat >"$work/stderr"
+  # The limit only stops a row that hangs; a sanitizer build on a busy machine
+  # takes tens of seconds over the large paths, so it is far from their time.
+  timeout 300 bash -c "$command" 2>&1 >"$work/stdout" </dev/null | cat >"$work/stderr"
   status=${PIPESTATUS[0]}
   if [[ $status != "$wanted" ]]; then
     fail "$label: exit status $status, wanted $wanted; stderr: $(head -c 300 "$work/stderr")"
