@@ -25,7 +25,7 @@ fail() {
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log" >&2; echo "FAIL: cmake --install" >&2; exit 1; }
-for file in bin/devpath bin/bootsim lib/libdevpath.a include/devpath/path/PathFromText.h \
+for file in bin/devpath bin/bootsim lib/libdevpath.a lib/libdevpath.so lib/libdevpath.so.0 include/devpath/path/PathFromText.h \
   include/devpath/uefi/Uefi.h lib/cmake/devpath/devpathConfig.cmake \
   lib/cmake/devpath/devpathConfigVersion.cmake lib/pkgconfig/devpath.pc \
   share/man/man1/devpath.1 share/man/man1/bootsim.1 \
@@ -51,6 +51,17 @@ for header in fromtext/Parsers.h fromtext/FixedNode.h totext/Formatters.h devpat
   devpath/TextScan.h path/KnownReadBack.h; do
   [[ -e $include/$header ]] && fail "an internal header is installed: $header"
 done
+
+# --- The shared library: its SONAME, and exactly the version script's names -----
+library=$prefix/lib/libdevpath.so
+if command -v readelf >/dev/null && command -v nm >/dev/null; then
+  [[ $(readelf -d "$library" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p') == libdevpath.so.0 ]] ||
+    fail "libdevpath.so's SONAME is not libdevpath.so.0"
+  exported=$(nm -D --defined-only "$library" | awk '$2 != "A" { print $3 }' | sort)
+  mapped=$(sed -n 's/^ *\([A-Za-z_][A-Za-z0-9_]*\);$/\1@@DEVPATH_0/p' "$source_dir/package/libdevpath.map" | sort)
+  [[ $exported == "$mapped" ]] ||
+    fail "libdevpath.so exports other names than libdevpath.map: $(diff <(echo "$mapped") <(echo "$exported") | grep '^[<>]' | tr '\n' ' ')"
+fi
 
 # --- Man pages: every command's help, every option of it ----------------------
 page=$prefix/share/man/man1/devpath.1
@@ -105,7 +116,16 @@ cmake -S "$source_dir/tests/install/consumer" -B "$work/consumer" -G Ninja \
 [[ -x $work/consumer/consumer ]] && { [[ $("$work/consumer/consumer") == "$wanted" ]] ||
   fail "find_package(devpath): the C program printed $("$work/consumer/consumer")"; }
 
-# pkg-config, once in place and once after the prefix has moved.
+# The static archive: the program holds the library and needs no libdevpath.so.
+# shellcheck disable=SC2086
+"$compiler" -std=c11 -I "$include" "$source_dir/tests/install/consumer/main.c" \
+  "$prefix/lib/libdevpath.a" $link_flags $libraries -o "$work/static-consumer" 2>"$work/static.log" ||
+  { cat "$work/static.log" >&2; fail "libdevpath.a: the C program did not build"; }
+[[ -x $work/static-consumer ]] && { [[ $(env -u LD_LIBRARY_PATH "$work/static-consumer") == "$wanted" ]] ||
+  fail "libdevpath.a: the C program printed $("$work/static-consumer")"; }
+
+# pkg-config, once in place and once after the prefix has moved; pkg-config
+# gives no run path, so the program finds libdevpath.so by LD_LIBRARY_PATH.
 for place in prefix moved; do
   [[ $place == moved ]] && { mv "$work/prefix" "$work/moved"; prefix=$work/moved; }
   # shellcheck disable=SC2046,SC2086
@@ -115,8 +135,8 @@ for place in prefix moved; do
     $(PKG_CONFIG_PATH=$prefix/lib/pkgconfig pkg-config --libs devpath) $link_flags $libraries \
     -o "$work/pc-consumer" 2>"$work/pc.log" ||
     { cat "$work/pc.log" >&2; fail "pkg-config ($place): the C program did not build"; continue; }
-  [[ $("$work/pc-consumer") == "$wanted" ]] ||
-    fail "pkg-config ($place): the C program printed $("$work/pc-consumer")"
+  [[ $(LD_LIBRARY_PATH=$prefix/lib "$work/pc-consumer") == "$wanted" ]] ||
+    fail "pkg-config ($place): the C program printed $(LD_LIBRARY_PATH=$prefix/lib "$work/pc-consumer")"
 done
 
 if ((failures != 0)); then
