@@ -73,7 +73,22 @@ inline __attribute__((always_inline)) ParameterProblem NumberProblem(Span Parame
 
 // An EISA id as ReadEisaId reads it, or 0, which the parsers read as no
 // identifier; past 32 bits the 0x form is a number too big.
-ParameterProblem EisaIdProblem(Span Parameter, ParameterCheck *Check) {
+// Whether the letters of a 32-bit EISA id are A to Z, as a text in letters
+// reads them (0 is no identifier, which prints as @@@0000 and reads back).
+BOOLEAN HasLetters(UINT64 Id) {
+  if (Id == 0) {
+    return TRUE;
+  }
+  for (int Position = 0; Position < 3; Position++) {
+    CHAR16 Letter = EisaLetter((UINT32)Id, Position);
+    if (Letter < u'A' || Letter > u'Z') {
+      return FALSE;
+    }
+  }
+  return (Id & 0x8000) == 0;  // the bit above the letters, which no letter holds
+}
+
+ParameterProblem EisaIdProblem(Span Parameter, BOOLEAN InLetters, ParameterCheck *Check) {
   if (IsZeroOrNothing(Parameter)) {
     return ParameterFits;
   }
@@ -86,7 +101,10 @@ ParameterProblem EisaIdProblem(Span Parameter, ParameterCheck *Check) {
   }
   Check->Given = Id.Value;
   Check->Wanted = EisaValueLimit;
-  return Id.Overflow ? ParameterTooBig : ParameterFits;
+  if (Id.Overflow) {
+    return ParameterTooBig;
+  }
+  return !InLetters || HasLetters(Id.Value) ? ParameterFits : ParameterNoLetters;
 }
 
 BOOLEAN IsGuid(Span Parameter) {
@@ -216,6 +234,22 @@ BOOLEAN IsEui64(Span Parameter) {
   return IsHexGroups(Parameter, Eui64Groups, Eui64GroupDigits, u'-');
 }
 
+// Whether the node's text shows the code in a word's place as it reads.
+ParameterProblem CodeProblem(const WordChoice &Words, UINT64 Code, ParameterCheck *Check) {
+  UINT64 Named = Words.Count + (Words.Letters != nullptr ? TextLength(Words.Letters, 64) : 0);
+  Check->Given = Code;
+  switch (Words.Codes) {
+    case CodesOfWords:
+      return Code < Named ? ParameterFits : ParameterNoWord;
+    case CodesBesideWords:
+      return Code >= 1 && Code <= Named ? ParameterShownAsWord : ParameterFits;
+    case CodesAboveZero:
+      return Code != 0 ? ParameterFits : ParameterShownAsWord;
+    default:
+      return ParameterFits;
+  }
+}
+
 ParameterProblem WordProblem(Span Parameter, const ParameterRule &Rule, ParameterCheck *Check) {
   const WordChoice &Words = *Rule.Words;
   for (UINTN Index = 0; Index < Words.Count; Index++) {
@@ -239,8 +273,11 @@ ParameterProblem WordProblem(Span Parameter, const ParameterRule &Rule, Paramete
     return ParameterNotWord;
   }
   TextReading Number = ReadWrittenNumber(Parameter.Text, FALSE);
-  return IsNumber(Number, Parameter) ? NumberLimitProblem(Number, Rule.Limit, Check)
-                                     : ParameterNotWord;
+  if (!IsNumber(Number, Parameter)) {
+    return ParameterNotWord;
+  }
+  ParameterProblem Problem = NumberLimitProblem(Number, Rule.Limit, Check);
+  return Problem == ParameterFits ? CodeProblem(Words, Number.Value, Check) : Problem;
 }
 
 ParameterProblem TextProblem(Span Parameter, const ParameterRule &Rule, BOOLEAN Ascii,
@@ -288,7 +325,7 @@ ParameterProblem RuleProblem(Span Parameter, const ParameterRule &Rule, Span Rel
     case ParameterHexNumber:
       return NumberProblem(Parameter, Rule.Kind == ParameterHexNumber, Rule.Limit, Check);
     case ParameterEisaId:
-      return EisaIdProblem(Parameter, Check);
+      return EisaIdProblem(Parameter, Rule.Least != 0, Check);
     case ParameterGuid:
       return IsGuid(Parameter) ? ParameterFits : ParameterNotGuid;
     case ParameterIpv4:
@@ -337,8 +374,13 @@ ParameterProblem RuleProblem(Span Parameter, const ParameterRule &Rule, Span Rel
 }
 
 // What a rule says given the other parameters' values, once each alone fits.
-ParameterProblem LinkProblem(Span Parameter, const ParameterRule &Rule, Span Related,
+ParameterProblem LinkProblem(Span Parameter, const ParameterRule &Rule, const Span *Spans,
                              ParameterCheck *Check) {
+  Span Related = Rule.Related != 0 ? Spans[Rule.Related - 1] : Span{};
+  if (Rule.Link == ParameterUidNumber && Related.Length != 0 &&
+      Spans[Rule.Related - 2].Length == 0 && Spans[Rule.Related - 3].Length == 0) {
+    return IsZeroOrNothing(Parameter) ? ParameterFits : ParameterNotShown;
+  }
   if (Rule.Link == ParameterPaired && Parameter.Length != 0 && Related.Length == 0) {
     return ParameterUnpaired;
   }
@@ -464,9 +506,15 @@ extern "C" BOOLEAN CheckParameters(UINTN Row, const CHAR16 *Text, UINTN Length,
   BOOLEAN Linked = FALSE;
   for (UINTN Index = 0; Index < Syntax->RuleCount; Index++) {
     const ParameterRule &Rule = Syntax->Rules[Index];
-    Linked = Linked || Rule.Link == ParameterPaired || Rule.Link == ParameterMacSized;
-    // An empty parameter always fits, and a number, the most common, is read here.
+    Linked = Linked || Rule.Link == ParameterPaired || Rule.Link == ParameterMacSized ||
+             Rule.Link == ParameterUidNumber;
+    // An empty parameter fits but where it is 0 that prints as a word, and
+    // a number, the most common, is read here.
     if (Spans[Index].Length == 0) {
+      if (Rule.Kind == ParameterWord && Rule.Words->Codes == CodesAboveZero) {
+        Check->Given = 0;
+        return Fail(Check, ParameterShownAsWord, Index + 1, Spans[Index], Text);
+      }
       continue;
     }
     ParameterProblem Problem;
@@ -491,8 +539,7 @@ extern "C" BOOLEAN CheckParameters(UINTN Row, const CHAR16 *Text, UINTN Length,
   }
   for (UINTN Index = 0; Linked && Index < Syntax->RuleCount; Index++) {
     const ParameterRule &Rule = Syntax->Rules[Index];
-    Span Related = Rule.Related != 0 ? Spans[Rule.Related - 1] : Span{};
-    ParameterProblem Problem = LinkProblem(Spans[Index], Rule, Related, Check);
+    ParameterProblem Problem = LinkProblem(Spans[Index], Rule, Spans, Check);
     if (Problem != ParameterFits) {
       return Fail(Check, Problem, Index + 1, Spans[Index], Text);
     }

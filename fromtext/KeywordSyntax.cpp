@@ -35,6 +35,12 @@ constexpr ParameterRule HexNumber(const CHAR8 *Name, UINTN BitCount) {
 constexpr ParameterRule EisaId(const CHAR8 *Name) {
   return Rule(Name, ParameterEisaId, Bits(32));
 }
+// An EISA id the node's text shows in letters, whichever form it was given in.
+constexpr ParameterRule EisaIdInLetters(const CHAR8 *Name) {
+  ParameterRule Made = EisaId(Name);
+  Made.Least = 1;
+  return Made;
+}
 constexpr ParameterRule Guid(const CHAR8 *Name) {
   return Rule(Name, ParameterGuid, 0);
 }
@@ -74,8 +80,9 @@ constexpr ParameterRule EfivarColons(ParameterRule Made) {
 // ---- Word choices: the words the formatters print ----
 
 template <UINTN Count>
-constexpr WordChoice WordsOf(const CHAR16 *const (&Words)[Count], BOOLEAN NumbersToo) {
-  return {Words, (UINT8)Count, nullptr, NumbersToo, nullptr, 0, 0};
+constexpr WordChoice WordsOf(const CHAR16 *const (&Words)[Count], BOOLEAN NumbersToo,
+                             WordCodes Codes = CodesAny) {
+  return {Words, (UINT8)Count, nullptr, NumbersToo, nullptr, 0, 0, (UINT8)Codes};
 }
 
 inline constexpr const CHAR16 *UartDefaultWords[] = {UartDefaultWord};
@@ -86,22 +93,33 @@ inline constexpr const CHAR16 *IscsiAuthenticationWords[] = {IscsiNoneWord, Iscs
 inline constexpr const CHAR16 *IscsiProtocolWords[] = {TcpWord, IscsiReservedProtocolWord};
 inline constexpr const CHAR16 *HdSignatureWords[] = {MbrWord, GptWord};
 
-constexpr WordChoice AtaChannels = WordsOf(AtaChannelWords, TRUE);
-constexpr WordChoice AtaDrives = WordsOf(AtaDriveWords, TRUE);
-constexpr WordChoice UartDefault = WordsOf(UartDefaultWords, TRUE);
-constexpr WordChoice UartParity = {nullptr, 0, UartParityLetters, TRUE, nullptr, 0, 0};
-constexpr WordChoice UartStopBits = WordsOf(UartStopBitsWords, TRUE);
+// Any channel or drive but 1 prints as Primary or Master.
+constexpr WordChoice AtaChannels = WordsOf(AtaChannelWords, TRUE, CodesOfWords);
+constexpr WordChoice AtaDrives = WordsOf(AtaDriveWords, TRUE, CodesOfWords);
+// 0 prints as DEFAULT, which reads as 115200 baud or 8 data bits.
+constexpr WordChoice UartDefault = WordsOf(UartDefaultWords, TRUE, CodesAboveZero);
+constexpr WordChoice UartParity = {nullptr, 0, UartParityLetters,  TRUE, nullptr,
+                                   0,       0, (UINT8)CodesOfWords};
+constexpr WordChoice UartStopBits = WordsOf(UartStopBitsWords, TRUE, CodesOfWords);
 constexpr WordChoice UartFlowControl = WordsOf(UartFlowControlWords, FALSE);
 constexpr WordChoice SasDeviceTypes = WordsOf(SasDeviceTypeWords, TRUE);
+// SasEx prints its topology word in words, which a number in their place
+// need not read back as: it is given in words.
+constexpr WordChoice SasExDeviceTypes = WordsOf(SasDeviceTypeWords, FALSE);
 constexpr WordChoice SasLocations = WordsOf(SasLocationWords, TRUE);
 constexpr WordChoice SasConnections = WordsOf(SasConnectionWords, TRUE);
+// SasEx prints its location and connection codes in words.
+constexpr WordChoice SasExLocations = WordsOf(SasLocationWords, TRUE, CodesOfWords);
+constexpr WordChoice SasExConnections = WordsOf(SasConnectionWords, TRUE, CodesOfWords);
 constexpr WordChoice IpProtocols = WordsOf(IpProtocolWords, TRUE);
 constexpr WordChoice Ipv4Origins = WordsOf(Ipv4OriginWords, FALSE);
 constexpr WordChoice Ipv6Origins = WordsOf(Ipv6OriginWords, FALSE);
-constexpr WordChoice IscsiDigests = {IscsiDigestWords, 2, nullptr, FALSE, u"CRC32", 0, EfivarCrc32};
+constexpr WordChoice IscsiDigests = {IscsiDigestWords, 2, nullptr,     FALSE,
+                                     u"CRC32",         0, EfivarCrc32, (UINT8)CodesAny};
 constexpr WordChoice IscsiAuthentications = WordsOf(IscsiAuthenticationWords, FALSE);
 constexpr WordChoice IscsiProtocols = WordsOf(IscsiProtocolWords, FALSE);
-constexpr WordChoice HdSignatureTypes = WordsOf(HdSignatureWords, TRUE);
+// MBR and GPT set the partition format with their codes, 1 and 2 alone do not.
+constexpr WordChoice HdSignatureTypes = WordsOf(HdSignatureWords, TRUE, CodesBesideWords);
 constexpr WordChoice BbsTypes = WordsOf(BbsTypeNames, TRUE);
 static_assert(IscsiDigestWords[0] == IscsiCrc32cWord, "efivar's CRC32 means CRC32C");
 
@@ -150,14 +168,17 @@ constexpr UINT64 MostAcpiAdr = (MaxNodeLength - HeaderSize) / 4;
 constexpr ParameterRule AcpiRules[] = {EisaId("HID"), Number("UID", 32)};
 constexpr ParameterRule AcpiShortcutRules[] = {Number("UID", 32)};
 constexpr ParameterRule AcpiExRules[] = {
-    EisaId("HID"),
-    EisaId("CID"),
-    Number("UID", 32),
+    EisaIdInLetters("HID"),
+    EisaIdInLetters("CID"),
+    Linked(Number("UID", 32), ParameterUidNumber, 6),
     Ascii("HID string", MostAcpiExText),
     Ascii("CID string", MostAcpiExText),
     Ascii("UID string", MostAcpiExText),
 };
-constexpr ParameterRule AcpiExpRules[] = {EisaId("HID"), EisaId("CID"),
+static_assert(AcpiExRules[2].Related == 6 && AcpiExRules[3].Kind == ParameterAscii &&
+                  AcpiExRules[4].Kind == ParameterAscii && AcpiExRules[5].Kind == ParameterAscii,
+              "the numeric UID's link reads the three strings");
+constexpr ParameterRule AcpiExpRules[] = {EisaIdInLetters("HID"), EisaIdInLetters("CID"),
                                           Ascii("UID string", MostAcpiExText)};
 constexpr ParameterRule AcpiAdrRule = Number("address", 32);
 
@@ -202,13 +223,13 @@ constexpr ParameterRule SasExRules[] = {
     Number("SAS address", 64),
     Number("logical unit", 64),
     Number("relative target port", 16),
-    Word("device type", SasDeviceTypes, Bits(16)),
-    SasTopology("location", SasLocations, MostSasLocation),
-    SasTopology("connection", SasConnections, MostSasConnection),
+    Word("device type", SasExDeviceTypes, Bits(16)),
+    SasTopology("location", SasExLocations, MostSasLocation),
+    SasTopology("connection", SasExConnections, MostSasConnection),
     SasDriveBay,
 };
 static_assert(SasRules[SasDeviceTypeParameter - 1].Words == &SasDeviceTypes &&
-              SasExRules[SasDeviceTypeParameter - 1].Words == &SasDeviceTypes);
+              SasExRules[SasDeviceTypeParameter - 1].Words == &SasExDeviceTypes);
 constexpr ParameterRule NvmeRules[] = {Number("namespace ID", 32),
                                        Rule("EUI-64", ParameterEui64, 0)};
 constexpr ParameterRule UfsRules[] = {Number("target", 8), Number("logical unit", 8)};

@@ -41,7 +41,17 @@ typedef enum {
   ParameterPaired,    /* given only together with Related: the parser reads both or neither */
   ParameterSasDetail, /* read only when the device type (Related) is SAS or SATA; else 0 */
   ParameterMacSized,  /* its size follows the interface type (Related) */
+  ParameterUidNumber, /* 0 or nothing when the UID string (Related) is given and the two
+                         strings before it are not: the text then shows the string alone */
 } ParameterLink;
+
+/* Which numbers a word's place takes where it takes numbers at all, so that
+   the node's text shows each one as it reads: any up to the rule's limit
+   (the formatter prints the others as numbers), only the codes of its words
+   (0 to the count of words and letters less one), any but those of its
+   words (1 to the count, which the words write with more than the code), or
+   any but 0 (which the formatter prints as the word, read as another value). */
+typedef enum { CodesAny, CodesOfWords, CodesBesideWords, CodesAboveZero } WordCodes;
 
 /* Words a parameter may be, as the formatters print them; Letters, when
    set, are words of one character each. An efivar word, when set, is read as
@@ -54,6 +64,7 @@ typedef struct {
   const CHAR16 *EfivarWord;
   UINT8 EfivarMeans;
   UINT8 EfivarSpelling; /* its bit in EfivarSpellings */
+  UINT8 Codes;          /* a WordCodes */
 } WordChoice;
 
 typedef struct {
@@ -62,7 +73,8 @@ typedef struct {
   UINT8 Link;        /* a ParameterLink */
   UINT8 Related;
   BOOLEAN EfivarColons; /* bytes may be written as efivar does, joined by ':' */
-  UINT64 Least;         /* bytes: the fewest */
+  UINT64 Least;         /* bytes: the fewest; EISA ids: 1 where the text shows the id in
+                           letters, so that a 0x form must have letters A to Z */
   UINT64 Limit;         /* numbers: the largest value; bytes and texts: the most */
   const WordChoice *Words;
 } ParameterRule;

@@ -36,6 +36,12 @@ typedef enum {
   ParameterNotRead,      /* the parser does not read it for what Related holds: 0 or nothing */
   ParameterUnpaired,     /* given without Related, which the parser needs with it */
   ParameterEmpty,        /* an empty entry in a list */
+  ParameterNoWord,       /* a code of a word's place without a word: Given */
+  ParameterShownAsWord,  /* a code (Given; empty is 0) the node's text shows as a word that
+                            reads as another value */
+  ParameterNoLetters,    /* an EISA id (Given) the node's text shows in letters, whose letters
+                            are not A to Z */
+  ParameterNotShown,     /* the node's text leaves it out for what Related holds: 0 or nothing */
   PARAMETER_PROBLEM_COUNT
 } ParameterProblem;
 

@@ -1,14 +1,18 @@
 // Whole paths both ways. The first byte picks the direction and the flags.
 // Text: the rest, one character per byte (or per byte pair), read to bytes;
 // those bytes must print, and the lossless text read back to the same bytes;
-// a text the strict reading takes must read to the same bytes leniently. Bytes: the rest
+// a text the strict reading takes must read to the same bytes leniently, and
+// its standard text must show them (no loss, the same bytes read back) unless it holds
+// a generic form. Bytes: the rest
 // as a path buffer of exactly its size, printed; a bad header may be refused, nothing may
 // crash, and a lossless text must read back to the path. Neither direction may leak pool
 // memory.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "path/PathFromText.h"
@@ -58,6 +62,39 @@ bool Read(const CHAR16 *Text, std::vector<uint8_t> &Bytes, PathReadMode Mode = P
   return true;
 }
 
+// Whether the text holds a generic form (Path(...), Msg(...), HardwarePath(...)
+// and the like), whose bytes need not have a standard text of their own.
+bool SaysItsOwnBytes(const std::vector<CHAR16> &Text) {
+  static const char16_t *const Forms[] = {u"Path(", u"Msg("};
+  for (const char16_t *Form : Forms) {
+    size_t Length = std::char_traits<char16_t>::length(Form);
+    for (size_t At = 0; At + Length <= Text.size(); At++) {
+      if (std::equal(Form, Form + Length, Text.begin() + (std::ptrdiff_t)At)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// What the strict reading takes, the standard text shows: no loss, and it
+// reads back to the same bytes.
+void StandardTextShows(const std::vector<uint8_t> &Path) {
+  PathTextLoss Loss = {};
+  PathToTextError Error;
+  CHAR16 *Out;
+  if (PathToText(Path.data(), Path.size(), FALSE, FALSE, PathTextStandard, &Out, &Error, &Loss) !=
+      EFI_SUCCESS) {
+    return;  // no memory
+  }
+  std::vector<uint8_t> Back;
+  bool Same = Read(Out, Back) && Back == Path;
+  PoolFree(Out);
+  if (Loss.Found || !Same) {
+    std::abort();  // strict took a text whose bytes the standard text cannot show
+  }
+}
+
 void TextRoundTrip(const uint8_t *Data, size_t Size, uint8_t Flags) {
   std::vector<CHAR16> Text;
   size_t Step = (Flags & Wide) != 0 ? 2 : 1;
@@ -72,8 +109,12 @@ void TextRoundTrip(const uint8_t *Data, size_t Size, uint8_t Flags) {
   std::vector<uint8_t> First;
   bool Lenient = Read(Text.data(), First);
   std::vector<uint8_t> Strict;
-  if (Read(Text.data(), Strict, PathReadStrict) && (!Lenient || Strict != First)) {
+  bool Taken = Read(Text.data(), Strict, PathReadStrict);
+  if (Taken && (!Lenient || Strict != First)) {
     std::abort();  // a text the strict check passes must mean the same bytes to the parsers
+  }
+  if (Taken && !SaysItsOwnBytes(Text)) {
+    StandardTextShows(Strict);
   }
   if (!Lenient) {
     return;

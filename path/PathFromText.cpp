@@ -20,6 +20,7 @@ const CHAR8 *const ProblemTexts[] = {
     "out of memory",
     "a parameter does not say what the node would hold",
     "a keyword's node with more after its ')', which would be read as a file path",
+    "a file name holding ',' or '/', which the path's text would split into more nodes",
 };
 static_assert(sizeof(ProblemTexts) / sizeof(ProblemTexts[0]) == PATH_TEXT_PROBLEM_COUNT,
               "one text per problem");
@@ -163,6 +164,17 @@ PathTextProblem ParseInRoom(Reading *Read, UINTN Row, const CHAR16 *Node, UINTN 
   return Problem;
 }
 
+// Whether a name holds a separator of a path's text, which would split it
+// where the name is printed.
+BOOLEAN HoldsSeparator(const CHAR16 *Name, UINTN Length) {
+  for (UINTN Index = 0; Index < Length; Index++) {
+    if (Name[Index] == u',' || Name[Index] == u'/') {
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
 PathTextProblem AppendFilePath(PathBuilder *Builder, const CHAR16 *Name, UINTN Length) {
   if (Length == 0) {
     return PathTextEmptyNode;
@@ -212,6 +224,10 @@ PathTextProblem AppendNode(PathBuilder *Builder, Reading *Read, const CHAR16 *No
     Read->EfivarSpellings |= 1u << Spelling;
     const CHAR16 *Ours = EfivarSpellings[Spelling].Ours;
     if (Ours == nullptr) {
+      if (Read->Mode == PathReadStrict &&
+          HoldsSeparator(Node + Keyword + 1, Length - Keyword - 2)) {
+        return PathTextNameSplits;
+      }
       return AppendFilePath(Builder, Node + Keyword + 1, Length - Keyword - 2);
     }
     Row = FindKeywordRow(Ours, TextLength(Ours, MaxTextLength));

@@ -26,9 +26,10 @@ typedef enum {
   PathTextOutOfResources, /* the pool is exhausted */
   PathTextBadParameter,   /* strict: a parameter that does not say what the node would hold */
   PathTextKeywordAsFile,  /* strict: Keyword(...) and more, which would be a file path */
+  PathTextNameSplits,     /* strict: File(...) of a name holding ',' or '/', which its text splits */
 } PathTextProblem;
 
-#define PATH_TEXT_PROBLEM_COUNT 11
+#define PATH_TEXT_PROBLEM_COUNT 12
 
 /* Lenient: each node as its parser reads it. Strict: each node's parameters
    checked against its keyword's syntax first, so that a text is converted

@@ -3,12 +3,15 @@
 // refusal names the node, the parameter and the reason where they stand in
 // the text. efivar's spellings are read in both modes. (The messages for
 // each kind of parameter are in tests/cli/strict_text.sh.)
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ParseText.h"
 #include "SimFixture.h"
+#include "devpath/TextScan.h"
+#include "devpath/Vocabulary.h"
 #include "fromtext/KeywordCheck.h"
 #include "fromtext/KeywordTable.h"
 #include "path/PathFromText.h"
@@ -229,6 +232,11 @@ TEST_F(PathStrictTest, EfivarSpellingsReadAsOurs) {
     EXPECT_EQ(ReadText(Partial, PathReadStrict).Status, EFI_INVALID_PARAMETER) << Narrow(Partial);
   }
   EXPECT_EQ(ReadText(u"File()", PathReadLenient).Error.Problem, PathTextEmptyNode);
+  // A name its text would split is refused strictly, as it could not be printed back.
+  for (const char16_t *Split : {u"File(\\a,b)", u"Pci(0x1,0x0)/File(\\EFI/BOOT)"}) {
+    EXPECT_EQ(ReadText(Split, PathReadStrict).Error.Problem, PathTextNameSplits) << Narrow(Split);
+    EXPECT_EQ(ReadText(Split, PathReadLenient).Status, EFI_SUCCESS) << Narrow(Split);
+  }
 }
 
 // The first parameter of bytes joined by ':' is named where the text has
@@ -268,6 +276,247 @@ TEST_F(PathStrictTest, TheEndNodeAloneReadsFromEitherText) {
       ASSERT_EQ(Back.Status, EFI_SUCCESS) << Narrow(Text) << ", mode " << Mode;
       EXPECT_EQ(HexBytes(Back.Bytes.data(), Back.Bytes.size()), Hex) << Narrow(Text);
     }
+  }
+}
+
+// Random well-formed parameters of one keyword's rules, each of its kind and
+// within its limits, linked ones agreeing: what a person types who reads the
+// keyword's description.
+class TextMaker {
+ public:
+  explicit TextMaker(unsigned Seed) : Random(Seed) {}
+
+  std::u16string NodeText(UINTN Row) {
+    const KeywordSyntax &Syntax = KeywordSyntaxTable[Row];
+    std::u16string Text = KeywordTable[Row].Keyword;
+    std::vector<std::u16string> Parameters;
+    if (Syntax.Repeats) {
+      UINTN Count = Syntax.LeastParameters + Below(4);
+      bool Ipv6 = Below(2) == 0;
+      for (UINTN Index = 0; Index < Count; Index++) {
+        Parameters.push_back(Parameter(Syntax.Rules[0], Ipv6));
+      }
+    } else {
+      for (UINTN Index = 0; Index < Syntax.RuleCount; Index++) {
+        Parameters.push_back(Below(8) == 0 ? u"" : Parameter(Syntax.Rules[Index], false));
+      }
+      Link(Syntax, Parameters);
+      // Trailing parameters may be left out.
+      UINTN Kept = Parameters.size() - (Parameters.empty() ? 0 : Below(Parameters.size() + 1));
+      Parameters.resize(Kept < Syntax.LeastParameters ? Syntax.LeastParameters : Kept);
+    }
+    Text += u'(';
+    for (std::size_t Index = 0; Index < Parameters.size(); Index++) {
+      Text += (Index == 0 ? u"" : u",") + Parameters[Index];
+    }
+    return Text + u')';
+  }
+
+ private:
+  std::mt19937_64 Random;
+
+  UINT64 Below(UINT64 Bound) { return Bound == 0 ? 0 : Random() % Bound; }
+
+  // A value up to Limit: the small ones and the ends more often, as people write them.
+  UINT64 Value(UINT64 Limit) {
+    switch (Below(4)) {
+      case 0:
+        return Below(Limit < 16 ? Limit + 1 : 16);
+      case 1:
+        return Limit;
+      default:
+        return Limit == ~UINT64{0} ? Random() : Below(Limit + 1);
+    }
+  }
+
+  static std::u16string Hex(UINT64 Value, int Digits = 0) {
+    std::u16string Text;
+    do {
+      Text.insert(Text.begin(), u"0123456789ABCDEF"[Value & 15]);
+      Value >>= 4;
+    } while (Value != 0 || (int)Text.size() < Digits);
+    return Text;
+  }
+
+  std::u16string Number(UINT64 Limit) {
+    UINT64 Of = Value(Limit);
+    if (Below(2) == 0) {
+      return u"0x" + Hex(Of);
+    }
+    std::u16string Text;
+    do {
+      Text.insert(Text.begin(), (char16_t)(u'0' + Of % 10));
+      Of /= 10;
+    } while (Of != 0);
+    return Text;
+  }
+
+  std::u16string HexBytes(UINT64 Count) {
+    std::u16string Text;
+    for (UINT64 Index = 0; Index < Count; Index++) {
+      Text += Hex(Below(256), 2);
+    }
+    return Text;
+  }
+
+  std::u16string Guid() {
+    std::u16string Text;
+    for (int Group : {8, 4, 4, 4, 12}) {
+      Text += (Text.empty() ? u"" : u"-");
+      for (int Digit = 0; Digit < Group; Digit++) {
+        Text += u"0123456789ABCDEF"[Below(16)];
+      }
+    }
+    return Text;
+  }
+
+  std::u16string Ipv4() {
+    std::u16string Text;
+    for (int Part = 0; Part < 4; Part++) {
+      std::string Number = std::to_string(Below(256));
+      Text += (Part == 0 ? u"" : u".") + std::u16string(Number.begin(), Number.end());
+    }
+    return Text;
+  }
+
+  std::u16string Ipv6() {
+    std::u16string Text;
+    for (int Group = 0; Group < 8; Group++) {
+      Text += (Group == 0 ? u"" : u":") + Hex(Below(0x10000));
+    }
+    return Text;
+  }
+
+  std::u16string Name(UINT64 Limit) {
+    static constexpr char16_t Letters[] = u"abcXYZ019.-_:~ ";
+    std::u16string Text;
+    for (UINT64 Count = 1 + Below(Limit < 12 ? Limit : 12); Count != 0; Count--) {
+      Text += Letters[Below(sizeof(Letters) / sizeof(Letters[0]) - 1)];
+    }
+    return Text;
+  }
+
+  std::u16string Word(const ParameterRule &Rule) {
+    const WordChoice &Words = *Rule.Words;
+    UINT64 Letters = Words.Letters == nullptr ? 0 : TextLength(Words.Letters, MaxTextLength);
+    UINT64 Pick = Below(Words.Count + Letters + (Words.NumbersToo ? 2 : 0));
+    if (Pick < Words.Count) {
+      return Words.Words[Pick];
+    }
+    if (Pick < Words.Count + Letters) {
+      return std::u16string(1, Words.Letters[Pick - Words.Count]);
+    }
+    return Number(Rule.Limit);
+  }
+
+  std::u16string Parameter(const ParameterRule &Rule, bool Ipv6Servers) {
+    switch (Rule.Kind) {
+      case ParameterNumber:
+        return Number(Rule.Limit);
+      case ParameterHexNumber:
+        return (Below(2) == 0 ? u"0x" : u"") + Hex(Value(Rule.Limit));
+      case ParameterEisaId:
+        return Below(2) == 0 ? u"PNP" + Hex(Below(0x10000), 4) : u"0x" + Hex(Value(0xFFFFFFFF));
+      case ParameterGuid:
+        return Guid();
+      case ParameterIpv4:
+        return Ipv4();
+      case ParameterIpv6:
+        return Ipv6();
+      case ParameterDnsServer:
+        return Ipv6Servers ? Ipv6() : Ipv4();
+      case ParameterMacAddress:
+        return HexBytes(MacAddressSize);  // sized by its interface type in Link
+      case ParameterBytes:
+        return HexBytes(Rule.Least + Below((Rule.Limit < 24 ? Rule.Limit : 24) - Rule.Least + 1));
+      case ParameterEui64: {
+        std::u16string Text;
+        for (int Group = 0; Group < 8; Group++) {
+          Text += (Group == 0 ? u"" : u"-") + Hex(Below(256), 2);
+        }
+        return Text;
+      }
+      case ParameterWord:
+        return Word(Rule);
+      case ParameterAscii:
+      case ParameterUcs2:
+        return Name(Rule.Limit);
+      case ParameterHdSignature:
+        return u"";  // by its signature type, in Link
+      default:
+        return u"";
+    }
+  }
+
+  // Parameters that depend on another one, made to agree with it.
+  void Link(const KeywordSyntax &Syntax, std::vector<std::u16string> &Parameters) {
+    for (UINTN Index = 0; Index < Syntax.RuleCount; Index++) {
+      const ParameterRule &Rule = Syntax.Rules[Index];
+      std::u16string &Own = Parameters[Index];
+      const std::u16string *Related = Rule.Related != 0 ? &Parameters[Rule.Related - 1] : nullptr;
+      if (Rule.Kind == ParameterHdSignature) {
+        Own = *Related == MbrWord ? Number(0xFFFFFFFF) : *Related == GptWord ? Guid() : u"";
+      } else if (Rule.Link == ParameterSasDetail && *Related != SasDeviceTypeWords[SasSas] &&
+                 *Related != SasDeviceTypeWords[SasSata]) {
+        Own = u"";
+      } else if (Rule.Link == ParameterMacSized && !Own.empty()) {
+        UINT64 Type = Related->empty() ? 0 : ReadWrittenNumber(Related->c_str(), FALSE).Value;
+        Own = HexBytes((UINT8)Type <= LastShortMacInterface ? ShortMacAddressSize : MacAddressSize);
+      }
+    }
+    for (UINTN Index = 0; Index < Syntax.RuleCount; Index++) {
+      const ParameterRule &Rule = Syntax.Rules[Index];
+      if (Rule.Link == ParameterPaired && Parameters[Rule.Related - 1].empty()) {
+        Parameters[Index].clear();
+      }
+    }
+  }
+};
+
+// Whether a keyword's row is a generic form, whose text says its own bytes.
+bool IsGenericForm(UINTN Row) {
+  const std::u16string_view Keyword = KeywordTable[Row].Keyword;
+  for (const TypeNameRow *Type = TypeNameTable; Type->Keyword != nullptr; Type++) {
+    if (Keyword == Type->Keyword) {
+      return true;
+    }
+  }
+  return Keyword == u"Path";
+}
+
+// What strict reading takes, the standard text shows: for random well-formed
+// texts of every keyword, the standard text of the bytes read has no loss
+// and reads back, strictly too, to the same bytes.
+TEST_F(PathStrictTest, WhatStrictTakesTheStandardTextShows) {
+  TextMaker Maker(24);
+  for (UINTN Row = 0; Row < KEYWORD_COUNT; Row++) {
+    if (IsGenericForm(Row)) {
+      continue;
+    }
+    unsigned Taken = 0;
+    for (int Attempt = 0; Attempt < 300; Attempt++) {
+      std::u16string Text = Maker.NodeText(Row);
+      Read Strict = ReadText(Text, PathReadStrict);
+      if (Strict.Status != EFI_SUCCESS) {
+        continue;
+      }
+      Taken++;
+      CHAR16 *Printed;
+      PathToTextError Error;
+      PathTextLoss Loss = {};
+      ASSERT_EQ(PathToText(Strict.Bytes.data(), Strict.Bytes.size(), FALSE, FALSE, PathTextStandard,
+                           &Printed, &Error, &Loss),
+                EFI_SUCCESS);
+      std::u16string Standard = Printed;
+      PoolFree(Printed);
+      EXPECT_FALSE(Loss.Found) << Narrow(Text.c_str()) << " prints " << Narrow(Standard.c_str());
+      Read Back = ReadText(Standard, PathReadStrict);
+      EXPECT_EQ(Back.Status, EFI_SUCCESS)
+          << Narrow(Text.c_str()) << " prints " << Narrow(Standard.c_str());
+      EXPECT_EQ(Back.Bytes, Strict.Bytes)
+          << Narrow(Text.c_str()) << " prints " << Narrow(Standard.c_str());
+    }
+    EXPECT_GT(Taken, 30u) << Narrow(KeywordTable[Row].Keyword) << ": few texts were taken";
   }
 }
 

@@ -164,6 +164,10 @@ constexpr const CHAR8 *ParameterProblemTexts[] = {
     "not read for what the parameter it goes with holds; write 0 or nothing there",
     "given without the parameter it goes with, and the node holds both or neither",
     "an empty entry in a list",
+    "a code without a word, which the node's text cannot show",
+    "a code the node's text shows as a word that reads as another value",
+    "an EISA id whose letters are not A to Z, which the node's text shows in letters",
+    "left out of the node's text for what the parameter it goes with holds; write 0 or nothing",
 };
 static_assert(sizeof ParameterProblemTexts / sizeof *ParameterProblemTexts ==
               PARAMETER_PROBLEM_COUNT);

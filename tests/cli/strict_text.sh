@@ -210,7 +210,7 @@ refuses 'SAS(1,0,0,0x123,Internal,Direct,0,0)' 5 \
 refuses 'SAS(0x1,0,0,SATA,2,Direct,0,0)' 5 'SAS: location 2 does not fit in 1 bit'
 refuses 'SAS(0x1,0,0,SATA,1,4,0,0)' 6 'SAS: connection 4 does not fit in 2 bits'
 refuses 'SasEx(0x1,0,0,sas,Internal,Direct,0)' 4 \
-  'SasEx: device type sas is not one of NoTopology, SATA, SAS or a number'
+  'SasEx: device type sas is not one of NoTopology, SATA, SAS'
 refuses 'IPv4(1.2.3.4,tcp)' 2 'IPv4: protocol tcp is not one of TCP, UDP or a number'
 refuses 'IPv4(1.2.3.4,TCP,1)' 3 'IPv4: address kind 1 is not one of DHCP, Static'
 refuses 'IPv6(::1,TCP,Stateless)' 3 \
@@ -252,6 +252,30 @@ refuses 'IPv6([:::200]:<->[:::100]:,11,0)' 1 \
   "IPv6: [:::200]:<->[:::100]: is not an address; $efivar_ip: write IPv6(remote,protocol,Static,local), or give --lax, which reads what it can and leaves the rest 0"
 refuses "Wi-Fi($(list 61 32 | tr , :))" 1 \
   "Wi-Fi: network name of 95 characters, at most 32; it looks like efivar's text (efibootmgr -v), which is not read in that form"
+
+# A word's place takes its words and the codes that have one, so that the
+# node's text shows what was read; the code of a word that reads otherwise is
+# refused, as is an EISA id in letters that are not A to Z and a number the
+# text leaves out.
+noword="so the node's text cannot show it; --lax or the generic form writes it"
+asword="the node's text shows as a word that reads as another value: write"
+refuses 'Uart(115200,8,N,7)' 4 "Uart: stop bits 7 has no word (D, 1, 1.5, 2), $noword"
+refuses 'Uart(115200,8,6,1)' 3 "Uart: parity 6 has no word (D, N, E, O, M, S), $noword"
+refuses 'Ata(2,0,0)' 1 "Ata: channel 2 has no word (Primary, Secondary), $noword"
+refuses 'Ata(Secondary,0x5,1)' 2 "Ata: drive 0x5 has no word (Master, Slave), $noword"
+refuses 'SasEx(0x1,0,0,SAS,Internal,3,0)' 6 "SasEx: connection 3 has no word (Direct, Expanded), $noword"
+takes 'SAS(0x1,0,0,SAS,Internal,3,0,0)'
+refuses 'SasEx(0x1,0,0,0x123,,,)' 4 'SasEx: device type 0x123 is not one of NoTopology, SATA, SAS'
+refuses 'Uart(0,8,N,1)' 1 "Uart: baud rate 0, which $asword DEFAULT or a number above 0, or --lax or the generic form writes it"
+refuses 'Uart(115200)' 2 "Uart: data bits left empty is 0, which $asword DEFAULT or a number above 0, or --lax or the generic form writes it"
+refuses 'HD(1,2,0,0x800,0x1000)' 2 "HD: signature type 2, which $asword MBR, GPT or another number, or --lax or the generic form writes it"
+takes 'HD(1,0,0,0x800,0x1000)'
+refuses 'AcpiEx(PNP0A03,0x4759D87E,0,,,)' 2 \
+  "AcpiEx: CID 0x4759D87E has letters that are not A to Z, and the node's text shows it in letters; --lax or the generic form writes it"
+takes 'Acpi(0x4759D87E,0)'
+refuses 'AcpiEx(PNP0A03,0,5,,,UID5)' 3 \
+  "AcpiEx: UID 5 is left out of the node's text beside UID string UID5; write 0 or nothing there"
+takes 'AcpiEx(PNP0A03,0,5,HID5,,UID5)'
 
 # Refusals name what would be read: a keyword in another case, a number
 # without its 0x, bytes joined as efivar or a vendor prints them, a file path

@@ -34,7 +34,7 @@ std::u16string_view NthParameter(std::u16string_view Node, std::size_t Number) {
   return Rest.substr(0, Rest.find(u','));
 }
 
-std::string WordList(const WordChoice &Words) {
+std::string WordList(const WordChoice &Words, bool Numbers = true) {
   std::string List;
   auto Add = [&List](std::u16string_view Word) {
     List += (List.empty() ? "" : ", ") + tools::Utf8OfUcs2(Word);
@@ -45,7 +45,7 @@ std::string WordList(const WordChoice &Words) {
   for (const CHAR16 *Letter = Words.Letters; Letter != nullptr && *Letter != 0; Letter++) {
     Add(std::u16string_view(Letter, 1));
   }
-  return List + (Words.NumbersToo ? " or a number" : "");
+  return List + (Words.NumbersToo && Numbers ? " or a number" : "");
 }
 
 // "does not fit in 8 bits" for a limit of all ones, "is more than 256" otherwise.
@@ -254,12 +254,35 @@ std::string ParameterReason(std::u16string_view Node, const ParameterCheck &Chec
                "; write 0 or nothing there";
       break;
     }
+    case ParameterNotShown: {
+      const ParameterRule &Related = KeywordSyntaxTable[Check.Keyword].Rules[Rule->Related - 1];
+      Reason = Head + " is left out of the node's text beside " + Related.Name + " " +
+               Shown(NthParameter(Node, Rule->Related)) + "; write 0 or nothing there";
+      break;
+    }
     case ParameterUnpaired: {
       const ParameterRule &Related = KeywordSyntaxTable[Check.Keyword].Rules[Rule->Related - 1];
       Reason = Keyword + ": " + Name + " is given without " + Related.Name +
                ", and the node holds both or neither";
       break;
     }
+    case ParameterNoWord:
+      Reason = Head + " has no word (" + WordList(*Rule->Words, false) +
+               "), so the node's text cannot show it; --lax or the generic form writes it";
+      break;
+    case ParameterShownAsWord:
+      Reason =
+          Keyword + ": " + Name + " " +
+          (Own.empty() ? std::string("left empty is 0, which") : Text + ", which") +
+          " the node's text shows as a word that reads as another value: write " +
+          WordList(*Rule->Words, false) +
+          (Rule->Words->Codes == CodesAboveZero ? " or a number above 0" : " or another number") +
+          ", or --lax or the generic form writes it";
+      break;
+    case ParameterNoLetters:
+      Reason = Head + " has letters that are not A to Z, and the node's text shows it in " +
+               "letters; --lax or the generic form writes it";
+      break;
     case ParameterEmpty:
       Reason = Keyword + ": " + Name + " " + std::to_string(Check.Parameter) + " is empty";
       break;
