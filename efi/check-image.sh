@@ -62,32 +62,46 @@ foreign_relocations=$("$readobj" --coff-basereloc "$image" |
 
 # Every executable byte is code (the images are built without jump tables),
 # so the disassembly is the image's instructions and a byte it cannot decode
-# is a fault; except where code keeps its constants beside it (ARM's literal
-# pools), whose words are left out: those a pc-relative load names, 8 bytes
-# for ldrd and 4 otherwise, and any byte that does not decode. The
-# architecture's pattern names what touches floating-point or SIMD state.
-# shellcheck disable=SC2046  # the flags are words
-disassembly=$("$objdump" -d --no-show-raw-insn $(fact disassemble-flags) "$image")
-forbidden=$(awk -F'\t' -v data_in_code="$(fact data-in-code)" '
-  function number(hex,   value, digit) {
+# is a fault. Where code keeps its constants beside it (ARM's literal pools),
+# a copy of the image is checked in which each constant is overwritten with
+# no-op instructions: those the map names (.LCPI, 4 bytes each) and those a
+# pc-relative load reads (8 bytes for ldrd), so that neither a constant nor
+# the code after it is read as something else. The architecture's pattern
+# names what touches floating-point or SIMD state.
+hex_number='function number(hex,   value, digit) {
     for (digit = 1; digit <= length(hex); digit++)
       value = value * 16 + index("0123456789abcdef", substr(hex, digit, 1)) - 1
     return value
-  }
-  data_in_code == "yes" && $2 ~ /^ldr/ && $3 ~ /\[pc/ && match($0, /@ 0x[0-9a-f]+/) {
-    first = number(substr($0, RSTART + 4, RLENGTH - 4))
-    for (at = first; at < first + ($2 ~ /^ldrd/ ? 8 : 4); at += 2) literal[at] = 1
-  }
-  $1 ~ /^ *[0-9a-f]+:/ && NF >= 2 { lines[++count] = $0 }
-  END {
-    for (n = 1; n <= count; n++) {
-      $0 = lines[n]
-      address = $1; sub(/^ */, "", address); sub(/:.*/, "", address)
-      if (data_in_code == "yes" && (number(address) in literal || $0 ~ /<unknown>/)) continue
-      mnemonic = $2; sub(/ .*/, "", mnemonic)
-      if ('"$(fact forbidden)"' || $0 ~ /<unknown>/) print
-    }
-  }' <<<"$disassembly")
+  }'
+disassemble() {
+  # shellcheck disable=SC2046  # the flags are words
+  "$objdump" -d --no-show-raw-insn $(fact disassemble-flags) "$1"
+}
+checked=$image
+if [[ $(fact data-in-code) == yes ]]; then
+  checked=$(mktemp)
+  trap 'rm -f "$checked"' EXIT
+  cp "$image" "$checked"
+  text=$("$readobj" --sections "$image" | awk '
+    $1 == "Name:" { name = $2 } name == ".text" && $1 == "VirtualAddress:" { va = $2 }
+    name == ".text" && $1 == "PointerToRawData:" { print va, $2; exit }')
+  read -r text_va text_raw <<<"$text"
+  delta=$(($(field ImageBase) + text_va - text_raw))
+  { awk "$hex_number"' $1 ~ /^0001:/ && $2 ~ /^\.LCPI/ { print number($3), 4 }' "$map"
+    disassemble "$image" | awk -F'\t' "$hex_number"'
+      $2 ~ /^ldr/ && $3 ~ /\[pc/ && match($0, /@ 0x[0-9a-f]+/) {
+        print number(substr($0, RSTART + 4, RLENGTH - 4)), $2 ~ /^ldrd/ ? 8 : 4
+      }'; } |
+    # Thumb's no-op is 0xBF00 (bytes 00 BF); perl-base is part of every Debian.
+    perl -e 'open(my $f, "+<", $ARGV[0]) or die "$ARGV[0]: $!\n"; binmode $f;
+      while (<STDIN>) { my ($at, $n) = split; seek($f, $at - $ARGV[1], 0); print $f "\x00\xbf" x ($n / 2) }
+      close($f) or die "$ARGV[0]: $!\n"' "$checked" "$delta"
+fi
+forbidden=$(disassemble "$checked" | awk -F'\t' '
+  $1 ~ /^ *[0-9a-f]+:/ && NF >= 2 {
+    mnemonic = $2; sub(/ .*/, "", mnemonic)
+    if ('"$(fact forbidden)"' || $0 ~ /<unknown>/) print
+  }')
 
 echo "check-image: $image ($arch)"
 expect "optional header magic" "$(field Magic)" "$(fact pe-magic)"
