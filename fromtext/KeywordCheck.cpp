@@ -17,7 +17,6 @@ constexpr UINTN MostRules = KEYWORD_MOST_RULES;
 // 0x and a value of 32 bits, the other form of an EISA id.
 constexpr UINT64 EisaValueLimit = 0xFFFFFFFF;
 
-constexpr UINTN Ipv4Parts = Ipv4AddressSize;
 constexpr UINTN Eui64Groups = 8;
 constexpr UINTN Eui64GroupDigits = 2;
 constexpr CHAR16 LastAsciiCharacter = 0x7F;
@@ -116,45 +115,12 @@ TextReading ReadAddress(Span Parameter, UINTN Family) {
   return Family == IpVersion4 ? ReadIpv4Address(Parameter.Text) : ReadIpv6Address(Parameter.Text);
 }
 
-BOOLEAN Holds(Span Parameter, CHAR16 Character, UINTN *Where) {
-  for (UINTN Index = 0; Index < Parameter.Length; Index++) {
-    if (Parameter.Text[Index] == Character) {
-      *Where = Index;
-      return TRUE;
-    }
-  }
-  return FALSE;
-}
-
-BOOLEAN HoldsText(Span Parameter, const CHAR16 *Part) {
-  for (UINTN Index = 0; Index < Parameter.Length; Index++) {
-    UINTN Matched = 0;
-    while (Part[Matched] != 0 && Index + Matched < Parameter.Length &&
-           Parameter.Text[Index + Matched] == Part[Matched]) {
-      Matched++;
-    }
-    if (Part[Matched] == 0) {
-      return TRUE;
-    }
-  }
-  return FALSE;
-}
-
 UINTN Count(Span Parameter, CHAR16 Character) {
   UINTN Found = 0;
   for (UINTN Index = 0; Index < Parameter.Length; Index++) {
     Found += Parameter.Text[Index] == Character ? 1 : 0;
   }
   return Found;
-}
-
-BOOLEAN OnlyDigitsAndDots(Span Parameter) {
-  for (UINTN Index = 0; Index < Parameter.Length; Index++) {
-    if ((UINT16)(Parameter.Text[Index] - u'0') > 9 && Parameter.Text[Index] != u'.') {
-      return FALSE;
-    }
-  }
-  return TRUE;
 }
 
 // Why an address of the family wanted (its IP version) is not one.
@@ -177,15 +143,7 @@ ParameterProblem AddressProblem(Span Parameter, UINTN Family, ParameterCheck *Ch
   if (Own.Whole && After == u'/') {
     return ParameterHasPrefix;
   }
-  // efivar runs an IPv4 node's two addresses together and writes IPv6 ones
-  // as [address]:port<->[address]:port.
-  UINTN Mark;
-  if (Family == IpVersion4 && OnlyDigitsAndDots(Parameter) &&
-      Count(Parameter, u'.') == 2 * (Ipv4Parts - 1)) {
-    Check->LooksLikeEfivar = TRUE;
-    return ParameterNotAddress;
-  }
-  if (Family == IpVersion6 && (HoldsText(Parameter, u"<->") || Holds(Parameter, u'[', &Mark))) {
+  if (LooksLikeEfivarAddress(Parameter.Text, Parameter.Length, Family)) {
     Check->LooksLikeEfivar = TRUE;
     return ParameterNotAddress;
   }
@@ -223,11 +181,6 @@ BOOLEAN IsHexGroups(Span Parameter, UINTN Count, UINTN Most, CHAR16 Separator) {
     Index += Digits;
   }
   return Index == Parameter.Length;
-}
-
-// Bytes written as efivar does, hexadecimal pairs joined by ':'.
-BOOLEAN IsColonBytes(Span Parameter, UINTN Bytes) {
-  return Parameter.Length == 3 * Bytes - 1 && IsHexGroups(Parameter, Bytes, 2, u':');
 }
 
 BOOLEAN IsEui64(Span Parameter) {
@@ -302,7 +255,7 @@ ParameterProblem TextProblem(Span Parameter, const ParameterRule &Rule, BOOLEAN 
     return ParameterFits;
   }
   // efivar prints a network name as all 32 bytes in hexadecimal joined by ':'.
-  Check->LooksLikeEfivar = Ascii && IsColonBytes(Parameter, SsidSize);
+  Check->LooksLikeEfivar = Ascii && IsEfivarColonBytes(Parameter.Text, Parameter.Length, SsidSize);
   return ParameterTooLong;
 }
 
@@ -555,72 +508,4 @@ extern "C" const ParameterRule *CheckedRule(const ParameterCheck *Check) {
   const KeywordSyntax &Syntax = KeywordSyntaxTable[Check->Keyword];
   UINTN Rule = Syntax.Repeats ? 0 : Check->Parameter - 1;
   return Rule < Syntax.RuleCount ? &Syntax.Rules[Rule] : nullptr;
-}
-
-namespace {
-
-// Replaces Count characters at Where with the terminated Word, moving the
-// rest of the *Length characters at Text and their terminator; FALSE when
-// there is no room.
-BOOLEAN Replace(CHAR16 *Text, UINTN *Length, UINTN Capacity, UINTN Where, UINTN Count,
-                const CHAR16 *Word) {
-  UINTN WordLength = 0;
-  while (Word[WordLength] != 0) {
-    WordLength++;
-  }
-  if (*Length - Count + WordLength > Capacity) {
-    return FALSE;
-  }
-  // The rest of the text moves with its terminator.
-  UINTN Tail = *Length - Where - Count + 1;
-  CopyBytes(Text + Where + WordLength, Text + Where + Count, Tail * sizeof(CHAR16));
-  CopyBytes(Text + Where, Word, WordLength * sizeof(CHAR16));
-  *Length = *Length - Count + WordLength;
-  return TRUE;
-}
-
-}  // namespace
-
-extern "C" UINT32 ReadEfivarParameters(const KeywordSyntax *Syntax, CHAR16 *Text, UINTN *Length,
-                                       UINTN Capacity, UINTN *ColonParameter) {
-  if (!ReadsEfivarParameters(Syntax)) {
-    return 0;
-  }
-  UINT32 Read = 0;
-  UINTN Start = 0;
-  for (UINTN Index = 0; Index < Syntax->RuleCount && Start <= *Length; Index++) {
-    UINTN End = Start;
-    while (End < *Length && Text[End] != u',') {
-      End++;
-    }
-    const ParameterRule &Rule = Syntax->Rules[Index];
-    Span Parameter = {Text + Start, End - Start};
-    const WordChoice *Words = Rule.Words;
-    if (Words != nullptr && Words->EfivarWord != nullptr && Is(Parameter, Words->EfivarWord) &&
-        Replace(Text, Length, Capacity, Start, Parameter.Length,
-                Words->Words[Words->EfivarMeans])) {
-      Read |= 1u << Words->EfivarSpelling;
-    } else if (Rule.EfivarColons && IsColonBytes(Parameter, Rule.Limit)) {
-      // The pairs stand in the order of the bytes, as ours do: drop the colons.
-      UINTN Kept = 0;
-      for (UINTN Walk = 0; Walk < Parameter.Length; Walk++) {
-        if (Parameter.Text[Walk] != u':') {
-          Text[Start + Kept++] = Parameter.Text[Walk];
-        }
-      }
-      CopyBytes(Text + Start + Kept, Text + End, (*Length - End + 1) * sizeof(CHAR16));
-      *Length -= Parameter.Length - Kept;
-      if ((Read & (1u << EfivarColonBytes)) == 0) {
-        *ColonParameter = Index + 1;
-      }
-      Read |= 1u << EfivarColonBytes;
-    }
-    // Past this parameter, as it now stands, and its comma.
-    End = Start;
-    while (End < *Length && Text[End] != u',') {
-      End++;
-    }
-    Start = End + 1;
-  }
-  return Read;
 }

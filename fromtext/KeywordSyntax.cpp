@@ -1,15 +1,5 @@
 #include "fromtext/KeywordSyntax.h"
 
-const EfivarSpelling EfivarSpellings[EFIVAR_SPELLING_COUNT] = {
-    {u"File", nullptr, TRUE},
-    {u"FvVol", u"Fv", TRUE},
-    {u"SCSI", u"Scsi", TRUE},
-    {u"Ramdisk", u"RamDisk", TRUE},
-    {u"UartFlowControl", VendorShortcuts[VendorUartFlowControl].Keyword, TRUE},
-    {u"CRC32", IscsiCrc32cWord, FALSE},
-    {u"01:23:45:67:89:ab", u"0123456789ab", FALSE},
-};
-
 namespace {
 
 constexpr UINTN HeaderSize = sizeof(EFI_DEVICE_PATH_PROTOCOL);

@@ -111,14 +111,6 @@ typedef enum {
   EFIVAR_SPELLING_COUNT
 } EfivarSpellingIndex;
 
-typedef struct {
-  const CHAR16 *Efivar;
-  const CHAR16 *Ours;
-  BOOLEAN IsKeyword;
-} EfivarSpelling;
-
-extern const EfivarSpelling EfivarSpellings[EFIVAR_SPELLING_COUNT];
-
 #ifdef __cplusplus
 }
 

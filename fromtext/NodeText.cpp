@@ -1,7 +1,7 @@
 #include "fromtext/NodeText.h"
 
 #include "devpath/TextScan.h"
-#include "fromtext/KeywordSyntax.h"
+#include "fromtext/Efivar.h"
 #include "fromtext/KeywordTable.h"
 
 static BOOLEAN IsKeywordCharacter(CHAR16 Character) {
@@ -18,23 +18,6 @@ extern "C" UINTN KeywordBefore(const CHAR16 *Node, UINTN Count) {
     }
   }
   return Count;
-}
-
-// The efivar keyword spelled so, EFIVAR_SPELLING_COUNT for none.
-extern "C" UINTN FindEfivarKeyword(const CHAR16 *Keyword, UINTN Length) {
-  UINTN Index = 0;
-  while (Index < EFIVAR_SPELLING_COUNT) {
-    const CHAR16 *Spelling = EfivarSpellings[Index].Efivar;
-    UINTN Same = 0;
-    while (Same < Length && Spelling[Same] == Keyword[Same]) {
-      Same++;
-    }
-    if (EfivarSpellings[Index].IsKeyword && Same == Length && Spelling[Length] == 0) {
-      break;
-    }
-    Index++;
-  }
-  return Index;
 }
 
 // Whether a file path text begins as a keyword's node does, Keyword(.

@@ -1,6 +1,6 @@
 /* The front end of a node's text: where a node of a path text ends (its
    depth of parentheses and its stops), what its keyword is, where its
-   parameters stand, and the keywords of efivar read as ours. The path
+   parameters stand. The path
    reader and the read-back use it; nothing here allocates. */
 #ifndef FROMTEXT_NODETEXT_H
 #define FROMTEXT_NODETEXT_H
@@ -34,9 +34,6 @@ BOOLEAN IsOneNode(const CHAR16 *Text, UINTN Length, UINTN *Keyword);
 /* Count characters before a node's first '(', which close at the node's last
    character: all of them when they can be a keyword, else 0 (a file path). */
 UINTN KeywordBefore(const CHAR16 *Node, UINTN Count);
-
-/* The efivar keyword spelled so (an EfivarSpellingIndex), EFIVAR_SPELLING_COUNT for none. */
-UINTN FindEfivarKeyword(const CHAR16 *Keyword, UINTN Length);
 
 /* Whether a file path text begins as a keyword's node does, Keyword(. */
 BOOLEAN StartsAsKeywordNode(const CHAR16 *Node, UINTN Length);

@@ -1,0 +1,59 @@
+/* efivar's spellings (the text efibootmgr -v prints) in one place: those
+   read as ours in both modes, keywords, a word and bytes joined by ':', and
+   the forms of efivar that mean something else, which the strict check names
+   as efivar's when it refuses them. */
+#ifndef FROMTEXT_EFIVAR_H
+#define FROMTEXT_EFIVAR_H
+
+#include "fromtext/KeywordSyntax.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* A spelling read as ours: Ours names our keyword or word; a null Ours is
+   the file path node of the text between the parentheses. */
+typedef struct {
+  const CHAR16 *Efivar;
+  const CHAR16 *Ours;
+  BOOLEAN IsKeyword;
+} EfivarSpelling;
+
+extern const EfivarSpelling EfivarSpellings[EFIVAR_SPELLING_COUNT];
+
+/* The efivar keyword spelled so (an EfivarSpellingIndex), EFIVAR_SPELLING_COUNT for none. */
+UINTN FindEfivarKeyword(const CHAR16 *Keyword, UINTN Length);
+
+/* Whether efivar's spellings of the keyword's parameters are read at all: a
+   test callers make before the call, as nearly no keyword has them. */
+static inline BOOLEAN ReadsEfivarParameters(const KeywordSyntax *Syntax) {
+  return Syntax->HasEfivarForms && !Syntax->Repeats;
+}
+
+/* Rewrites efivar's spellings of the keyword's parameters as ours, in place
+   in the *Length characters at Text and their terminator, which have room
+   for Capacity characters and a terminator; returns
+   the bits (1 << EfivarSpellingIndex) of the spellings read, and in
+   *ColonParameter the number (1-based) of the first parameter of bytes
+   joined by ':', left as it was when there is none. A spelling is read only
+   where it is whole and its meaning is ours exactly. */
+UINT32 ReadEfivarParameters(const KeywordSyntax *Syntax, CHAR16 *Text, UINTN *Length,
+                            UINTN Capacity, UINTN *ColonParameter);
+
+/* The spellings grow one node's parameters by at most this many characters. */
+#define EFIVAR_PARAMETER_GROWTH 2
+
+/* Whether the Length characters at Text are Bytes hexadecimal pairs joined
+   by ':', as efivar writes bytes. */
+BOOLEAN IsEfivarColonBytes(const CHAR16 *Text, UINTN Length, UINTN Bytes);
+
+/* Whether the Length characters at Text, refused as an address of the
+   family (its IP version), are in efivar's form of an address: an IPv4
+   node's two addresses run together, or [address]:port<->[address]:port. */
+BOOLEAN LooksLikeEfivarAddress(const CHAR16 *Text, UINTN Length, UINTN Family);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
