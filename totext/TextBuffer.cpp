@@ -67,13 +67,6 @@ extern "C" BOOLEAN ReserveText(TextBuffer *Buffer, UINTN Characters) {
   return TRUE;
 }
 
-extern "C" VOID AppendCharacter(TextBuffer *Buffer, CHAR16 Character) {
-  if (ReserveText(Buffer, 1) && Buffer->Text != nullptr) {  // the second test as AppendHexBytes's
-    Buffer->Text[Buffer->Count++] = Character;
-    Buffer->Text[Buffer->Count] = 0;
-  }
-}
-
 extern "C" VOID AppendCharacters(TextBuffer *Buffer, const CHAR16 *Characters, UINTN Count) {
   if (Count >= MaxTextLength) {
     Count = 0;

@@ -29,12 +29,20 @@ CHAR16 *AppendFormatted(TextBuffer *Buffer, const CHAR16 *Format, ...);
    GrowBlock does; a failure leaves the buffer failed as AppendFormatted's does. */
 BOOLEAN ReserveText(TextBuffer *Buffer, UINTN Characters);
 
-/* Appends one character, a separator between nodes or instances. */
-VOID AppendCharacter(TextBuffer *Buffer, CHAR16 Character);
-
 /* Appends Count characters as they stand (they may lie unaligned in a node);
    like AppendFormatted, nothing of a text of MaxTextLength or more. */
 VOID AppendCharacters(TextBuffer *Buffer, const CHAR16 *Characters, UINTN Count);
+
+/* Appends one character, a separator between nodes or instances; inline, as
+   the room for it is nearly always there. */
+static inline VOID AppendCharacter(TextBuffer *Buffer, CHAR16 Character) {
+  if (Buffer->Text != NULL && (Buffer->Count + 2) * sizeof(CHAR16) <= Buffer->Capacity) {
+    Buffer->Text[Buffer->Count++] = Character;
+    Buffer->Text[Buffer->Count] = 0;
+    return;
+  }
+  AppendCharacters(Buffer, &Character, 1);
+}
 
 /* Takes the text back to its first Count characters (at most its count). */
 VOID TruncateText(TextBuffer *Buffer, UINTN Count);
