@@ -21,6 +21,8 @@ const CHAR8 *const ProblemTexts[] = {
     "a parameter does not say what the node would hold",
     "a keyword's node with more after its ')', which would be read as a file path",
     "a file name holding ',' or '/', which the path's text would split into more nodes",
+    "a file name holding a word and '(', as node texts run together have",
+    "a file name with a blank at either end or a control character, as a pasted line has",
 };
 static_assert(sizeof(ProblemTexts) / sizeof(ProblemTexts[0]) == PATH_TEXT_PROBLEM_COUNT,
               "one text per problem");
@@ -164,6 +166,34 @@ PathTextProblem ParseInRoom(Reading *Read, UINTN Row, const CHAR16 *Node, UINTN 
   return Problem;
 }
 
+BOOLEAN IsWordCharacter(CHAR16 Character) {
+  return (Character >= u'A' && Character <= u'Z') || (Character >= u'a' && Character <= u'z') ||
+         (Character >= u'0' && Character <= u'9') || Character == u'-';
+}
+
+// Why the strict reading does not take a node text of no keyword as a file
+// name: Keyword(...) and more, a word and '(' anywhere (ACPI(a0341d0,0)PCI(1f,2),
+// efibootmgr's notation before it put '/' between nodes), or what a pasted
+// line brings (a blank at either end, a tab or another control character).
+PathTextProblem FileNameProblem(const CHAR16 *Name, UINTN Length) {
+  if (StartsAsKeywordNode(Name, Length)) {
+    return PathTextKeywordAsFile;
+  }
+  if (Name[0] == u' ' || Name[Length - 1] == u' ') {
+    return PathTextNameBlanks;
+  }
+  for (UINTN Index = 0; Index < Length; Index++) {
+    CHAR16 Character = Name[Index];
+    if (Character < u' ' || Character == 0x7F) {
+      return PathTextNameBlanks;
+    }
+    if (Character == u'(' && Index != 0 && IsWordCharacter(Name[Index - 1])) {
+      return PathTextNameHoldsNode;
+    }
+  }
+  return PathTextConverted;
+}
+
 // Whether a name holds a separator of a path's text, which would split it
 // where the name is printed.
 BOOLEAN HoldsSeparator(const CHAR16 *Name, UINTN Length) {
@@ -211,8 +241,10 @@ PathTextProblem AppendNode(PathBuilder *Builder, Reading *Read, const CHAR16 *No
   UINTN Keyword = Row < KEYWORD_COUNT ? Before : KeywordBefore(Node, Before);
   if (Keyword == 0) {
     // Pci(0x1F,0x2)x would be a file path of that name, which no one means.
-    if (Read->Mode == PathReadStrict && StartsAsKeywordNode(Node, Length)) {
-      return PathTextKeywordAsFile;
+    PathTextProblem Problem =
+        Read->Mode == PathReadStrict ? FileNameProblem(Node, Length) : PathTextConverted;
+    if (Problem != PathTextConverted) {
+      return Problem;
     }
     return AppendFilePath(Builder, Node, Length);
   }
@@ -294,7 +326,7 @@ extern "C" EFI_STATUS NodeTextReadsBack(const CHAR16 *Text, UINTN Length,
   // back in either mode: a file name the strict reading takes for a keyword
   // node, or a parameter it refuses (a URI's non-ASCII byte), is no match.
   if (Keyword == 0) {
-    *Same = !StartsAsKeywordNode(Text, Length) && IsFileNodeOf(Text, Length, Node);
+    *Same = FileNameProblem(Text, Length) == PathTextConverted && IsFileNodeOf(Text, Length, Node);
     return EFI_SUCCESS;
   }
   // A parser's null may be an exhausted pool or a refused text; only the

@@ -27,9 +27,11 @@ typedef enum {
   PathTextBadParameter,   /* strict: a parameter that does not say what the node would hold */
   PathTextKeywordAsFile,  /* strict: Keyword(...) and more, which would be a file path */
   PathTextNameSplits,     /* strict: File(...) of a name holding ',' or '/', which its text splits */
+  PathTextNameHoldsNode,  /* strict: a file name holding Word( (nodes run together) */
+  PathTextNameBlanks,     /* strict: a file name with a blank at either end, or a control character */
 } PathTextProblem;
 
-#define PATH_TEXT_PROBLEM_COUNT 12
+#define PATH_TEXT_PROBLEM_COUNT 14
 
 /* Lenient: each node as its parser reads it. Strict: each node's parameters
    checked against its keyword's syntax first, so that a text is converted

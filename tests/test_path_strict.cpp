@@ -189,8 +189,37 @@ TEST_F(PathStrictTest, KeywordNodeWithTextAfterItIsNoFilePath) {
   Read Strict = ReadText(u"PciRoot(0x0)/Pci(0x1F,0x2)x", PathReadStrict);
   EXPECT_EQ(Strict.Error.Problem, PathTextKeywordAsFile);
   EXPECT_EQ(Strict.Error.Offset, 13u);
-  // Names that only look like a keyword stay file paths.
-  ExpectBothModesAgree(u"\\EFI\\Pci(1)x/Foo(1)x");
+}
+
+// Texts as they are pasted: nodes run together (efibootmgr's notation before
+// 2014, efivar's glued optional data), a listing line, blanks around the
+// path. Strict refuses each where it stands; lax reads them as file names.
+TEST_F(PathStrictTest, PastedTextsAreNoFileNames) {
+  const struct {
+    const char16_t *Text;
+    PathTextProblem Problem;
+    UINTN Offset;
+  } Cases[] = {
+      {u"ACPI(a0341d0,0)PCI(1f,2)SATA(0,0,0)HD(1,800,100000,0)", PathTextNameHoldsNode, 0},
+      {u"HD(1,GPT,7CE88FB3-4BD7-4679-87A8-A8D8DEE50D2B,0x800,0x1000)File(\\x.efi)",
+       PathTextKeywordAsFile, 0},
+      {u"PciRoot(0x0)/File(x)..BO", PathTextKeywordAsFile, 13},
+      {u"\\EFI\\Pci(1)x", PathTextNameHoldsNode, 0},
+      {u"Pci(0x1,0x0)/\\EFI\\boot(1).efi", PathTextNameHoldsNode, 13},
+      {u"Boot0005* ubuntu\tHD(1,MBR,0x1,0x800,0x1000)/\\EFI\\ubuntu\\shimx64.efi",
+       PathTextNameBlanks, 0},
+      {u" \\EFI\\BOOT\\BOOTX64.EFI", PathTextNameBlanks, 0},
+      {u"Pci(0x1,0x0)/\\EFI\\BOOT\\BOOTX64.EFI ", PathTextNameBlanks, 13},
+      {u"\\EFI\\BOOT\\BOOTX64.EFI\x7F", PathTextNameBlanks, 0},
+  };
+  for (const auto &C : Cases) {
+    Read Strict = ReadText(C.Text, PathReadStrict);
+    EXPECT_EQ(Strict.Error.Problem, C.Problem) << Narrow(C.Text);
+    EXPECT_EQ(Strict.Error.Offset, C.Offset) << Narrow(C.Text);
+    EXPECT_EQ(ReadText(C.Text, PathReadLenient).Status, EFI_SUCCESS) << Narrow(C.Text);
+  }
+  // Names with parentheses that no word leads, or blanks inside, stay file names.
+  ExpectBothModesAgree(u"\\EFI\\(1)/\\My Files\\x (2).efi/\\[x]");
 }
 
 // efivar's spellings read as ours in both modes, each reported once; a

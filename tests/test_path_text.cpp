@@ -298,7 +298,7 @@ TEST_F(PathTextTest, NodesWithoutTextOfTheirOwnPrintGenerically) {
        "MediaPath(0x4,0000)"},
       {"file path without a terminator", "04 04 04 00" + EndEntire, FALSE, "MediaPath(0x4)"},
       {"file name with balanced parentheses",
-       "04 04 0E 00 61 00 28 00 29 00 62 00 00 00" + EndEntire, FALSE, "a()b"},
+       "04 04 0E 00 5C 00 28 00 31 00 29 00 00 00" + EndEntire, FALSE, "\\(1)"},
       {"PCI node shorter than its fields", "01 01 05 00 02" + EndEntire, FALSE,
        "HardwarePath(0x1,02)"},
       {"instances and raw nodes together",

@@ -298,6 +298,18 @@ refuses 'MAC(54:EE:75:11:22:33,0x1)' 1 'MAC: MAC address 54:EE:75:11:22:33 is no
 refuses 'MAC(54-ee-75-11-22-33,0x1)' 1 'MAC: MAC address 54-ee-75-11-22-33 is not hexadecimal bytes; write 54ee75112233'
 refuses 'MAC(54:EE:75:11:22,0x1)' 1 'MAC: MAC address 54:EE:75:11:22 is not hexadecimal bytes'
 
+# Pasted texts: nodes run together, a listing line, blanks around the path.
+refuses_node 'ACPI(a0341d0,0)PCI(1f,2)SATA(0,0,0)HD(1,800,100000,0)' \
+  "a file name holding a word and '(', as node texts run together have; it looks like efibootmgr's notation before 2014, its nodes run together: write them apart, ACPI(a0341d0,0)/PCI(1f,2)/SATA(0,0,0)/HD(1,800,100000,0), with the keywords Acpi, Pci, Sata, HD"
+refuses_node "HD(1,GPT,$g,0x800,0x1000)File(\\EFI\\x.efi)" \
+  "a keyword's node with more after its ')', which would be read as a file path; its nodes run together: write them apart, HD(1,GPT,$g,0x800,0x1000)/File(\\EFI\\x.efi)"
+refuses_node '\EFI\Pci(1)x' "a file name holding a word and '(', as node texts run together have"
+refuses_node "Boot0005* ubuntu"$'\t'"HD(1,GPT,$g,0x800,0x1000)/File(\\EFI\\ubuntu\\shimx64.efi)" \
+  "a file name with a blank at either end or a control character, as a pasted line has; it is a line of a boot entry listing: paste the path alone, HD(1,GPT,$g,0x800,0x1000)/File(\\EFI\\ubuntu\\shimx64.efi)"
+refuses_node ' \EFI\BOOT\BOOTX64.EFI' \
+  "a file name with a blank at either end or a control character, as a pasted line has; leave out the blanks around the path"
+takes '\EFI\(1)/\My Files\x (2).efi'
+
 # --lax says what it did not take as written: the first such node, once.
 lax_notes 'Pci(1D,0)' \
   'not taken as written: character 0, node "Pci(1D,0)", parameter 1 "1D": Pci: device 1D is not a number; write 0x1D; --lax read it as Pci(0x1,0x0)'
@@ -306,7 +318,7 @@ lax_notes 'PciRoot(0x0)/Pci(0x1C,0x0)/MAC(54:EE:75:11:22:33,0x1)/Pci(2E,0)' \
 lax_notes "HD(1,GTP,$g,0x800,0x1000)/\\EFI\\BOOT\\BOOTX64.EFI" \
   "not taken as written: character 0, node \"HD(1,GTP,$g,0x800,0x1000)\", parameter 2 \"GTP\": HD: signature type GTP is not one of MBR, GPT or a number; --lax read it as HD(1,0,0,0x800,0x1000)"
 lax_notes 'Pci(0x1F,0x2)x' \
-  "not taken as written: character 0, node \"Pci(0x1F,0x2)x\": a keyword's node with more after its ')', which would be read as a file path; --lax read it as Pci(0x1F,0x2)x"
+  "not taken as written: character 0, node \"Pci(0x1F,0x2)x\": a keyword's node with more after its ')', which would be read as a file path; its nodes run together: write them apart, Pci(0x1F,0x2)/x; --lax read it as Pci(0x1F,0x2)x"
 lax_notes 'PciRoot(0x0)/Pci(0x1F,0x2)' ''
 
 # efivar's bytes joined by ':' are named as the text wrote them.

@@ -13,12 +13,15 @@ namespace {
 // Parameter texts in messages are cut here, as node texts are.
 constexpr std::size_t ShownCharacters = 60;
 
-std::string Shown(std::u16string_view Text) {
-  if (Text.size() <= ShownCharacters) {
+std::string Shown(std::u16string_view Text, std::size_t Most = ShownCharacters) {
+  if (Text.size() <= Most) {
     return tools::Utf8OfUcs2(Text);
   }
-  return tools::Utf8OfUcs2(Text.substr(0, ShownCharacters)) + "...";
+  return tools::Utf8OfUcs2(Text.substr(0, Most)) + "...";
 }
+
+// A text to type instead is cut only where no one would copy it.
+constexpr std::size_t ShownFix = 1000;
 
 std::string Plural(unsigned long long Count, const char *One, const char *Many) {
   return std::to_string(Count) + " " + (Count == 1 ? One : Many);
@@ -333,8 +336,87 @@ std::string EfivarNote(std::u16string_view Text, const PathFromTextError &Readin
   return Note;
 }
 
+bool IsWordCharacter(char16_t Character) {
+  return (Character >= u'A' && Character <= u'Z') || (Character >= u'a' && Character <= u'z') ||
+         (Character >= u'0' && Character <= u'9') || Character == u'-';
+}
+
+// The hint for node texts run together, as efibootmgr wrote paths before
+// 2014 (ACPI(a0341d0,0)PCI(1f,2)): the nodes apart, and today's keywords
+// for the words written in other cases.
+std::string RunTogetherHint(std::u16string_view Node) {
+  std::size_t First = 0;
+  while (First < Node.size() && IsWordCharacter(Node[First])) {
+    First++;
+  }
+  if (First == 0 || First == Node.size() || Node[First] != u'(') {
+    return "";  // a name that holds a node's text, not nodes run together
+  }
+  std::u16string Apart;
+  std::string Keywords;
+  bool OtherCase = false;
+  std::size_t Depth = 0;
+  std::size_t Word = 0;  // where the current word began
+  for (std::size_t Index = 0; Index < Node.size(); Index++) {
+    char16_t Character = Node[Index];
+    if (Depth == 0 && Character == u'(') {
+      const CHAR16 *Ours = KeywordInOtherCase(Node.substr(Word, Index - Word));
+      std::string Name = Ours != nullptr ? tools::Utf8OfUcs2(Ours) : "";
+      OtherCase = OtherCase || (Ours != nullptr && Node.substr(Word, Index - Word) != Ours);
+      if (!Name.empty() && Keywords.find(Name) == std::string::npos) {
+        Keywords += (Keywords.empty() ? "" : ", ") + Name;
+      }
+    }
+    Depth += Character == u'(' ? 1 : 0;
+    Depth -= Character == u')' && Depth != 0 ? 1 : 0;
+    Apart += Character;
+    if (Depth == 0 && Character == u')' && Index + 1 < Node.size() &&
+        IsWordCharacter(Node[Index + 1])) {
+      Apart += u'/';
+      Word = Index + 1;
+    }
+  }
+  if (Apart.size() == Node.size()) {
+    return "";
+  }
+  return std::string(OtherCase ? "; it looks like efibootmgr's notation before 2014, its"
+                               : "; its") +
+         " nodes run together: write them apart, " + Shown(Apart, ShownFix) +
+         (OtherCase ? ", with the keywords " + Keywords : "");
+}
+
+// The hint for a file name that came with a pasted line: a line of
+// efibootmgr's or boot-entries' listing, or blanks around the path.
+std::string PastedHint(std::u16string_view Text) {
+  std::size_t Tab = Text.find(u'\t');
+  bool Listing = false;
+  for (std::u16string_view Head : {u"Boot", u"Driver", u"SysPrep"}) {
+    std::size_t Digits = Head.size();
+    bool Numbered = Text.substr(0, Digits) == Head && Text.size() > Digits + 4;
+    for (std::size_t Index = Digits; Numbered && Index < Digits + 4; Index++) {
+      Numbered = IsHexDigit(Text[Index]);
+    }
+    Listing = Listing || (Numbered && Tab != std::u16string_view::npos);
+  }
+  if (Listing) {
+    return "; it is a line of a boot entry listing: paste the path alone, " +
+           Shown(Text.substr(Tab + 1), ShownFix);
+  }
+  if (!Text.empty() && (Text.front() == u' ' || Text.front() == u'\t' || Text.back() == u' ' ||
+                        Text.back() == u'\t')) {
+    return "; leave out the blanks around the path";
+  }
+  return "";
+}
+
 std::string ProblemHint(std::u16string_view Text, const PathFromTextError &Error) {
   std::u16string_view Node = Text.substr(Error.Offset, Error.Length);
+  if (Error.Problem == PathTextNameHoldsNode || Error.Problem == PathTextKeywordAsFile) {
+    return RunTogetherHint(Node);
+  }
+  if (Error.Problem == PathTextNameBlanks) {
+    return PastedHint(Text);
+  }
   if (Error.Problem == PathTextUnknownKeyword) {
     const CHAR16 *Keyword = KeywordInOtherCase(Node.substr(0, Node.find(u'(')));
     return Keyword == nullptr ? "" : "; did you mean " + tools::Utf8OfUcs2(Keyword) + "?";
@@ -351,7 +433,7 @@ std::string ProblemHint(std::u16string_view Text, const PathFromTextError &Error
     for (char16_t Character : Rest) {
       Path += Character == u'/' ? u'\\' : Character;
     }
-    return "; a file path is written with '\\': write " + Shown(Path);
+    return "; a file path is written with '\\': write " + Shown(Path, ShownFix);
   }
   return "";
 }
