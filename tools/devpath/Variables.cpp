@@ -32,9 +32,10 @@ bool IsUpperHex(char C) {
 }
 
 std::vector<std::uint8_t> FileBytes(const Variable &Contents) {
-  std::vector<std::uint8_t> Bytes(VariableAttributeBytes);
+  std::vector<std::uint8_t> Bytes;
+  Bytes.reserve(VariableAttributeBytes + Contents.Value.size());
   for (std::size_t Index = 0; Index < VariableAttributeBytes; Index++) {
-    Bytes[Index] = static_cast<std::uint8_t>(Contents.Attributes >> (8 * Index));
+    Bytes.push_back(static_cast<std::uint8_t>(Contents.Attributes >> (8 * Index)));
   }
   Bytes.insert(Bytes.end(), Contents.Value.begin(), Contents.Value.end());
   return Bytes;
