@@ -547,49 +547,49 @@ TEST_F(TextScanTest, AddressReadersStopAtTheLimit) {
 TEST_F(TextScanTest, WrittenFormReadersGiveValueEndAndVerdict) {
   enum Form { Number, HexNumber, HexDigits, HexBytes, Ipv4, Ipv6, EisaId };
   struct Case {
-    Form Reader;
     std::u16string_view Text;
     UINT64 Value;
     std::size_t End;
+    Form Reader;
     bool Whole;
     bool Overflow;
   };
   const Case Cases[] = {
-      {Number, u"42", 42, 2, true, false},
-      {Number, u"  0x1F,3", 31, 6, true, false},
-      {Number, u"0X", 0, 2, false, false},   // 0x and no digit
-      {Number, u"00x5", 0, 2, true, false},  // only one 0 makes a prefix
-      {Number, u" \t5", 0, 1, false, false},
-      {Number, u"1F", 1, 1, true, false},
-      {Number, u"18446744073709551615", kAllOnes, 20, true, false},
-      {Number, u"18446744073709551616", kAllOnes, 20, true, true},
-      {Number, u"99999999999999999999999x", kAllOnes, 23, true, true},
-      {HexNumber, u"1F", 31, 2, true, false},
-      {HexNumber, u"0x1FFFFFFFFFFFFFFFF", kAllOnes, 19, true, true},
-      {HexDigits, u"0x1", 0, 1, true, false},
-      {HexDigits, u"", 0, 0, false, false},
-      {HexBytes, u"A0b1", 2, 4, true, false},
-      {HexBytes, u"A0b,1", 1, 3, false, false},
-      {Ipv4, u"192.168.0.1", 0xC0A80001, 11, true, false},
-      {Ipv4, u"1.2.3.4/24", 0x01020304, 7, true, false},
-      {Ipv4, u"0001.2.3.4:80", 0x01020304, 10, true, false},
-      {Ipv4, u"1.2.3.256", 0, 6, false, false},
-      {Ipv4, u"1.2.3", 0, 5, false, false},
-      {Ipv6, u"::", 0, 2, true, false},
-      {Ipv6, u"fe80::1/64", 0, 7, true, false},
-      {Ipv6, u"1:2:3:4:5:6:7:8", 0, 15, true, false},
-      {Ipv6, u"1:2:3:4:5:6:7:8:9", 0, 15, true, false},
-      {Ipv6, u"1:2:3:4:5:6:7", 0, 13, false, false},
-      {Ipv6, u"1::2::3", 0, 0, false, false},
-      {Ipv6, u"0x1::", 0, 1, false, false},  // no 0x in a written group
-      {Ipv6, u"12345::", 0, 0, false, false},
-      {EisaId, u"PNP0A03", 0x0A03, 7, true, false},
-      {EisaId, u"pnp0a03,1", 0x0A03, 7, true, false},
-      {EisaId, u"PNP10000", 0x10000, 8, true, true},
-      {EisaId, u"PN", 0, 2, false, false},
-      {EisaId, u"PNP", 0, 3, false, false},
-      {EisaId, u"0x1234ABCD", 0x1234ABCD, 10, true, false},
-      {EisaId, u"0x100000000", 0x100000000, 11, true, true},
+      {u"42", 42, 2, Number, true, false},
+      {u"  0x1F,3", 31, 6, Number, true, false},
+      {u"0X", 0, 2, Number, false, false},   // 0x and no digit
+      {u"00x5", 0, 2, Number, true, false},  // only one 0 makes a prefix
+      {u" \t5", 0, 1, Number, false, false},
+      {u"1F", 1, 1, Number, true, false},
+      {u"18446744073709551615", kAllOnes, 20, Number, true, false},
+      {u"18446744073709551616", kAllOnes, 20, Number, true, true},
+      {u"99999999999999999999999x", kAllOnes, 23, Number, true, true},
+      {u"1F", 31, 2, HexNumber, true, false},
+      {u"0x1FFFFFFFFFFFFFFFF", kAllOnes, 19, HexNumber, true, true},
+      {u"0x1", 0, 1, HexDigits, true, false},
+      {u"", 0, 0, HexDigits, false, false},
+      {u"A0b1", 2, 4, HexBytes, true, false},
+      {u"A0b,1", 1, 3, HexBytes, false, false},
+      {u"192.168.0.1", 0xC0A80001, 11, Ipv4, true, false},
+      {u"1.2.3.4/24", 0x01020304, 7, Ipv4, true, false},
+      {u"0001.2.3.4:80", 0x01020304, 10, Ipv4, true, false},
+      {u"1.2.3.256", 0, 6, Ipv4, false, false},
+      {u"1.2.3", 0, 5, Ipv4, false, false},
+      {u"::", 0, 2, Ipv6, true, false},
+      {u"fe80::1/64", 0, 7, Ipv6, true, false},
+      {u"1:2:3:4:5:6:7:8", 0, 15, Ipv6, true, false},
+      {u"1:2:3:4:5:6:7:8:9", 0, 15, Ipv6, true, false},
+      {u"1:2:3:4:5:6:7", 0, 13, Ipv6, false, false},
+      {u"1::2::3", 0, 0, Ipv6, false, false},
+      {u"0x1::", 0, 1, Ipv6, false, false},  // no 0x in a written group
+      {u"12345::", 0, 0, Ipv6, false, false},
+      {u"PNP0A03", 0x0A03, 7, EisaId, true, false},
+      {u"pnp0a03,1", 0x0A03, 7, EisaId, true, false},
+      {u"PNP10000", 0x10000, 8, EisaId, true, true},
+      {u"PN", 0, 2, EisaId, false, false},
+      {u"PNP", 0, 3, EisaId, false, false},
+      {u"0x1234ABCD", 0x1234ABCD, 10, EisaId, true, false},
+      {u"0x100000000", 0x100000000, 11, EisaId, true, true},
   };
   for (const Case &Row : Cases) {
     auto Text = Exact(Row.Text);
