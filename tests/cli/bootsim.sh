@@ -218,8 +218,10 @@ for warning in "M27A at 0x0034 $(printf "$left_alone" 08)" "ACGE at 0x00B7 $(pri
   grep -qxF "bootsim: warning: $warning" "$work/stderr" || fail "forms: no warning \"$warning\": $(cat "$work/stderr")"
 done
 [[ $(wc -l <"$work/stderr") == 4 ]] || fail "forms: $(wc -l <"$work/stderr") lines on stderr, wanted 4"
-"$bootsim" --version >"$work/stdout" 2>&1 && grep -qx 'bootsim [0-9.]*' "$work/stdout" ||
-  fail "--version: $(cat "$work/stdout")"
+for option in --version -V; do
+  "$bootsim" $option >"$work/stdout" 2>&1 && grep -qx 'bootsim [0-9.]*' "$work/stdout" ||
+    fail "$option: $(cat "$work/stdout")"
+done
 
 # A table id and a file name that a terminal would act on are escaped in
 # the report, with --trace too.

@@ -231,6 +231,7 @@ check "no HEX" 2 "" "to-text needs HEX" to-text
 check "load-option without a file" 2 "" "load-option takes one FILE" load-option
 check "help" 0 "~usage: devpath COMMAND" "" --help
 check "version" 0 "~devpath " "" --version
+check "version, short" 0 "~devpath " "" -V
 for command in from-text to-text show load-option; do
   check "$command --help" 0 "~usage: devpath $command" "" "$command" --help
 done

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # cmake --install into a temporary prefix: the tools run from there, the man
-# pages hold every command's help, bash completion completes commands and
+# pages have their sections, every command and option, and no warning at 80
+# columns, bash completion completes commands and
 # options, and a C program builds and runs against the installed library
 # through find_package(devpath) and through pkg-config, also once the
 # prefix has moved.
@@ -63,16 +64,32 @@ if command -v readelf >/dev/null && command -v nm >/dev/null; then
     fail "libdevpath.so exports other names than libdevpath.map: $(diff <(echo "$mapped") <(echo "$exported") | grep '^[<>]' | tr '\n' ' ')"
 fi
 
-# --- Man pages: every command's help, every option of it ----------------------
+# --- Man pages: the sections a reader looks for, every command and option ----
+for program in devpath bootsim; do
+  page=$prefix/share/man/man1/$program.1
+  for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES EXAMPLES "SEE ALSO"; do
+    grep -qx "\.SH $section" "$page" || fail "$program.1 has no $section"
+  done
+  grep -q 'efibootmgr\\fR(8)' "$page" && grep -q 'efivar\\fR(1)' "$page" ||
+    fail "$program.1 does not see also efibootmgr(8) and efivar(1)"
+  if command -v man >/dev/null; then
+    warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    [[ -z $warnings ]] || fail "man --warnings at 80 columns, $program.1: $warnings"
+  fi
+done
 page=$prefix/share/man/man1/devpath.1
 commands=$("$prefix/bin/devpath" --help |
   awk '/^commands:/ { on = 1; next } on && /^  [a-z]/ { print $1 } on && /^$/ { exit }')
 [[ -n $commands ]] || fail "devpath --help lists no commands"
 for command in $commands; do
-  grep -qF ".SS \"devpath $command:\"" "$page" || fail "devpath.1 has no section for $command"
+  grep -qx ".SS $command" "$page" || fail "devpath.1 has no section for $command"
   for option in $("$prefix/bin/devpath" "$command" --help | grep -oE -- '--[a-z][-a-z]*' | sort -u); do
     grep -qF -- "${option//-/\\-}" "$page" || fail "devpath.1 does not tell $command's $option"
   done
+done
+# boot-entries' actions, each a paragraph of its own.
+for action in add delete order next activate deactivate timeout; do
+  grep -qF "\\fB$action\\fR" "$page" || fail "devpath.1 does not tell boot-entries $action"
 done
 for option in $("$prefix/bin/bootsim" --help | grep -oE -- '--[a-z][-a-z0-9]*' | sort -u); do
   grep -qF -- "${option//-/\\-}" "$prefix/share/man/man1/bootsim.1" || fail "bootsim.1 does not tell $option"

@@ -36,7 +36,7 @@ const char HelpText[] =
     "                       a line \"-- ready-to-boot signal N of M\" where each\n"
     "                       signal starts; the first 10000 calls, then their count\n"
     "  -h, --help           print this help\n"
-    "  --version            print the version\n"
+    "  -V, --version        print the version\n"
     "\n"
     "An option's value may also follow an '=' (--selector=0x0F).\n"
     "\n"
@@ -134,6 +134,7 @@ constexpr OptionRow OptionTable[] = {
     {"-h", Kind::Flag, 0, [](Options &O, std::uint64_t, const std::string &) { O.Help = true; }},
     {"--version", Kind::Flag, 0,
      [](Options &O, std::uint64_t, const std::string &) { O.Version = true; }},
+    {"-V", Kind::Flag, 0, [](Options &O, std::uint64_t, const std::string &) { O.Version = true; }},
 };
 
 std::string RangeText(std::uint64_t Max) {

@@ -45,7 +45,7 @@ const char ToolHelp[] =
     "  guids             the GUIDs that devpath names\n"
     "\n"
     "  -h, --help        this help; 'devpath COMMAND --help' for a command's\n"
-    "  --version         the version\n"
+    "  -V, --version     the version\n"
     "\n"
     "Text is UTF-8 and must stay inside the Basic Multilingual Plane (UCS-2);\n"
     "what a terminal would act on is written escaped (\\x1B, \\u202E), on\n"
@@ -646,7 +646,7 @@ std::string ParseOptions(int Argc, char **Argv, Options &Out) {
     Out.Help = true;
     return "";
   }
-  if (First == "--version") {
+  if (First == "-V" || First == "--version") {
     Out.Version = true;
     return "";
   }
