@@ -54,15 +54,18 @@ const char *const Guids[] = {"-8be4df61-93ca-11d2-aa0d-00e098032b8c",
 enum class Kind { File, Fifo, Folder, LinkToFile, LinkToFifo, LinkToStdin, LinkToNothing };
 constexpr unsigned KindCount = 7;
 
-// The folder, made once a process and emptied after every input.
+// The folder of the input being run: made for it and removed after it, as
+// libFuzzer ends a process without running atexit handlers.
+std::string gFolder;
+
 const std::string &Folder() {
-  static const std::string Made = [] {
-    char Template[] = "/tmp/fuzz_boot_entries.XXXXXX";
-    Check(mkdtemp(Template) != nullptr);
-    std::atexit([] { rmdir(Folder().c_str()); });
-    return std::string(Template);
-  }();
-  return Made;
+  return gFolder;
+}
+
+void MakeFolder() {
+  char Template[] = "/tmp/fuzz_boot_entries.XXXXXX";
+  Check(mkdtemp(Template) != nullptr);
+  gFolder = Template;
 }
 
 bool TerminalSafe(std::string_view Text, bool LineEnds) {
@@ -133,6 +136,7 @@ void Make(Kind Type, std::string Name, const std::uint8_t *Content, std::size_t 
   Made.push_back(Path);
 }
 
+// Removes what Make made, and the folder.
 void Empty(std::vector<std::string> &Made) {
   for (auto Path = Made.rbegin(); Path != Made.rend(); ++Path) {
     if (unlink(Path->c_str()) != 0) {
@@ -140,6 +144,7 @@ void Empty(std::vector<std::string> &Made) {
     }
   }
   Made.clear();
+  Check(rmdir(gFolder.c_str()) == 0);
 }
 
 }  // namespace
@@ -153,6 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   bool All = (Data[0] & 1) != 0;
   devpath_tool::TextFlags Flags{(Data[0] & 2) != 0, (Data[0] & 4) != 0,
                                 (Data[0] & 6) == 0 && (Data[0] & 8) != 0};
+  MakeFolder();
   std::vector<std::string> Made;
   std::string LastFile;
   for (std::size_t At = 1; At + 3 <= Size;) {
