@@ -1,5 +1,6 @@
 // The simulated platform table protocol: which table PatchAcpiTable takes,
 // which bytes its walk reports as names, the checksum and the installed copy.
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -16,12 +17,12 @@ const EFI_GUID OtherGuid = {0x01234567, 0x89AB, 0xCDEF, {1, 2, 3, 4, 5, 6, 7, 8}
 
 // An SSDT with the given OEM Table ID and AML body, length and checksum right.
 sim::TableBytes MakeSsdt(const char *TableId, const std::vector<std::uint8_t> &Body) {
-  sim::TableBytes Table(sim::AcpiHeaderLength);
+  sim::TableBytes Table(sim::AcpiHeaderLength + Body.size());
   std::memcpy(Table.data(), "SSDT", 4);
   Table[8] = 2;
   std::memcpy(&Table[10], "ZOQDUV", 6);
   std::memcpy(&Table[sim::AcpiOemTableIdOffset], TableId, sim::AcpiOemTableIdLength);
-  Table.insert(Table.end(), Body.begin(), Body.end());
+  std::copy(Body.begin(), Body.end(), Table.begin() + sim::AcpiHeaderLength);
   const auto Length = static_cast<std::uint32_t>(Table.size());
   for (int Index = 0; Index < 4; Index++) {
     Table[sim::AcpiLengthOffset + Index] = static_cast<std::uint8_t>(Length >> (8 * Index));
