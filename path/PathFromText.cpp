@@ -85,6 +85,11 @@ struct Reading {
   const CHAR16 *ColonNode;
   UINTN ColonNodeLength;
   UINTN ColonParameter;
+  PathNotation Notation;
+  const CHAR16 *Text;  // the whole text, which says whose printer wrote it
+  INT8 ShowsEfivar;    // whether it does: -1 until an NVMe node asks
+  const CHAR16 *NvmeNode;
+  UINTN NvmeNodeLength;
   ParameterCheck Check;  // of a node's parameters, offsets within them
 };
 
@@ -98,6 +103,10 @@ VOID StartReading(Reading *Read, PathReadMode Mode, CHAR16 *Local, UINTN Capacit
   Read->ScratchFromPool = FALSE;
   Read->EfivarSpellings = 0;
   Read->ColonParameter = 0;
+  Read->Notation = PathNotationAny;
+  Read->Text = nullptr;
+  Read->ShowsEfivar = -1;
+  Read->NvmeNode = nullptr;
   // A failed check fills all of it; set for the static analyzer, which cannot see that.
   Read->Check.Parameter = 0;
 }
@@ -127,6 +136,97 @@ BOOLEAN ReserveScratch(Reading *Read, UINTN Needed) {
   return TRUE;
 }
 
+BOOLEAN IsLowerHexLetter(CHAR16 Character) {
+  return Character >= u'a' && Character <= u'f';
+}
+
+BOOLEAN IsHexCharacter(CHAR16 Character) {
+  return (Character >= u'0' && Character <= u'9') || (Character >= u'A' && Character <= u'F') ||
+         IsLowerHexLetter(Character);
+}
+
+// Whether a node's parameters hold a 0x number with a lower-case digit
+// (Pci(0x1d,0x0)), which ours never prints.
+BOOLEAN HoldsLowerCaseNumber(const CHAR16 *Parameters, UINTN Length) {
+  for (UINTN Index = 0; Index + 2 < Length; Index++) {
+    BOOLEAN Starts = Index == 0 || Parameters[Index - 1] == u',' || Parameters[Index - 1] == u' ';
+    if (!Starts || Parameters[Index] != u'0' || Parameters[Index + 1] != u'x') {
+      continue;
+    }
+    for (UINTN Digit = Index + 2; Digit < Length && IsHexCharacter(Parameters[Digit]); Digit++) {
+      if (IsLowerHexLetter(Parameters[Digit])) {
+        return TRUE;
+      }
+    }
+  }
+  return FALSE;
+}
+
+// Whether the text shows efivar's printer in a keyword's node: one of its
+// keywords, or a 0x number with a lower-case digit. File names say nothing.
+BOOLEAN ShowsEfivarPrinter(const CHAR16 *Text) {
+  for (UINTN Start = 0;;) {
+    NodeSpan Span = ScanNode(Text, Start);
+    if (Span.Stray || Span.Depth != 0) {
+      return FALSE;
+    }
+    BOOLEAN Keyword = Span.Open != NODE_TEXT_NOWHERE && Span.Close + 1 == Span.End &&
+                      KeywordBefore(Text + Start, Span.Open - Start) != 0;
+    if (Keyword && (FindEfivarKeyword(Text + Start, Span.Open - Start) < EFIVAR_SPELLING_COUNT ||
+                    HoldsLowerCaseNumber(Text + Span.Open + 1, Span.Close - Span.Open - 1))) {
+      return TRUE;
+    }
+    if (Text[Span.End] == 0) {
+      return FALSE;
+    }
+    Start = Span.End + 1;
+  }
+}
+
+// Reverses the Count characters at Text.
+VOID ReverseText(CHAR16 *Text, UINTN Count) {
+  for (UINTN Low = 0, High = Count; Low + 1 < High; Low++, High--) {
+    CHAR16 Kept = Text[Low];
+    Text[Low] = Text[High - 1];
+    Text[High - 1] = Kept;
+  }
+}
+
+// Turns the NVMe parameters' EUI-64, written in stored order, into the
+// notation's order, last byte first: its groups reversed, each group kept.
+VOID ReverseEuiGroups(CHAR16 *Parameters, UINTN Length) {
+  UINTN Start = 0;
+  while (Start < Length && Parameters[Start] != u',') {
+    Start++;
+  }
+  if (Start == Length) {
+    return;
+  }
+  Start++;
+  UINTN End = Start;
+  while (End < Length && Parameters[End] != u',') {
+    End++;
+  }
+  ReverseText(Parameters + Start, End - Start);
+  for (UINTN Group = Start, Index = Start; Index <= End; Index++) {
+    if (Index == End || Parameters[Index] == u'-') {
+      ReverseText(Parameters + Group, Index - Group);
+      Group = Index + 1;
+    }
+  }
+}
+
+// Whether an NVMe node's EUI-64 is read in stored order, as efivar prints it.
+BOOLEAN ReadsStoredOrder(Reading *Read) {
+  if (Read->Notation != PathNotationAny) {
+    return Read->Notation == PathNotationEfivar;
+  }
+  if (Read->ShowsEfivar < 0) {
+    Read->ShowsEfivar = Read->Text != nullptr && ShowsEfivarPrinter(Read->Text) ? 1 : 0;
+  }
+  return Read->ShowsEfivar == 1;
+}
+
 // The node the keyword's parser builds from the Length characters at Node,
 // which read Keyword(parameters) with the keyword at Row; the parameters go
 // to the scratch for the parser, which splits them in place. efivar's
@@ -140,7 +240,16 @@ PathTextProblem ParseKeywordNode(Reading *Read, UINTN Row, const CHAR16 *Node, U
   CopyBytes(Read->Scratch, Node + Keyword + 1, Parameters * sizeof(CHAR16));
   Read->Scratch[Parameters] = 0;
   const KeywordSyntax &Syntax = KeywordSyntaxTable[Row];
-  if (ReadsEfivarParameters(&Syntax)) {
+  if (KeywordKindsInOrder[Row] == NodeNvme && Read->Text != nullptr) {
+    if (Read->NvmeNode == nullptr) {
+      Read->NvmeNode = Node;
+      Read->NvmeNodeLength = Length;
+    }
+    if (ReadsStoredOrder(Read)) {
+      ReverseEuiGroups(Read->Scratch, Parameters);
+    }
+  }
+  if (ReadsEfivarParameters(&Syntax) && Read->Notation != PathNotationUefi) {
     BOOLEAN Unplaced = Read->ColonParameter == 0;
     Read->EfivarSpellings |= ReadEfivarParameters(&Syntax, Read->Scratch, &Parameters,
                                                   Read->ScratchCapacity - 1, &Read->ColonParameter);
@@ -249,7 +358,8 @@ PathTextProblem AppendNode(PathBuilder *Builder, Reading *Read, const CHAR16 *No
     return AppendFilePath(Builder, Node, Length);
   }
   if (Row == KEYWORD_COUNT) {
-    UINTN Spelling = FindEfivarKeyword(Node, Keyword);
+    UINTN Spelling = Read->Notation == PathNotationUefi ? (UINTN)EFIVAR_SPELLING_COUNT
+                                                        : FindEfivarKeyword(Node, Keyword);
     if (Spelling == EFIVAR_SPELLING_COUNT) {
       return PathTextUnknownKeyword;
     }
@@ -368,6 +478,12 @@ extern "C" EFI_STATUS PathFromText(const CHAR16 *Text, EFI_DEVICE_PATH_PROTOCOL 
 extern "C" EFI_STATUS PathFromTextIn(PathReadMode Mode, const CHAR16 *Text,
                                      EFI_DEVICE_PATH_PROTOCOL **Path, UINTN *Size,
                                      PathFromTextError *Error) {
+  return PathFromTextAs(Mode, PathNotationAny, Text, Path, Size, Error);
+}
+
+extern "C" EFI_STATUS PathFromTextAs(PathReadMode Mode, PathNotation Notation, const CHAR16 *Text,
+                                     EFI_DEVICE_PATH_PROTOCOL **Path, UINTN *Size,
+                                     PathFromTextError *Error) {
   *Path = nullptr;
   *Size = 0;
   ZeroBytes(Error, sizeof(*Error));
@@ -397,6 +513,8 @@ extern "C" EFI_STATUS PathFromTextIn(PathReadMode Mode, const CHAR16 *Text,
   CHAR16 Local[PathScratch];
   Reading Read;
   StartReading(&Read, Mode, Local, PathScratch);
+  Read.Notation = Notation;
+  Read.Text = Text;
   PathBuilder Builder = {nullptr, 0, 0};
   // Most nodes take fewer bytes than their text has characters; the block
   // doubles for those that take more.
@@ -444,6 +562,11 @@ extern "C" EFI_STATUS PathFromTextIn(PathReadMode Mode, const CHAR16 *Text,
   }
   EndReading(&Read);
   Error->EfivarSpellings = Read.EfivarSpellings;
+  if (Read.NvmeNode != nullptr) {
+    Error->NvmeOffset = (UINTN)(Read.NvmeNode - Text);
+    Error->NvmeLength = Read.NvmeNodeLength;
+    Error->NvmeStoredOrder = ReadsStoredOrder(&Read);
+  }
   if (Read.ColonParameter != 0) {
     UINTN Node = (UINTN)(Read.ColonNode - Text);
     UINTN From = ParameterOffset(Read.ColonNode, Read.ColonNodeLength, Read.ColonParameter);

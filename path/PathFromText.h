@@ -44,7 +44,10 @@ typedef enum { PathReadLenient, PathReadStrict } PathReadMode;
    given. EfivarSpellings has a bit (1 << EfivarSpellingIndex) for each of
    efivar's spellings that was read, on success too, and the first parameter
    read as bytes joined by ':' is the ColonLength characters at ColonOffset
-   (0 and 0 for none), for messages that show the user's own text. */
+   (0 and 0 for none), for messages that show the user's own text. The
+   first NVMe node is the NvmeLength characters at NvmeOffset (0 for none),
+   its EUI-64 read in stored order (as efivar prints it) when
+   NvmeStoredOrder, else last byte first (as firmware and the UEFI Shell do). */
 typedef struct {
   UINTN Offset;
   UINTN Length;
@@ -53,7 +56,17 @@ typedef struct {
   UINT32 EfivarSpellings;
   UINTN ColonOffset;
   UINTN ColonLength;
+  UINTN NvmeOffset;
+  UINTN NvmeLength;
+  BOOLEAN NvmeStoredOrder;
 } PathFromTextError;
+
+/* Which printer wrote the text, for what their texts write otherwise. Any:
+   efivar's spellings are read as ours, and the NVMe EUI-64 in stored order
+   where the text shows efivar's printer (one of its spellings, or a 0x
+   number with lower-case digits, which ours never prints). Uefi: none of
+   efivar's conventions. Efivar: all of them, the EUI-64 in stored order. */
+typedef enum { PathNotationAny, PathNotationUefi, PathNotationEfivar } PathNotation;
 
 /* A reason in words, for messages: "unknown keyword". */
 const CHAR8 *PathTextProblemText(PathTextProblem Problem);
@@ -82,6 +95,11 @@ EFI_STATUS PathFromText(const CHAR16 *Text, EFI_DEVICE_PATH_PROTOCOL **Path, UIN
    CRC32, Bluetooth addresses joined by ':') as ours. */
 EFI_STATUS PathFromTextIn(PathReadMode Mode, const CHAR16 *Text, EFI_DEVICE_PATH_PROTOCOL **Path,
                           UINTN *Size, PathFromTextError *Error);
+
+/* PathFromTextIn of a text in the notation of a given printer; PathFromTextIn
+   is PathNotationAny. */
+EFI_STATUS PathFromTextAs(PathReadMode Mode, PathNotation Notation, const CHAR16 *Text,
+                          EFI_DEVICE_PATH_PROTOCOL **Path, UINTN *Size, PathFromTextError *Error);
 
 #ifdef __cplusplus
 }

@@ -308,6 +308,56 @@ TEST_F(PathStrictTest, TheEndNodeAloneReadsFromEitherText) {
   }
 }
 
+// The NVMe EUI-64 is read last byte first, as the notation writes it, but in
+// stored order where the text is efivar's: asked for, or shown by its
+// spellings or a lower-case 0x number.
+TEST_F(PathStrictTest, NvmeEuiOrderFollowsThePrinter) {
+  const std::string Firmware = "03 17 10 00 01 00 00 00 08 07 06 05 04 03 02 01";
+  const std::string Stored = "03 17 10 00 01 00 00 00 01 02 03 04 05 06 07 08";
+  const struct {
+    const char16_t *Text;
+    PathNotation Notation;
+    bool StoredOrder;
+    UINTN Offset;
+  } Cases[] = {
+      {u"NVMe(0x1,01-02-03-04-05-06-07-08)", PathNotationAny, false, 0},
+      {u"NVMe(0x1,01-02-03-04-05-06-07-08)", PathNotationUefi, false, 0},
+      {u"NVMe(0x1,01-02-03-04-05-06-07-08)", PathNotationEfivar, true, 0},
+      {u"Pci(0x1d,0x0)/NVMe(0x1,01-02-03-04-05-06-07-08)", PathNotationAny, true, 14},
+      {u"Pci(0x1D,0x0)/NVMe(0x1,01-02-03-04-05-06-07-08)", PathNotationAny, false, 14},
+      {u"NVMe(0x1,01-02-03-04-05-06-07-08)/File(\\x)", PathNotationAny, true, 0},
+      {u"NVMe(0x1,01-02-03-04-05-06-07-08)/\\x", PathNotationAny, false, 0},
+      {u"NVMe(0x1,01-02-03-04-05-06-07-08)/\\(0xab)", PathNotationAny, false, 0},
+      {u"Pci( 0x1d,0x0)/NVMe(0x1,01-02-03-04-05-06-07-08)", PathNotationAny, true, 15},
+      {u"Pci(0x1d,0x0)/NVMe(0x1,01-02-03-04-05-06-07-08)", PathNotationUefi, false, 14},
+  };
+  for (const auto &C : Cases) {
+    for (PathReadMode Mode : {PathReadStrict, PathReadLenient}) {
+      std::vector<char16_t> Exact = ExactText(C.Text);
+      EFI_DEVICE_PATH_PROTOCOL *Path;
+      UINTN Size;
+      PathFromTextError Error;
+      ASSERT_EQ(PathFromTextAs(Mode, C.Notation, Exact.data(), &Path, &Size, &Error), EFI_SUCCESS)
+          << Narrow(C.Text);
+      std::string Hex = HexBytes(reinterpret_cast<const std::uint8_t *>(Path), Size);
+      PoolFree(Path);
+      const std::string &Eui = C.StoredOrder ? Stored : Firmware;
+      EXPECT_NE(Hex.find(Eui), std::string::npos) << Narrow(C.Text) << ": " << Hex;
+      EXPECT_EQ(Error.NvmeStoredOrder, C.StoredOrder) << Narrow(C.Text);
+      EXPECT_EQ(Error.NvmeOffset, C.Offset) << Narrow(C.Text);
+      EXPECT_EQ(Error.NvmeLength, 33u) << Narrow(C.Text);
+    }
+  }
+  // efivar's spellings are not read in the notation of firmware.
+  std::vector<char16_t> Exact = ExactText(u"File(\\x)");
+  EFI_DEVICE_PATH_PROTOCOL *Path;
+  UINTN Size;
+  PathFromTextError Error;
+  EXPECT_EQ(PathFromTextAs(PathReadLenient, PathNotationUefi, Exact.data(), &Path, &Size, &Error),
+            EFI_INVALID_PARAMETER);
+  EXPECT_EQ(Error.Problem, PathTextUnknownKeyword);
+}
+
 // Random well-formed parameters of one keyword's rules, each of its kind and
 // within its limits, linked ones agreeing: what a person types who reads the
 // keyword's description.

@@ -118,7 +118,8 @@ int Once(const Conversion &Convert, const std::string &Input) {
 
 int FromText(const devpath_tool::Options &Options) {
   const std::string &Text = Options.Operands[0];
-  devpath_tool::TextReading Reading{!Options.Lax, !Options.Quiet};
+  devpath_tool::TextReading Reading{!Options.Lax, !Options.Quiet,
+                                    devpath_tool::NotationNamed(Options.Notation)};
   if (!Options.Output.empty()) {
     Conversion Write = [&Options, Reading](const std::string &Input, std::string &Error,
                                            std::string &Note) {

@@ -191,6 +191,30 @@ check "efivar: several in one note" 0 "~" "note: read efivar's spellings FvVol a
   from-text 'FvVol(7CE88FB3-4BD7-4679-87A8-A8D8DEE50D2B)/SCSI(1,2)/iSCSI(iqn.x,1,0x1,CRC32,CRC32,None,TCP)'
 check "efivar: its IPv4 form" 1 "" "it looks like efivar's text" \
   from-text 'IPv4(192.168.0.2192.168.0.1,6,1)'
+# The NVMe EUI-64: last byte first as firmware and the UEFI Shell print it,
+# in stored order as efibootmgr does (--notation efivar, or a text that shows
+# efivar's printer), with a note that says which.
+nvme='NVMe(0x1,00-25-38-53-21-41-07-F8)'
+firmware_eui=0317100001000000F8074121533825007FFF0400
+stored_eui=031710000100000000253853214107F87FFF0400
+check "NVMe: firmware order, noted" 0 "$firmware_eui" \
+  "note: read the EUI-64 of $nvme last byte first, as firmware and the UEFI Shell print it; --notation efivar reads it in stored order, as efibootmgr prints it" \
+  from-text "$nvme"
+check "NVMe: --notation efivar" 0 "$stored_eui" "note: read efivar's EUI-64 of $nvme in stored order" \
+  from-text --notation efivar "$nvme"
+check "NVMe: --notation uefi" 0 "$firmware_eui" "" from-text --notation uefi "$nvme"
+check "NVMe: efivar's lower-case hex" 0 "01010600001D${stored_eui}" \
+  "note: read efivar's EUI-64 of $nvme in stored order" from-text "Pci(0x1d,0x0)/$nvme"
+check "NVMe: efivar's File" 0 "~031710000100000000253853214107F804040A00" \
+  "note: read efivar's spellings File as a file path, and its EUI-64 of $nvme in stored order" \
+  from-text "$nvme/File(\\x)"
+check "--notation uefi: no efivar spelling" 1 "" \
+  "unknown keyword; it is efivar's spelling, which --notation uefi does not read" \
+  from-text --notation uefi 'File(\x)'
+check "--notation: uefi or efivar" 2 "" "--notation is uefi or efivar, not 'x'" \
+  from-text --notation x 'Pci(0x0,0x0)'
+check "make-option --notation" 0 "" "" \
+  make-option --notation efivar --quiet --description x --path "$nvme" -o "$work/nvme.bin"
 check "outside the BMP" 1 "" 'byte 1: character U+1F600 is outside the Basic Multilingual Plane' \
   from-text $'\\\xf0\x9f\x98\x80.efi'
 check "not UTF-8" 1 "" 'byte 1: not valid UTF-8' from-text $'\\\xff.efi'

@@ -20,16 +20,17 @@ fail() {
 # Texts go in on stdin, one line each: some are longer than an argument may be.
 convert() { printf '%s\n' "$1" | "$devpath" from-text "${@:2}" -; }
 
-# takes TEXT: strict converts it, to the bytes of --lax, with nothing on stderr.
+# takes TEXT [OPTION...]: strict converts it, to the bytes of --lax, with
+# nothing on stderr.
 takes() {
   checks=$((checks + 1))
   local strict lax err
-  strict=$(convert "$1" 2>"$work/stderr") || {
+  strict=$(convert "$1" "${@:2}" 2>"$work/stderr") || {
     fail "${1:0:80}: refused: $(cat "$work/stderr")"
     return
   }
   err=$(cat "$work/stderr")
-  lax=$(convert "$1" --lax 2>/dev/null)
+  lax=$(convert "$1" --lax "${@:2}" 2>/dev/null)
   [[ $strict == "$lax" ]] || fail "${1:0:80}: strict $strict, lax $lax"
   [[ -z $err ]] || fail "${1:0:80}: wrote to stderr: $err"
 }
@@ -179,7 +180,7 @@ takes 'Bluetooth(0123456789AB)'
 refuses 'Bluetooth(0123456789)' 1 'Bluetooth: 5 bytes given, 6 wanted'
 refuses 'Bluetooth(0123456789ABCD)' 1 'Bluetooth: 7 bytes given, 6 wanted'
 refuses 'Bluetooth(01:23:45:67:89)' 1 'Bluetooth: device address 01:23:45:67:89 is not hexadecimal bytes'
-takes 'NVMe(1,01-02-03-04-05-06-07-08)'
+takes 'NVMe(1,01-02-03-04-05-06-07-08)' --notation uefi
 refuses 'NVMe(1,01-02-03)' 2 "NVMe: EUI-64 01-02-03 is not eight hexadecimal bytes joined by '-'"
 refuses 'NVMe(1,01-02-03-04-05-06-07-123)' 2 \
   "NVMe: EUI-64 01-02-03-04-05-06-07-123 is not eight hexadecimal bytes joined by '-'"

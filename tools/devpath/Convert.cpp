@@ -126,11 +126,11 @@ std::string NoteOfLoss(const std::uint8_t *Path, const PathTextLoss &Loss, TextF
 
 // The path of the text read in Mode, or false with the reason in Error and
 // Problem.
-bool ReadPath(const std::u16string &Text, PathReadMode Mode, std::vector<std::uint8_t> &Path,
-              std::string &Error, PathFromTextError &Problem) {
+bool ReadPath(const std::u16string &Text, PathReadMode Mode, PathNotation Notation,
+              std::vector<std::uint8_t> &Path, std::string &Error, PathFromTextError &Problem) {
   EFI_DEVICE_PATH_PROTOCOL *Built;
   UINTN Size;
-  if (EFI_ERROR(PathFromTextIn(Mode, Text.c_str(), &Built, &Size, &Problem))) {
+  if (EFI_ERROR(PathFromTextAs(Mode, Notation, Text.c_str(), &Built, &Size, &Problem))) {
     Error = "character " + std::to_string(Problem.Offset) + NodeInMessage(Text.c_str(), Problem);
     if (Problem.Problem == PathTextBadParameter) {
       const ParameterCheck &Check = Problem.Parameter;
@@ -157,11 +157,11 @@ bool ReadPath(const std::u16string &Text, PathReadMode Mode, std::vector<std::ui
 // What a lax reading of the text did not take as written: the strict
 // reading's refusal of its first such node, and the text of what that node
 // was read as; "" when strict takes it all.
-std::string LaxNote(const std::u16string &Text) {
+std::string LaxNote(const std::u16string &Text, PathNotation Notation) {
   std::vector<std::uint8_t> Path;
   std::string Refusal;
   PathFromTextError Problem;
-  if (ReadPath(Text, PathReadStrict, Path, Refusal, Problem) ||
+  if (ReadPath(Text, PathReadStrict, Notation, Path, Refusal, Problem) ||
       Problem.Problem == PathTextOutOfResources) {
     return "";
   }
@@ -169,7 +169,7 @@ std::string LaxNote(const std::u16string &Text) {
   std::u16string Node = Text.substr(Problem.Offset, Problem.Length);
   std::string Unused;
   std::string Became;
-  if (!Node.empty() && ReadPath(Node, PathReadLenient, Path, Unused, Problem) &&
+  if (!Node.empty() && ReadPath(Node, PathReadLenient, Notation, Path, Unused, Problem) &&
       TextOfPath(Path.data(), Path.size(), TextFlags{}, Became, Unused)) {
     if (Became.size() > MessageNodeText) {
       std::size_t Cut = MessageNodeText;
@@ -181,6 +181,21 @@ std::string LaxNote(const std::u16string &Text) {
     Note += "; --lax read it as " + Became;
   }
   return Note;
+}
+
+// Which order an NVMe node's EUI-64 was read in, where the text did not say:
+// last byte first as the notation writes it, or stored order as efivar
+// prints it (that one is in the efivar note); "" for no NVMe node.
+std::string NvmeNote(const std::u16string &Text, const PathFromTextError &Reading,
+                     PathNotation Notation) {
+  if (Reading.NvmeLength == 0 || Notation != PathNotationAny || Reading.NvmeStoredOrder) {
+    return "";
+  }
+  std::u16string_view Node =
+      std::u16string_view(Text).substr(Reading.NvmeOffset, Reading.NvmeLength);
+  return "read the EUI-64 of " + tools::Utf8OfUcs2(Node.substr(0, MessageNodeText)) +
+         " last byte first, as firmware and the UEFI Shell print it; --notation efivar reads it "
+         "in stored order, as efibootmgr prints it";
 }
 
 }  // namespace
@@ -203,14 +218,23 @@ bool PathOfText(std::string_view Utf8, TextReading Reading, std::vector<std::uin
     return false;
   }
   PathFromTextError Problem;
-  bool Read =
-      ReadPath(Text, Reading.Strict ? PathReadStrict : PathReadLenient, Path, Error, Problem);
+  bool Read = ReadPath(Text, Reading.Strict ? PathReadStrict : PathReadLenient, Reading.Notation,
+                       Path, Error, Problem);
   if (Reading.Notes) {
     Note = EfivarNote(Text, Problem);
-    std::string Lax = Read && !Reading.Strict ? LaxNote(Text) : "";
-    Note += Note.empty() || Lax.empty() ? Lax : "\n" + Lax;
+    for (const std::string &More :
+         {Read ? NvmeNote(Text, Problem, Reading.Notation) : std::string(),
+          Read && !Reading.Strict ? LaxNote(Text, Reading.Notation) : std::string()}) {
+      Note += Note.empty() || More.empty() ? More : "\n" + More;
+    }
   }
   return Read;
+}
+
+PathNotation NotationNamed(const std::string &Name) {
+  return Name == "uefi"     ? PathNotationUefi
+         : Name == "efivar" ? PathNotationEfivar
+                            : PathNotationAny;
 }
 
 bool TextOfPath(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, std::string &Utf8,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "devpath/DevicePath.h"
+#include "path/PathFromText.h"
 
 namespace devpath_tool {
 
@@ -25,7 +26,11 @@ struct TextFlags {
 struct TextReading {
   bool Strict = true;
   bool Notes = true;
+  PathNotation Notation = PathNotationAny;
 };
+
+// The notation --notation names ("uefi", "efivar", "" for either).
+PathNotation NotationNamed(const std::string &Name);
 
 // The binary path of a UTF-8 path text, or false with the reason in Error
 // ("character 14, node \"Pcii(0x1)\": unknown keyword"), and what to type

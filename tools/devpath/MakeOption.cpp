@@ -87,8 +87,9 @@ bool BuildLoadOption(const Options &Options, std::vector<std::uint8_t> &Bytes, s
     // Text to binary for a variable the firmware will boot from: strict, so
     // that what was typed is what boots.
     std::string Note;
-    bool Read =
-        PathOfText(Options.PathTexts[Index], {!Options.Lax, !Options.Quiet}, Path, Error, Note);
+    bool Read = PathOfText(Options.PathTexts[Index],
+                           {!Options.Lax, !Options.Quiet, NotationNamed(Options.Notation)}, Path,
+                           Error, Note);
     for (std::size_t Line = 0; Line < Note.size();) {
       std::size_t End = std::min(Note.find('\n', Line), Note.size());
       Notes.push_back("--path " + std::to_string(Index + 1) +

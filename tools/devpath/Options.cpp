@@ -61,7 +61,8 @@ const char ToolHelp[] =
     "(one line on stderr says where and why), 2 usage error\n";
 
 const char FromTextHelp[] =
-    "usage: devpath from-text [--lax] [--quiet] [-o FILE] TEXT\n"
+    "usage: devpath from-text [--lax] [--quiet] [--notation uefi|efivar] [-o FILE]\n"
+    "                         TEXT\n"
     "\n"
     "Prints the binary device path of TEXT as upper-case hexadecimal on one\n"
     "line, for example\n"
@@ -95,6 +96,15 @@ const char FromTextHelp[] =
     "            device 0); a note names the first node not taken as written,\n"
     "            why, and what it was read as\n"
     "  --quiet   no note\n"
+    "  --notation uefi|efivar\n"
+    "            the printer that wrote TEXT, where texts differ: uefi (the\n"
+    "            firmware's and the UEFI Shell's) reads none of efivar's\n"
+    "            spellings; efivar (efibootmgr -v) reads an NVMe node's EUI-64\n"
+    "            in stored order, NVMe(0x1,00-25-38-...) with the vendor's OUI\n"
+    "            first. Without it, efivar's spellings are read, and the EUI-64\n"
+    "            in stored order where the text shows efivar's printer (one of\n"
+    "            its spellings, or a 0x number with lower-case digits); a note\n"
+    "            says which order was read\n"
     "  -o FILE   write the raw bytes to FILE instead (- for stdout, not a\n"
     "            terminal); FILE is\n"
     "            left as it was unless the whole path could be written\n"
@@ -215,7 +225,8 @@ const char BootEntriesHelp[] =
     "                  of BootOrder (--first: the front); make-option's options\n"
     "                  are --data TEXT, --data-hex HEX, --data-file FILE,\n"
     "                  --inactive, --hidden, --force-reconnect, --category\n"
-    "                  boot|app and --lax, as make-option's help tells\n"
+    "                  boot|app, --lax and --notation uefi|efivar, as\n"
+    "                  make-option's help tells\n"
     "  delete XXXX     removes Boot####, its place in BootOrder, and BootNext\n"
     "                  when it names it\n"
     "  order XXXX[,XXXX...]\n"
@@ -257,7 +268,7 @@ const char MakeOptionHelp[] =
     "                           [--data TEXT | --data-hex HEX | --data-file FILE]\n"
     "                           [--inactive] [--hidden] [--force-reconnect]\n"
     "                           [--category boot|app] [--efivarfs] [--lax] [--quiet]\n"
-    "                           [-o FILE]\n"
+    "                           [--notation uefi|efivar] [-o FILE]\n"
     "\n"
     "Builds an EFI load option, the value of a Boot#### or Driver#### variable,\n"
     "and writes its bytes to FILE, or to stdout when that is not a terminal.\n"
@@ -295,6 +306,9 @@ const char MakeOptionHelp[] =
     "                       efivar -w takes the value without them (-t 7)\n"
     "  --lax                read the path texts as from-text --lax does\n"
     "  --quiet              no note on how a path text was read\n"
+    "  --notation uefi|efivar\n"
+    "                       the printer that wrote the path texts, as from-text\n"
+    "                       --notation reads them\n"
     "  -o FILE              write to FILE (- for stdout, not a terminal)\n";
 
 const char GuidsHelp[] =
@@ -380,6 +394,7 @@ constexpr OptionRow OptionTable[] = {
     {"--quiet", TakesNotes, nullptr, [](Options &Out, Arg) { Out.Quiet = true; }},
     {"--efivarfs", TakesEfivarfs, nullptr, [](Options &Out, Arg) { Out.Efivarfs = true; }},
     {"--lax", TakesLax, nullptr, [](Options &Out, Arg) { Out.Lax = true; }},
+    {"--notation", TakesLax, "uefi|efivar", [](Options &Out, Arg Text) { Out.Notation = Text; }},
     {"--plain", TakesPlain, nullptr, [](Options &Out, Arg) { Out.Plain = true; }},
     {"--json", TakesJson, nullptr, [](Options &Out, Arg) { Out.Json = true; }},
     {"--efivars", TakesEfivars, "DIR", [](Options &Out, Arg Text) { Out.Efivars = Text; }},
@@ -580,6 +595,9 @@ std::string CheckOperands(const CommandRow &Row, Options &Out,
   }
   if (Out.Efivarfs && Out.Plain) {
     return "--efivarfs and --plain name opposite forms; give one";
+  }
+  if (!Out.Notation.empty() && Out.Notation != "uefi" && Out.Notation != "efivar") {
+    return "--notation is uefi or efivar, not '" + Out.Notation + "'";
   }
   switch (Row.Id) {
     case Command::FromText:

@@ -37,9 +37,10 @@ enum class EntryAction { List, Add, Delete, Order, Next, Activate, Deactivate, T
 struct Options {
   Command Name = Command::None;
   std::vector<std::string> Operands;
-  std::string Output;  // -o: raw bytes instead of hexadecimal
-  std::string Input;   // -i: raw bytes instead of hexadecimal operands
-  bool Lax = false;    // --lax: the keywords' parsers as they read, no check
+  std::string Output;    // -o: raw bytes instead of hexadecimal
+  std::string Input;     // -i: raw bytes instead of hexadecimal operands
+  bool Lax = false;      // --lax: the keywords' parsers as they read, no check
+  std::string Notation;  // --notation: uefi or efivar, "" for either
   bool DisplayOnly = false;
   bool Shortcuts = false;
   bool Lossless = false;  // every node in a text that reads back to its bytes

@@ -333,6 +333,11 @@ std::string EfivarNote(std::u16string_view Text, const PathFromTextError &Readin
     }
     Note += (Note.empty() ? "read efivar's spellings " : ", ") + Efivar + " as " + Ours;
   }
+  if (Reading.NvmeLength != 0 && Reading.NvmeStoredOrder) {
+    std::u16string_view Node = Text.substr(Reading.NvmeOffset, Reading.NvmeLength);
+    Note += (Note.empty() ? "read efivar's " : ", and its ") + std::string("EUI-64 of ") +
+            Shown(Node) + " in stored order";
+  }
   return Note;
 }
 
@@ -418,7 +423,11 @@ std::string ProblemHint(std::u16string_view Text, const PathFromTextError &Error
     return PastedHint(Text);
   }
   if (Error.Problem == PathTextUnknownKeyword) {
-    const CHAR16 *Keyword = KeywordInOtherCase(Node.substr(0, Node.find(u'(')));
+    std::u16string_view Written = Node.substr(0, Node.find(u'('));
+    const CHAR16 *Keyword = KeywordInOtherCase(Written);
+    if (Keyword != nullptr && Written == Keyword) {
+      return "; it is efivar's spelling, which --notation uefi does not read";
+    }
     return Keyword == nullptr ? "" : "; did you mean " + tools::Utf8OfUcs2(Keyword) + "?";
   }
   // A file path written with '/', as in /EFI/BOOT/BOOTX64.EFI: the empty
