@@ -124,6 +124,15 @@ constexpr KeywordSyntax Takes(const ParameterRule (&Rules)[Count], UINT32 MostTe
   }
   return {nullptr, Rules, (UINT8)Count, FALSE, 0, (UINT16)Count, MostText, Efivar};
 }
+// Where leaving out the last parameters would mean another node: the
+// display-only Ata(0x0) holds the LUN alone, and older shells' Sata(0x2,0x0)
+// left out the port multiplier port (none is 0xFFFF, not 0).
+template <UINTN Count>
+constexpr KeywordSyntax TakesAtLeast(const ParameterRule (&Rules)[Count], UINT16 Least) {
+  KeywordSyntax Made = Takes(Rules);
+  Made.LeastParameters = Least;
+  return Made;
+}
 constexpr KeywordSyntax TakesList(const ParameterRule &One, UINT16 Least, UINT16 Most) {
   return {nullptr, &One, 1, TRUE, Least, Most, 0, FALSE};
 }
@@ -343,7 +352,7 @@ constexpr KeywordSyntax SyntaxAcpiEx = Takes(AcpiExRules, MostAcpiExText);
 constexpr KeywordSyntax SyntaxAcpiExp = Takes(AcpiExpRules, MostAcpiExText);
 constexpr KeywordSyntax SyntaxAcpiAdr = TakesList(AcpiAdrRule, 0, MostAcpiAdr);
 constexpr KeywordSyntax SyntaxMsg = SyntaxGeneric;
-constexpr KeywordSyntax SyntaxAta = Takes(AtaRules);
+constexpr KeywordSyntax SyntaxAta = TakesAtLeast(AtaRules, 2);
 constexpr KeywordSyntax SyntaxScsi = Takes(ScsiRules);
 constexpr KeywordSyntax SyntaxFibre = Takes(FibreRules);
 constexpr KeywordSyntax SyntaxFibreEx = Takes(FibreRules);
@@ -412,7 +421,7 @@ constexpr KeywordSyntax SyntaxPersistentVirtualDisk = SyntaxImpliedRamDisk;
 constexpr KeywordSyntax SyntaxPersistentVirtualCD = SyntaxImpliedRamDisk;
 constexpr KeywordSyntax SyntaxBbsPath = SyntaxGeneric;
 constexpr KeywordSyntax SyntaxBBS = Takes(BbsRules);
-constexpr KeywordSyntax SyntaxSata = Takes(SataRules);
+constexpr KeywordSyntax SyntaxSata = TakesAtLeast(SataRules, 3);
 constexpr KeywordSyntax SyntaxNVDIMM = Takes(NvdimmRules);
 
 constexpr KeywordSyntax Named(KeywordSyntax Row, const CHAR16 *Keyword) {

@@ -278,6 +278,14 @@ refuses 'AcpiEx(PNP0A03,0,5,,,UID5)' 3 \
   "AcpiEx: UID 5 is left out of the node's text beside UID string UID5; write 0 or nothing there"
 takes 'AcpiEx(PNP0A03,0,5,HID5,,UID5)'
 
+# Short forms that mean another node: the display-only Ata, older shells' Sata.
+refuses 'Ata(0x0)' 1 \
+  'Ata takes at least 2 parameters, 1 given; Ata(0x0) is the display-only form, which holds the LUN alone: write Ata(Primary,Master,0x0) or the node'"'"'s own channel and drive'
+refuses 'PciRoot(0x0)/Pci(0x1F,0x2)/Sata(0x2,0x0)' 2 \
+  'Sata takes at least 3 parameters, 2 given; older shells wrote Sata(port,LUN): write Sata(0x2,0xFFFF,0x0) for a port without a port multiplier, or give its port'
+takes 'Ata(Secondary,Slave)'
+takes 'Sata(0x1,0xFFFF,0x0)'
+
 # Refusals name what would be read: a keyword in another case, a number
 # without its 0x, bytes joined as efivar or a vendor prints them, a file path
 # written with '/'.

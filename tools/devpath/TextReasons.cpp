@@ -138,6 +138,23 @@ const CHAR16 *KeywordInOtherCase(std::u16string_view Text) {
   return nullptr;
 }
 
+// The full form of a short text that means another node: the display-only
+// Ata(LUN), and older shells' Sata(port,LUN).
+std::string ShortFormHint(std::u16string_view Node, const ParameterCheck &Check) {
+  std::u16string_view Keyword = Node.substr(0, Node.find(u'('));
+  std::string First = tools::Utf8OfUcs2(NthParameter(Node, 1));
+  if (Keyword == u"Ata" && Check.Given == 1) {
+    return "; Ata(" + First + ") is the display-only form, which holds the LUN alone: write Ata(" +
+           "Primary,Master," + First + ") or the node's own channel and drive";
+  }
+  if (Keyword == u"Sata" && Check.Given == 2) {
+    return "; older shells wrote Sata(port,LUN): write Sata(" + First + ",0xFFFF," +
+           tools::Utf8OfUcs2(NthParameter(Node, 2)) +
+           ") for a port without a port multiplier, or give its port";
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string ParameterReason(std::u16string_view Node, const ParameterCheck &Check) {
@@ -162,7 +179,7 @@ std::string ParameterReason(std::u16string_view Node, const ParameterCheck &Chec
              std::to_string(Check.Given) + " given";
     case ParameterTooFew:
       return Keyword + " takes at least " + Plural(Check.Wanted, "parameter", "parameters") + ", " +
-             std::to_string(Check.Given) + " given";
+             std::to_string(Check.Given) + " given" + ShortFormHint(Node, Check);
     case ParameterNotNumber:
       Reason = Head + " is not a number";
       // Hexadecimal without its 0x, as efibootmgr and logs print numbers.
