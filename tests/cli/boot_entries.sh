@@ -68,13 +68,13 @@ odd=$work/odd
 mkdir "$odd"
 cp "$machine/Boot0001-$global" "$machine/Boot0003-$global" "$odd/"
 printf '\x07\0\0\0\x01\0\x01\0\x03' >"$odd/BootOrder-$global"
-printf '\x06\0\0\0\x01\0\0' >"$odd/BootCurrent-$global"
+printf '\x06\0\0\0\x01' >"$odd/BootCurrent-$global"
 printf '\x07\0' >"$odd/BootNext-$global"
 printf '\x07\0\0\0\xff\xff' >"$odd/Timeout-$global"
 check "odd sizes, a name given twice, the endless timeout" 0 \
   "$(printf 'Timeout: 65535 (wait for a key)\nBootOrder: 0001,0001\n'; sed -n 5,7p <<<"$listing")" \
   "$odd is not an efivarfs
-BootCurrent: 3 bytes of value, not the 2 of a number
+BootCurrent: 1 byte of value, not the 2 of a number
 BootNext: 2 bytes, fewer than the 4 bytes of variable attributes
 BootOrder: 5 bytes of value, not a whole number of 2-byte entries; the last byte is left out
 BootOrder names Boot0001 more than once

@@ -84,7 +84,7 @@ check "show notes as to-text does" 0 "~IPv4(192.168.1.10,TCP,DHCP,192.168.1.20,0
 notes=(
   "UART of default baud rate|030E1300000000000000000000000000080101|Uart(DEFAULT,8,N,1)|(UART): its text reads back with another baud rate"
   "file name holding '/'|04040A0061002F006200|a/b|(file path): its text reads back as 2 nodes"
-  "PCI node longer than its fields|01010700021FAA|Pci(0x1F,0x2)|(PCI): its text leaves out the 1 bytes after its fields"
+  "PCI node longer than its fields|01010700021FAA|Pci(0x1F,0x2)|(PCI): its text leaves out the 1 byte after its fields"
   "Fibre Channel with its reserved field set|030318000100000000000000000000000000000000000000|Fibre(0x0,0x0)|(Fibre Channel): its text leaves out the reserved field"
   "MAC address of an Ethernet with more than 6 bytes|030B2500001122334455660000000000000000000000000000000000000000000000000001|MAC(001122334455,0x1)|(MAC address): its text leaves out the MAC address"
   "end of instance with data|0101060000007F01060001000101060000017FFF0400|Pci(0x0,0x0),Pci(0x1,0x0)|node 2 at byte 0x6 (end of instance): its ',' leaves out the 2 bytes of data it holds"

@@ -49,6 +49,36 @@ path 1: PciRoot(0x0)
 optional data: 636F6E736F6C653D7474795330 (13 bytes)
 optional data as ASCII: console=ttyS0"
 
+  "one byte of data"
+  "--description one --path 'PciRoot(0x0)' --data-hex 'AB'"
+  "attributes: 0x00000001 (active, category boot)
+description: one
+path 1: PciRoot(0x0)
+optional data: AB (1 byte)"
+
+  "random bytes are bytes, not CJK or Hangul text"
+  "--description random --path 'PciRoot(0x0)' --data-hex 'E2B7A9C5DEADBEEF'"
+  "attributes: 0x00000001 (active, category boot)
+description: random
+path 1: PciRoot(0x0)
+optional data: E2B7A9C5DEADBEEF (8 bytes)"
+
+  "unterminated ASCII of even length is ASCII"
+  "--description ascii --path 'PciRoot(0x0)' --data-hex '71756965'"
+  "attributes: 0x00000001 (active, category boot)
+description: ascii
+path 1: PciRoot(0x0)
+optional data: 71756965 (4 bytes)
+optional data as ASCII: quie"
+
+  "unterminated UCS-2 in one script is text"
+  "--description ucs2 --path 'PciRoot(0x0)' --data-hex '1F0440043804320435044204'"
+  "attributes: 0x00000001 (active, category boot)
+description: ucs2
+path 1: PciRoot(0x0)
+optional data: 1F0440043804320435044204 (12 bytes)
+optional data as text: Привет"
+
   "a path of the end node alone, as load-option prints it"
   "--description 'empty' --path 'Path(0x7F,0xFF)' --path 'Pci(0x1F,0x2)'"
   "attributes: 0x00000001 (active, category boot)
@@ -62,6 +92,15 @@ for ((index = 0; index < ${#cases[@]}; index += 3)); do
   eval "set -- $arguments"
   check "$label: make-option" 0 "" "" make-option "$@" -o "$work/option.bin"
   check "$label: read back" 0 "$wanted" "" load-option "$work/option.bin"
+  # The JSON's form says how the text shows the data.
+  case $wanted in
+    *"optional data: none") form=none ;;
+    *"optional data as text: "*) form=ucs2 ;;
+    *"optional data as ASCII: "*) form=ascii ;;
+    *) form=binary ;;
+  esac
+  "$program" load-option --json "$work/option.bin" | grep -qE "\"form\": *\"$form\"" ||
+    fail "$label: the JSON's form is not $form: $("$program" load-option --json "$work/option.bin")"
 done
 
 check "--efivarfs puts NV|BS|RT first" 0 "" "" \

@@ -49,9 +49,13 @@ for index in "${!rows[@]}"; do
   read -r status seconds <"$work/$index.status"
   label="driver that does \"$mode\""
   [[ $status == 3 ]] || fail "$label: exit status $status, wanted 3"
-  grep -qF -- "$text" "$work/$index.err" || fail "$label: stderr lacks \"$text\": $(head -3 "$work/$index.err")"
-  grep -qF "last console lines:" "$work/$index.err" || fail "$label: no console lines shown"
-  grep -qF "Booting /driver.efi" "$work/$index.err" || fail "$label: console lines miss the driver's start"
+  # The report's own lines: the reason, a heading, then the console's lines.
+  [[ $(head -1 "$work/$index.err") == "firmware-boot: "*"$text"* ]] ||
+    fail "$label: the first line lacks \"$text\": $(head -1 "$work/$index.err")"
+  grep -qx "last console lines:" "$work/$index.err" || fail "$label: no console lines shown"
+  grep -q "^  | .*Booting /driver.efi" "$work/$index.err" ||
+    fail "$label: console lines miss the driver's start"
+  grep -qF '\x0A' "$work/$index.err" && fail "$label: the report's lines run together: $(head -c 300 "$work/$index.err")"
   [[ -s $work/$index.out ]] && fail "$label: printed a report: $(head -1 "$work/$index.out")"
   [[ -e $work/$index.aml ]] && fail "$label: wrote -o"
   # Four steps at most may each take the limit; a hang must not take longer.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "tools/common/Plural.h"
 #include "tools/common/Streams.h"
 #include "tools/devpath/Commands.h"
 #include "tools/devpath/Hex.h"
@@ -188,8 +189,8 @@ class Planner {
     }
     std::optional<std::vector<std::uint16_t>> Listed = OrderOf(*Old);
     if (!Listed) {
-      Error_ = "BootOrder holds " + std::to_string(Old->Value.size()) +
-               " bytes, not a whole number of entries; write it whole first with "
+      Error_ = "BootOrder holds " + tools::Plural(Old->Value.size(), "byte", "bytes") +
+               ", not a whole number of entries; write it whole first with "
                "devpath boot-entries order";
       return false;
     }

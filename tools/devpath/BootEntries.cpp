@@ -11,6 +11,7 @@
 
 #include "tools/common/Escape.h"
 #include "tools/common/Files.h"
+#include "tools/common/Plural.h"
 #include "tools/devpath/Guids.h"
 #include "tools/devpath/Options.h"
 #include "tools/devpath/Variables.h"
@@ -105,8 +106,8 @@ class FolderReader {
       return false;
     }
     if (Bytes.size() < VariableAttributeBytes) {
-      Problem(Name + ": " + std::to_string(Bytes.size()) +
-              " bytes, fewer than the 4 bytes of variable attributes");
+      Problem(Name + ": " + tools::Plural(Bytes.size(), "byte", "bytes") +
+              ", fewer than the 4 bytes of variable attributes");
       return false;
     }
     return true;
@@ -119,8 +120,8 @@ class FolderReader {
       return std::nullopt;
     }
     if (Bytes.size() != VariableAttributeBytes + 2) {
-      Problem(Name + ": " + std::to_string(Bytes.size() - VariableAttributeBytes) +
-              " bytes of value, not the 2 of a number");
+      Problem(Name + ": " + tools::Plural(Bytes.size() - VariableAttributeBytes, "byte", "bytes") +
+              " of value, not the 2 of a number");
       return std::nullopt;
     }
     Report_.Shown = true;
@@ -135,8 +136,8 @@ class FolderReader {
     }
     std::size_t Size = Bytes.size() - VariableAttributeBytes;
     if (Size % 2 != 0) {
-      Problem(Name + ": " + std::to_string(Size) +
-              " bytes of value, not a whole number of 2-byte entries; the last byte is left out");
+      Problem(Name + ": " + tools::Plural(Size, "byte", "bytes") +
+              " of value, not a whole number of 2-byte entries; the last byte is left out");
     }
     std::vector<std::uint16_t> Numbers;
     for (std::size_t At = 0; At + 2 <= Size; At += 2) {

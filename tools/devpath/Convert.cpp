@@ -7,6 +7,7 @@
 #include "path/PathFromText.h"
 #include "path/PathToText.h"
 #include "tools/common/Escape.h"
+#include "tools/common/Plural.h"
 #include "tools/devpath/Show.h"
 #include "tools/devpath/TextReasons.h"
 #include "tools/devpath/Utf.h"
@@ -63,13 +64,14 @@ std::string WhatIsLost(const EFI_DEVICE_PATH_PROTOCOL *Node, TextFlags Flags) {
   std::size_t Length = NodeLength(Node);
   constexpr std::size_t Header = sizeof(EFI_DEVICE_PATH_PROTOCOL);
   if (IsEndInstanceNode(Node)) {
-    return Length > Header ? "its ',' leaves out the " + std::to_string(Length - Header) +
-                                 " bytes of data it holds"
-                           : "a ',' cannot show an empty instance";
+    return Length > Header
+               ? "its ',' leaves out the " + tools::Plural(Length - Header, "byte", "bytes") +
+                     " of data it holds"
+               : "a ',' cannot show an empty instance";
   }
   if (IsEndEntireNode(Node)) {
-    return "the text's end leaves out the " + std::to_string(Length - Header) +
-           " bytes of data it holds";
+    return "the text's end leaves out the " + tools::Plural(Length - Header, "byte", "bytes") +
+           " of data it holds";
   }
   std::vector<std::uint8_t> Back;
   std::string Problem;
@@ -107,7 +109,7 @@ std::string WhatIsLost(const EFI_DEVICE_PATH_PROTOCOL *Node, TextFlags Flags) {
   }
   if (Kind != NODE_KIND_COUNT && Differs >= NodeKindOf(Kind).Length) {
     return std::string(Missing ? "its text leaves out" : "its text does not keep") + " the " +
-           std::to_string(Length - Differs) + " bytes after its fields";
+           tools::Plural(Length - Differs, "byte", "bytes") + " after its fields";
   }
   return "its text does not keep byte " + HexOffset(Differs) + " of the node";
 }

@@ -5,6 +5,7 @@
 
 #include "devpath/PathWalk.h"
 #include "tools/common/Escape.h"
+#include "tools/common/Plural.h"
 #include "tools/devpath/Guids.h"
 #include "tools/devpath/Hex.h"
 
@@ -91,8 +92,7 @@ bool IsHexDigits(const std::string &Text, std::size_t At, std::size_t Count) {
 }
 
 // The optional data as ASCII text: printable characters, at most one
-// terminator, at the end. Tried first: ASCII text of even length would also
-// read as UCS-2, as characters no one meant.
+// terminator, at the end.
 bool AsciiText(const std::uint8_t *Data, std::size_t Size, std::string &Text) {
   std::size_t Count = Size != 0 && Data[Size - 1] == 0 ? Size - 1 : Size;
   if (Count == 0) {
@@ -107,25 +107,40 @@ bool AsciiText(const std::uint8_t *Data, std::size_t Size, std::string &Text) {
   return true;
 }
 
-// The optional data as text when it is UCS-2: printable units, at most one
-// terminator, at the end.
-bool Ucs2Text(const std::uint8_t *Data, std::size_t Size, std::string &Text) {
+// Whether UCS-2 data must end with its terminator to be taken as text.
+enum class Ucs2Ending { Terminated, Unterminated };
+
+// The optional data as UCS-2 text: printable units, the terminator, if any,
+// at the end alone. A terminated text is text enough, as UEFI applications'
+// arguments are. Without one the units must also look written: every unit
+// past ASCII in one 256-unit block (one script) and none for private use,
+// which random bytes or ASCII read two bytes at a time almost never are.
+bool Ucs2Text(const std::uint8_t *Data, std::size_t Size, Ucs2Ending Ending, std::string &Text) {
   if (Size < 2 || Size % 2 != 0) {
     return false;
   }
   std::size_t Units = Size / 2;
-  if (Read16(Data + Size - 2) == 0) {
-    Units--;
+  bool Terminated = Read16(Data + Size - 2) == 0;
+  if (Terminated != (Ending == Ucs2Ending::Terminated)) {
+    return false;
   }
+  Units -= Terminated ? 1 : 0;
   if (Units == 0) {
     return false;
   }
   std::u16string Ucs2;
+  int Block = -1;  // the high byte of the units past ASCII
   for (std::size_t Index = 0; Index < Units; Index++) {
     char16_t Unit = Read16(Data + 2 * Index);
     if (Unit < 0x20 || Unit == 0x7F || (Unit >= 0x80 && Unit < 0xA0) ||
         (Unit >= 0xD800 && Unit <= 0xDFFF) || Unit == 0xFFFE || Unit == 0xFFFF) {
       return false;
+    }
+    if (!Terminated && Unit >= 0x80) {
+      if ((Unit >= 0xE000 && Unit <= 0xF8FF) || (Block >= 0 && Block != Unit >> 8)) {
+        return false;
+      }
+      Block = Unit >> 8;
     }
     Ucs2 += Unit;
   }
@@ -192,7 +207,7 @@ bool DecodeLoadOption(const std::uint8_t *File, std::size_t FileSize, bool Efiva
                       TextFlags Flags, DecodedOption &Decoded, std::string &Error) {
   std::size_t Start = Efivarfs ? VariableAttributeBytes : 0;
   if (FileSize < Start + DescriptionAt) {
-    Error = "byte 0: " + std::to_string(FileSize) + " bytes are too few for " +
+    Error = "byte 0: " + tools::Plural(FileSize, "byte is", "bytes are") + " too few for " +
             (Efivarfs ? "the variable attributes and " : "") +
             "a load option's attributes and path list length";
     return false;
@@ -232,10 +247,15 @@ bool DecodeLoadOption(const std::uint8_t *File, std::size_t FileSize, bool Efiva
   std::size_t DataSize = Size - ListAt - ListSize;
   Out.DataOffset = Start + ListAt + ListSize;
   Out.Data.assign(Data, Data + DataSize);
-  Out.Form = DataSize == 0                             ? DataForm::None
-             : AsciiText(Data, DataSize, Out.DataText) ? DataForm::Ascii
-             : Ucs2Text(Data, DataSize, Out.DataText)  ? DataForm::Ucs2
-                                                       : DataForm::Binary;
+  // A terminated UCS-2 text first (ASCII with its NUL never ends in two
+  // zero bytes), then ASCII, which read as UCS-2 would be characters no one
+  // meant, then UCS-2 that looks written; anything else is bytes.
+  std::string &Text = Out.DataText;
+  Out.Form = DataSize == 0                                              ? DataForm::None
+             : Ucs2Text(Data, DataSize, Ucs2Ending::Terminated, Text)   ? DataForm::Ucs2
+             : AsciiText(Data, DataSize, Text)                          ? DataForm::Ascii
+             : Ucs2Text(Data, DataSize, Ucs2Ending::Unterminated, Text) ? DataForm::Ucs2
+                                                                        : DataForm::Binary;
   Decoded = std::move(Out);
   return true;
 }
@@ -283,7 +303,7 @@ std::string OptionalDataLines(const DecodedOption &Option, bool HexWithText) {
     Out.reserve(2 * Option.Data.size() + 64);
     Out += "optional data: ";
     Out += HexText(Option.Data.data(), Option.Data.size());
-    Out += " (" + std::to_string(Option.Data.size()) + " bytes)\n";
+    Out += " (" + tools::Plural(Option.Data.size(), "byte", "bytes") + ")\n";
   }
   if (Option.Form != DataForm::Binary) {
     Out += Option.Form == DataForm::Ascii ? "optional data as ASCII: " : "optional data as text: ";

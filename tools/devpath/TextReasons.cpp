@@ -6,6 +6,7 @@
 #include "fromtext/KeywordTable.h"
 #include "fromtext/NodeText.h"
 #include "tools/common/Escape.h"
+#include "tools/common/Plural.h"
 
 namespace devpath_tool {
 namespace {
@@ -23,9 +24,7 @@ std::string Shown(std::u16string_view Text, std::size_t Most = ShownCharacters) 
 // A text to type instead is cut only where no one would copy it.
 constexpr std::size_t ShownFix = 1000;
 
-std::string Plural(unsigned long long Count, const char *One, const char *Many) {
-  return std::to_string(Count) + " " + (Count == 1 ? One : Many);
-}
+using tools::Plural;
 
 // Parameter Number (1-based) of the node's parameters, "" past the last.
 std::u16string_view NthParameter(std::u16string_view Node, std::size_t Number) {

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "tools/common/Files.h"
+#include "tools/common/Plural.h"
 #include "tools/devpath/BootEntries.h"
 #include "tools/devpath/LoadOption.h"
 #include "tools/devpath/Options.h"
@@ -203,8 +204,8 @@ bool VariableFolder::Read(const std::string &Name, std::optional<Variable> &Out,
     return false;
   }
   if (Bytes.size() < VariableAttributeBytes) {
-    Error = Name + ": " + std::to_string(Bytes.size()) +
-            " bytes, fewer than the 4 bytes of variable attributes";
+    Error = Name + ": " + tools::Plural(Bytes.size(), "byte", "bytes") +
+            ", fewer than the 4 bytes of variable attributes";
     return false;
   }
   Out.emplace();
