@@ -70,7 +70,7 @@ for program in devpath bootsim; do
   for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES EXAMPLES "SEE ALSO"; do
     grep -qx "\.SH $section" "$page" || fail "$program.1 has no $section"
   done
-  grep -q 'efibootmgr\\fR(8)' "$page" && grep -q 'efivar\\fR(1)' "$page" ||
+  { grep -q 'efibootmgr\\fR(8)' "$page" && grep -q 'efivar\\fR(1)' "$page"; } ||
     fail "$program.1 does not see also efibootmgr(8) and efivar(1)"
   if command -v man >/dev/null; then
     warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
