@@ -520,10 +520,8 @@ class TextMaker {
       case ParameterAscii:
       case ParameterUcs2:
         return Name(Rule.Limit);
-      case ParameterHdSignature:
-        return u"";  // by its signature type, in Link
       default:
-        return u"";
+        return u"";  // a signature, made by its signature type in Link
     }
   }
 

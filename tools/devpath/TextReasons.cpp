@@ -347,7 +347,8 @@ std::string EfivarNote(std::u16string_view Text, const PathFromTextError &Readin
       Efivar = Shown(Colons);
       Ours = Shown(Pairs);
     }
-    Note += (Note.empty() ? "read efivar's spellings " : ", ") + Efivar + " as " + Ours;
+    Note += Note.empty() ? "read efivar's spellings " : ", ";
+    Note.append(Efivar).append(" as ").append(Ours);
   }
   if (Reading.NvmeLength != 0 && Reading.NvmeStoredOrder) {
     std::u16string_view Node = Text.substr(Reading.NvmeOffset, Reading.NvmeLength);
