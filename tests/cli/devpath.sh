@@ -200,6 +200,10 @@ stored_eui=031710000100000000253853214107F87FFF0400
 check "NVMe: firmware order, noted" 0 "$firmware_eui" \
   "note: read the EUI-64 of $nvme last byte first, as firmware and the UEFI Shell print it; --notation efivar reads it in stored order, as efibootmgr prints it" \
   from-text "$nvme"
+stdin "$nvme" "$nvme"
+check "NVMe: the order's note once a run" 0 "$(printf '%s\n' "$firmware_eui" "$firmware_eui")" \
+  "line 1: note: read the EUI-64 of $nvme last byte first" from-text -
+: >"$work/stdin"
 check "NVMe: --notation efivar" 0 "$stored_eui" "note: read efivar's EUI-64 of $nvme in stored order" \
   from-text --notation efivar "$nvme"
 check "NVMe: --notation uefi" 0 "$firmware_eui" "" from-text --notation uefi "$nvme"

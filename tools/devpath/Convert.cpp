@@ -187,12 +187,16 @@ std::string LaxNote(const std::u16string &Text, PathNotation Notation) {
 
 // Which order an NVMe node's EUI-64 was read in, where the text did not say:
 // last byte first as the notation writes it, or stored order as efivar
-// prints it (that one is in the efivar note); "" for no NVMe node.
+// prints it (that one is in the efivar note); "" for no NVMe node, and after
+// the first note of the run.
 std::string NvmeNote(const std::u16string &Text, const PathFromTextError &Reading,
                      PathNotation Notation) {
-  if (Reading.NvmeLength == 0 || Notation != PathNotationAny || Reading.NvmeStoredOrder) {
+  // Once a run: a list of texts read from stdin would repeat it on every line.
+  static bool Noted = false;
+  if (Noted || Reading.NvmeLength == 0 || Notation != PathNotationAny || Reading.NvmeStoredOrder) {
     return "";
   }
+  Noted = true;
   std::u16string_view Node =
       std::u16string_view(Text).substr(Reading.NvmeOffset, Reading.NvmeLength);
   return "read the EUI-64 of " + tools::Utf8OfUcs2(Node.substr(0, MessageNodeText)) +

@@ -104,7 +104,7 @@ const char FromTextHelp[] =
     "            first. Without it, efivar's spellings are read, and the EUI-64\n"
     "            in stored order where the text shows efivar's printer (one of\n"
     "            its spellings, or a 0x number with lower-case digits); a note\n"
-    "            says which order was read\n"
+    "            says which order was read (once a run for the notation's)\n"
     "  -o FILE   write the raw bytes to FILE instead (- for stdout, not a\n"
     "            terminal); FILE is\n"
     "            left as it was unless the whole path could be written\n"
