@@ -100,6 +100,11 @@ struct WebResult {
   UINTN WantedHigh;
   UINTN LooksLikeEfivar;
   UINTN EfivarSpellings;  // a bit for each of efivar's spellings read as ours
+  // The first NVMe node's text, and whether its EUI-64 was read in stored
+  // order (efivar's) rather than last byte first; on success too.
+  UINTN NvmeOffset;
+  UINTN NvmeLength;
+  UINTN NvmeStoredOrder;
   // Path to text: the first bad header, and the first node a standard text
   // would not read back as.
   UINTN BadOffset;
@@ -134,7 +139,7 @@ struct WebField {
   UINTN Name;
 };
 
-static_assert(sizeof(WebResult) == 23 * sizeof(UINTN) && sizeof(WebNode) == 11 * sizeof(UINTN) &&
+static_assert(sizeof(WebResult) == 26 * sizeof(UINTN) && sizeof(WebNode) == 11 * sizeof(UINTN) &&
               sizeof(WebField) == 4 * sizeof(UINTN));
 
 WebResult Result;
@@ -266,16 +271,23 @@ WEB_EXPORT(WebResultRecord) const WebResult *WebResultRecord() {
 }
 
 // The binary path of the terminated UCS-2 text at Text, read strictly unless
-// Lax. Data and Size give the path; a refusal names its node, its parameter
-// and the reason.
-WEB_EXPORT(WebTextToPath) UINTN WebTextToPath(const CHAR16 *Text, UINTN Lax) {
+// Lax, in the PathNotation Notation (any other number reads as
+// PathNotationAny, as the tool without --notation does). Data and Size give
+// the path; a refusal names its node, its parameter and the reason.
+WEB_EXPORT(WebTextToPath) UINTN WebTextToPath(const CHAR16 *Text, UINTN Lax, UINTN Notation) {
   Clear();
   EFI_DEVICE_PATH_PROTOCOL *Path;
   UINTN Size;
   PathFromTextError Error;
+  PathNotation As = Notation == PathNotationUefi     ? PathNotationUefi
+                    : Notation == PathNotationEfivar ? PathNotationEfivar
+                                                     : PathNotationAny;
   EFI_STATUS Status =
-      PathFromTextIn(Lax != 0 ? PathReadLenient : PathReadStrict, Text, &Path, &Size, &Error);
+      PathFromTextAs(Lax != 0 ? PathReadLenient : PathReadStrict, As, Text, &Path, &Size, &Error);
   Result.EfivarSpellings = Error.EfivarSpellings;
+  Result.NvmeOffset = Error.NvmeOffset;
+  Result.NvmeLength = Error.NvmeLength;
+  Result.NvmeStoredOrder = Error.NvmeStoredOrder;
   if (Status == EFI_OUT_OF_RESOURCES) {
     return Result.Status = WebOutOfMemory;
   }

@@ -11,9 +11,11 @@ const R = {
   Status: 0, Data: 1, Size: 2, NodeOffset: 3, NodeLength: 4, Problem: 5, ProblemText: 6,
   Parameter: 7, ParameterOffset: 8, ParameterLength: 9, ParameterProblem: 10, RuleName: 11,
   Given: 12, GivenHigh: 13, Wanted: 14, WantedHigh: 15, LooksLikeEfivar: 16,
-  EfivarSpellings: 17, BadOffset: 18, BadCheckText: 19, LossFound: 20, LossNode: 21,
-  LossOffset: 22, Words: 23,
+  EfivarSpellings: 17, NvmeOffset: 18, NvmeLength: 19, NvmeStoredOrder: 20, BadOffset: 21,
+  BadCheckText: 22, LossFound: 23, LossNode: 24, LossOffset: 25, Words: 26,
 };
+// PathNotation's order (path/PathFromText.h), by the notation switch's values.
+const Notation = { any: 0, uefi: 1, efivar: 2 };
 const NodeWords = 11;
 const FieldWords = 4;
 const Status = { Done: 0, Refused: 1, OutOfMemory: 2 };
@@ -83,10 +85,13 @@ function inputBytes(path) {
   return pointer;
 }
 
-function textToPath(text, lax) {
-  exports.WebTextToPath(inputText(text), lax ? 1 : 0);
+function textToPath(text, lax, notation) {
+  exports.WebTextToPath(inputText(text), lax ? 1 : 0, Notation[notation] ?? Notation.any);
   const r = resultRecord();
   const out = { status: r[R.Status], spellings: r[R.EfivarSpellings] };
+  if (r[R.NvmeLength]) {
+    out.nvme = { text: text.substr(r[R.NvmeOffset], r[R.NvmeLength]), storedOrder: r[R.NvmeStoredOrder] !== 0 };
+  }
   if (out.status === Status.Done) {
     out.path = bytes().slice(r[R.Data], r[R.Data] + r[R.Size]);
   } else if (out.status === Status.Refused) {
@@ -142,7 +147,9 @@ function pathNodes(path, flags) {
   return out;
 }
 
-function efivarNote(spellings) {
+// What was read as efivar writes it, in the tool's words: its spellings, and
+// an NVMe node's EUI-64 in stored order.
+function efivarNote(spellings, nvme) {
   const read = [];
   for (let index = 0; ; index++) {
     const theirs = exports.WebEfivarSpelling(index, 0);
@@ -151,8 +158,22 @@ function efivarNote(spellings) {
     const ours = ucs2TerminatedAt(exports.WebEfivarSpelling(index, 1));
     read.push(`${ucs2TerminatedAt(theirs)} as ${ours === null ? "a file path" : ours}`);
   }
-  return read.length ? "read efivar's spellings " + read.join(", ") : "";
+  let said = read.length ? "read efivar's spellings " + read.join(", ") : "";
+  if (nvme && nvme.storedOrder) {
+    said += (said ? ", and its " : "read efivar's ") + `EUI-64 of ${shownNode(nvme.text)} in stored order`;
+  }
+  return said;
 }
+
+// Which order an NVMe EUI-64 was read in where the notation switch left it
+// to the text: last byte first, unless the text showed efivar's printer.
+function nvmeNote(nvme, notation) {
+  if (!nvme || nvme.storedOrder || notation !== "any") return "";
+  return `read the EUI-64 of ${shownNode(nvme.text)} last byte first, as firmware and the UEFI ` +
+    "Shell print it; the efivar notation reads it in stored order, as efibootmgr prints it";
+}
+
+const shownNode = (text) => escapeControls(text.length > 60 ? text.substr(0, 60) + "..." : text);
 
 // ---- Words and forms ----
 
@@ -512,11 +533,13 @@ function convert() {
         `U+${code.toString(16).toUpperCase().padStart(4, "0")} is outside the Basic Multilingual Plane ` +
         "(UCS-2 cannot hold it)");
     }
-    const built = textToPath(trimmed, $("lax").checked);
+    const notation = $("notation").value;
+    const built = textToPath(trimmed, $("lax").checked, notation);
     if (built.status === Status.OutOfMemory) return fail("out of memory");
     if (built.status === Status.Refused) return showRefusal(trimmed, built.refusal);
-    const spelled = efivarNote(built.spellings);
-    if (spelled) note(spelled);
+    for (const said of [efivarNote(built.spellings, built.nvme), nvmeNote(built.nvme, notation)]) {
+      if (said) note(said);
+    }
     path = built.path;
     shareLink("text", trimmed);
   } else {
@@ -603,7 +626,7 @@ function wirePage() {
       convert();
     }
   });
-  for (const id of ["form-of-text", "shortcuts", "lax", "read-as"]) {
+  for (const id of ["form-of-text", "shortcuts", "lax", "notation", "read-as"]) {
     $(id).addEventListener("change", () => $("input").value.trim() !== "" && convert());
   }
   for (const [on, off] of [["mouseover", "mouseout"], ["focusin", "focusout"]]) {

@@ -95,10 +95,12 @@ class Page:
         return self.js(f"(() => {{ const e = document.querySelector({json.dumps(selector)});"
                        " return e ? e.textContent : null; })()")
 
-    def convert(self, value, read_as="auto", form="standard", lax=False, typed=True):
+    def convert(self, value, read_as="auto", form="standard", lax=False, typed=True,
+                notation="any"):
         """Puts value in the input (typed, or set at once for long ones) and converts."""
         self.js(f"""(() => {{
             document.getElementById('read-as').value = {json.dumps(read_as)};
+            document.getElementById('notation').value = {json.dumps(notation)};
             document.getElementById('form-of-text').value = {json.dumps(form)};
             document.getElementById('lax').checked = {json.dumps(lax)};
             const input = document.getElementById('input');
@@ -193,6 +195,37 @@ def check_efivar_spellings(page, devpath, checks):
     got = page.convert(text, read_as="text")
     checks.check(got["hex"] == hex_text and got["notes"] == [note[len("devpath: note: "):]],
                  "efivar's spellings read, with the tool's note", f"{got['notes']!r} {note!r}")
+
+
+def check_notations(page, devpath, checks):
+    # The EUI-64 is the one place the two printers differ in bytes: efibootmgr
+    # -v writes it in stored order, firmware last byte first. Plain, and with
+    # efivar's lower-case digits and spelling, which the default takes as efivar's.
+    texts = ["PciRoot(0x0)/Pci(0x1B,0x4)/Pci(0x0,0x0)/NVMe(0x1,00-25-38-5B-71-B0-2E-1F)",
+             "PciRoot(0x0)/Pci(0x1d,0x0)/Pci(0x0,0x0)/NVMe(0x1,00-25-38-53-21-41-07-F8)/"
+             "HD(1,GPT,3D5E7A41-9C2B-4F8E-A1D6-0B7C8E9F1A2B,0x800,0x100000)",
+             "FvVol(7CB8BDC9-F8EB-4F34-AAEA-3EE4AF6516A1)/NVMe(0x1,00-25-38-53-21-41-07-F8)"]
+    for text in texts:
+        orders = set()
+        for notation in ("any", "uefi", "efivar"):
+            flags = [] if notation == "any" else ["--notation", notation]
+            rc, want, note = tool(devpath, "from-text", *flags, text)
+            got = page.convert(text, read_as="text", notation=notation)
+            if rc != 0:
+                checks.check(got["refused"] and got["hex"] == "",
+                             f"refused as the tool refuses it ({notation}): {text[:40]}",
+                             f"{got['status']!r} {note!r}")
+                continue
+            orders.add(want)
+            notes = [line[len("devpath: note: "):] for line in note.splitlines()]
+            # The page names its switch where the tool names its option.
+            notes = [line.replace("--notation efivar", "the efivar notation") for line in notes]
+            checks.check(got["hex"] == want and got["notes"] == notes,
+                         f"{notation} notation: the tool's bytes and notes for {text[:50]}",
+                         f"page {got['hex']!r} {got['notes']!r}\n      tool {want!r} {notes!r}")
+        if "FvVol" not in text:  # efivar's spelling: stored order, or refused
+            checks.check(len(orders) == 2, f"the notations read the EUI-64 in both orders: {text[:50]}",
+                         repr(orders))
 
 
 def escape_like_the_tool(text):
@@ -320,13 +353,13 @@ def check_people(page, checks):
     # Tab from the input through the switches to the button, then into the results.
     order = []
     page.js("document.getElementById('input').focus()")
-    for _ in range(12):
+    for _ in range(14):
         order.append(page.js("document.activeElement.id || document.activeElement.tagName"))
         for kind in ("rawKeyDown", "keyUp"):
             page.browser.call("Input.dispatchKeyEvent", {"type": kind, "key": "Tab", "code": "Tab",
                                                          "windowsVirtualKeyCode": 9})
-    want = ["input", "read-as", "form-of-text", "shortcuts", "lax", "convert"]
-    checks.check(order[:6] == want and "TR" in order, "the keyboard reaches every control in order "
+    want = ["input", "read-as", "form-of-text", "shortcuts", "lax", "notation", "convert"]
+    checks.check(order[:7] == want and "TR" in order, "the keyboard reaches every control in order "
                  "and then the node rows", repr(order))
     lit = page.js("""(() => {
         const row = document.querySelectorAll('#nodes tbody tr')[3];
@@ -394,6 +427,7 @@ def main():
         check_real_paths(page, devpath, checks)
         check_refusals(page, devpath, checks)
         check_efivar_spellings(page, devpath, checks)
+        check_notations(page, devpath, checks)
         check_hostile_description(page, devpath, checks)
         check_efivar_dump(page, devpath, checks)
         check_large_hex(page, devpath, checks)
