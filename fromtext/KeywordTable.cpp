@@ -1,7 +1,7 @@
 #include "fromtext/KeywordTable.h"
 
-#include "fromtext/KeywordSyntax.h"
 #include "devpath/NodeKinds.h"
+#include "fromtext/KeywordSyntax.h"
 #include "fromtext/Parsers.h"
 
 // Each keyword of the vocabulary with the parser named by its letters.

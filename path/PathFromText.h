@@ -26,9 +26,9 @@ typedef enum {
   PathTextOutOfResources, /* the pool is exhausted */
   PathTextBadParameter,   /* strict: a parameter that does not say what the node would hold */
   PathTextKeywordAsFile,  /* strict: Keyword(...) and more, which would be a file path */
-  PathTextNameSplits,     /* strict: File(...) of a name holding ',' or '/', which its text splits */
+  PathTextNameSplits,     /* strict: File(...) of a name that ',' or '/' would split */
   PathTextNameHoldsNode,  /* strict: a file name holding Word( (nodes run together) */
-  PathTextNameBlanks,     /* strict: a file name with a blank at either end, or a control character */
+  PathTextNameBlanks,     /* strict: a file name with blanks around it or a control */
 } PathTextProblem;
 
 #define PATH_TEXT_PROBLEM_COUNT 14
