@@ -421,7 +421,10 @@ extern "C" BOOLEAN CheckParameters(UINTN Row, const CHAR16 *Text, UINTN Length,
   } else {
     Given = CountParameters(Text, Length);
   }
-  if (Given > Syntax->MostParameters || Given < Syntax->LeastParameters) {
+  // Too few parameters are refused after the given ones are checked, so a
+  // malformed one is named as such, not counted.
+  BOOLEAN TooFew = !Syntax->Repeats && Given < Syntax->LeastParameters;
+  if (Given > Syntax->MostParameters || (Syntax->Repeats && Given < Syntax->LeastParameters)) {
     Given = CountParameters(Text, Length);
     Parameters.Next = 0;
     Span Where = {Text + Length, 0};
@@ -457,7 +460,7 @@ extern "C" BOOLEAN CheckParameters(UINTN Row, const CHAR16 *Text, UINTN Length,
   }
   UINTN TextCharacters = 0;
   BOOLEAN Linked = FALSE;
-  for (UINTN Index = 0; Index < Syntax->RuleCount; Index++) {
+  for (UINTN Index = 0; Index < (TooFew ? Given : Syntax->RuleCount); Index++) {
     const ParameterRule &Rule = Syntax->Rules[Index];
     Linked = Linked || Rule.Link == ParameterPaired || Rule.Link == ParameterMacSized ||
              Rule.Link == ParameterUidNumber;
@@ -489,6 +492,12 @@ extern "C" BOOLEAN CheckParameters(UINTN Row, const CHAR16 *Text, UINTN Length,
         return Fail(Check, ParameterTextTooLong, Index + 1, Spans[Index], Text);
       }
     }
+  }
+  if (TooFew) {
+    Check->Given = Given;
+    Check->Wanted = Syntax->LeastParameters;
+    return Fail(Check, ParameterTooFew, Given,
+                Given != 0 ? Spans[Given - 1] : Span{Text + Length, 0}, Text);
   }
   for (UINTN Index = 0; Linked && Index < Syntax->RuleCount; Index++) {
     const ParameterRule &Rule = Syntax->Rules[Index];

@@ -125,8 +125,9 @@ constexpr KeywordSyntax Takes(const ParameterRule (&Rules)[Count], UINT32 MostTe
   return {nullptr, Rules, (UINT8)Count, FALSE, 0, (UINT16)Count, MostText, Efivar};
 }
 // Where leaving out the last parameters would mean another node: the
-// display-only Ata(0x0) holds the LUN alone, and older shells' Sata(0x2,0x0)
-// left out the port multiplier port (none is 0xFFFF, not 0).
+// display-only Ata(0x0) holds the LUN alone, CDROM(0x1) the boot entry alone
+// and IPv4(192.168.0.1) the remote address alone, and older shells'
+// Sata(0x2,0x0) left out the port multiplier port (none is 0xFFFF, not 0).
 template <UINTN Count>
 constexpr KeywordSyntax TakesAtLeast(const ParameterRule (&Rules)[Count], UINT16 Least) {
   KeywordSyntax Made = Takes(Rules);
@@ -375,8 +376,8 @@ constexpr KeywordSyntax SyntaxSD = Takes(SlotRules);
 constexpr KeywordSyntax SyntaxeMMC = Takes(SlotRules);
 constexpr KeywordSyntax SyntaxDebugPort = TakesNothing();
 constexpr KeywordSyntax SyntaxMAC = Takes(MacRules);
-constexpr KeywordSyntax SyntaxIPv4 = Takes(Ipv4Rules);
-constexpr KeywordSyntax SyntaxIPv6 = Takes(Ipv6Rules);
+constexpr KeywordSyntax SyntaxIPv4 = TakesAtLeast(Ipv4Rules, 2);
+constexpr KeywordSyntax SyntaxIPv6 = TakesAtLeast(Ipv6Rules, 2);
 constexpr KeywordSyntax SyntaxUart = Takes(UartRules);
 constexpr KeywordSyntax SyntaxUsbClass = Takes(UsbClassRules);
 constexpr KeywordSyntax SyntaxUsbNamedClass = Takes(UsbNamedClassRules);
@@ -407,7 +408,7 @@ constexpr KeywordSyntax SyntaxWiFi = Takes(WiFiRules);
 constexpr KeywordSyntax SyntaxBluetoothLE = Takes(BluetoothLeRules);
 constexpr KeywordSyntax SyntaxMediaPath = SyntaxGeneric;
 constexpr KeywordSyntax SyntaxHD = Takes(HdRules);
-constexpr KeywordSyntax SyntaxCDROM = Takes(CdromRules);
+constexpr KeywordSyntax SyntaxCDROM = TakesAtLeast(CdromRules, 2);
 constexpr KeywordSyntax SyntaxVenMedia = Takes(VendorRules);
 constexpr KeywordSyntax SyntaxMedia = Takes(MediaRules);
 constexpr KeywordSyntax SyntaxFv = Takes(FvRules);

@@ -133,7 +133,7 @@ refuses 'NVDIMM(x)' 1 'NVDIMM: namespace UUID is not a GUID'
 
 # Addresses: malformed, of the other family, with a port or a prefix, in pairs.
 takes 'IPv4(192.168.1.3,TCP,Static,192.168.1.2,192.168.1.1,255.255.255.0)'
-takes 'IPv4(010.1.1.1)'
+takes 'IPv4(010.1.1.1,TCP)'
 refuses 'IPv4(192.168.1.300,TCP,Static,192.168.1.2)' 1 'IPv4: 192.168.1.300 is not an address'
 refuses 'IPv4(1.2.3)' 1 'IPv4: 1.2.3 is not an address'
 refuses 'IPv4(1.2.3.4.5)' 1 'IPv4: 1.2.3.4.5 is not an address'
@@ -142,9 +142,9 @@ refuses 'IPv4(1.2.3.4:80)' 1 'IPv4: 1.2.3.4:80 has a port, which the node does n
 refuses 'IPv4(1.2.3.4/24)' 1 'IPv4: 1.2.3.4/24 has a prefix length, which the node does not hold'
 refuses 'IPv4(1.2.3.4,TCP,Static,1.2.3.5,1.2.3.1)' 5 \
   'IPv4: gateway is given without subnet mask, and the node holds both or neither'
-takes 'IPv6(::)'
-takes 'IPv6(1:2:3:4:5:6:7:8)'
-takes 'IPv6(1:2:3:4:5:6:7::)'
+takes 'IPv6(::,UDP)'
+takes 'IPv6(1:2:3:4:5:6:7:8,TCP)'
+takes 'IPv6(1:2:3:4:5:6:7::,TCP)'
 refuses 'IPv6(1::2::3)' 1 'IPv6: 1::2::3 is not an address'
 refuses 'IPv6(1:2:3:4:5:6:7:8:9)' 1 'IPv6: 1:2:3:4:5:6:7:8:9 is not an address'
 refuses 'IPv6(1:2:3:4:5:6:7)' 1 'IPv6: 1:2:3:4:5:6:7 is not an address'
@@ -283,8 +283,25 @@ refuses 'Ata(0x0)' 1 \
   'Ata takes at least 2 parameters, 1 given; Ata(0x0) is the display-only form, which holds the LUN alone: write Ata(Primary,Master,0x0) or the node'"'"'s own channel and drive'
 refuses 'PciRoot(0x0)/Pci(0x1F,0x2)/Sata(0x2,0x0)' 2 \
   'Sata takes at least 3 parameters, 2 given; older shells wrote Sata(port,LUN): write Sata(0x2,0xFFFF,0x0) for a port without a port multiplier, or give its port'
+refuses 'CDROM(0x1)' 1 \
+  'CDROM takes at least 2 parameters, 1 given; CDROM(0x1) is the display-only form, which holds the boot entry alone: write CDROM(0x1,0x0,0x0) or the partition'"'"'s own start and size'
+refuses 'IPv4(192.168.1.3)' 1 \
+  'IPv4 takes at least 2 parameters, 1 given; IPv4(192.168.1.3) is the display-only form, which holds the remote address alone: write IPv4(192.168.1.3,0x0,DHCP,0.0.0.0) or the node'"'"'s own protocol, address kind and local address'
+refuses 'IPv6(FE80:0000:0000:0000:0000:0000:0000:0001)' 1 \
+  'IPv6 takes at least 2 parameters, 1 given; IPv6(FE80:0000:0000:0000:0000:0000:0000:0001) is the display-only form, which holds the remote address alone: write IPv6(FE80:0000:0000:0000:0000:0000:0000:0001,0x0,Static,::) or the node'"'"'s own protocol, address origin and local address'
 takes 'Ata(Secondary,Slave)'
 takes 'Sata(0x1,0xFFFF,0x0)'
+# BBS's left-out status flag is 0, no flag set: the display-only BBS(HD,Disk) is taken.
+takes 'BBS(HD,Disk)'
+# The standard texts of the same nodes read back to themselves.
+for text in 'Ata(Secondary,Slave,0x0)' 'Sata(0x2,0xFFFF,0x0)' 'CDROM(0x1,0x3A4,0x1000)' \
+  'IPv4(192.168.1.3,TCP,Static,192.168.1.2,0.0.0.0,0.0.0.0)' 'BBS(HD,Disk,0x5)' \
+  'IPv6(FE80:0000:0000:0000:0000:0000:0000:0001,UDP,StatelessAutoConfigure,FE80:0000:0000:0000:0000:0000:0000:0002,0x0,0000:0000:0000:0000:0000:0000:0000:0000)'; do
+  takes "$text"
+  checks=$((checks + 1))
+  back=$("$devpath" to-text "$(convert "$text")" 2>&1)
+  [[ $back == "$text" ]] || fail "$text: reads back as $back"
+done
 
 # Refusals name what would be read: a keyword in another case, a number
 # without its 0x, bytes joined as efivar or a vendor prints them, a file path

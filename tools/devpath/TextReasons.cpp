@@ -138,13 +138,28 @@ const CHAR16 *KeywordInOtherCase(std::u16string_view Text) {
 }
 
 // The full form of a short text that means another node: the display-only
-// Ata(LUN), and older shells' Sata(port,LUN).
+// Ata(LUN), CDROM(entry) and IPv4/IPv6(remote), and older shells'
+// Sata(port,LUN).
 std::string ShortFormHint(std::u16string_view Node, const ParameterCheck &Check) {
   std::u16string_view Keyword = Node.substr(0, Node.find(u'('));
   std::string First = tools::Utf8OfUcs2(NthParameter(Node, 1));
   if (Keyword == u"Ata" && Check.Given == 1) {
     return "; Ata(" + First + ") is the display-only form, which holds the LUN alone: write Ata(" +
            "Primary,Master," + First + ") or the node's own channel and drive";
+  }
+  if (Keyword == u"CDROM" && Check.Given == 1) {
+    return "; CDROM(" + First +
+           ") is the display-only form, which holds the boot entry alone: write CDROM(" + First +
+           ",0x0,0x0) or the partition's own start and size";
+  }
+  if ((Keyword == u"IPv4" || Keyword == u"IPv6") && Check.Given == 1) {
+    std::string Name = tools::Utf8OfUcs2(Keyword);
+    BOOLEAN Four = Keyword == u"IPv4";
+    return "; " + Name + "(" + First +
+           ") is the display-only form, which holds the remote address alone: write " + Name + "(" +
+           First + (Four ? ",0x0,DHCP,0.0.0.0" : ",0x0,Static,::") +
+           ") or the node's own protocol, " + (Four ? "address kind" : "address origin") +
+           " and local address";
   }
   if (Keyword == u"Sata" && Check.Given == 2) {
     return "; older shells wrote Sata(port,LUN): write Sata(" + First + ",0xFFFF," +
