@@ -240,14 +240,7 @@ done
 # is): the report shows the first 1,000 change rows and the count past them,
 # --trace the first 10,000 calls and theirs.
 rn=$(dirname "$sample")/ssdt_zoqduvrn.aml
-python3 - "$rn" "$work/many.aml" <<'PY'
-import sys
-table = bytearray(open(sys.argv[1], "rb").read()[:36]) + b"PBC_" * 120000
-table[4:8] = len(table).to_bytes(4, "little")
-table[9] = 0
-table[9] = -sum(table) & 0xFF
-open(sys.argv[2], "wb").write(table)
-PY
+python3 "$(dirname "$0")/lib/repeat_ssdt.py" "$rn" "$work/many.aml" 5042435F 120000
 "$bootsim" --ssdt "$work/many.aml" --selector 0x0F >"$work/stdout" 2>"$work/stderr" ||
   fail "120,000 placeholders: exit status $?: $(head -3 "$work/stderr")"
 grep -qx "  changes:       119999" "$work/stdout" || fail "120,000 placeholders: no count of the changes"
@@ -261,14 +254,7 @@ grep -qx "    ... and 118999 more, not shown" "$work/stdout" || fail "120,000 pl
 (($(wc -c <"$work/stdout") < 2000000)) || fail "120,000 placeholders, --trace: $(wc -c <"$work/stdout") bytes"
 
 # 3,000 of them declared as names: the first 100 warnings and a count.
-python3 - "$rn" "$work/declared.aml" <<'PY'
-import sys
-table = bytearray(open(sys.argv[1], "rb").read()[:36]) + b"\x08PBC_\x0A\x01" * 3000
-table[4:8] = len(table).to_bytes(4, "little")
-table[9] = 0
-table[9] = -sum(table) & 0xFF
-open(sys.argv[2], "wb").write(table)
-PY
+python3 "$(dirname "$0")/lib/repeat_ssdt.py" "$rn" "$work/declared.aml" 085042435F0A01 3000
 "$bootsim" --ssdt "$work/declared.aml" --selector 0x0F >"$work/stdout" 2>"$work/stderr"
 [[ $(wc -l <"$work/stderr") == 101 && $(tail -1 "$work/stderr") == "bootsim: warning: 2900 more warnings, not shown" ]] ||
   fail "3,000 declared names: $(wc -l <"$work/stderr") warning lines, the last: $(tail -1 "$work/stderr")"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # An independent reading of what bootsim -o writes: iasl disassembles the
 # patched sample SSDT and must show the changed values, the untouched ones and
-# a checksum it accepts. Without iasl the test says so and passes.
+# a checksum it accepts. Without iasl the test says so and is skipped.
 # Usage: bootsim_iasl.sh TOOLS_DIR DATA_DIR
 set -uo pipefail
 tools=${1:?usage: bootsim_iasl.sh TOOLS_DIR DATA_DIR}

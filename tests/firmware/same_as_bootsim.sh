@@ -34,25 +34,11 @@ declared=$work/declared.aml
 # 12,000 placeholders: both reports show the first change rows and the first
 # trace lines, then the same count of what is past them.
 many=$work/many.aml
-python3 - "$rn" "$many" <<'PY'
-import sys
-table = bytearray(open(sys.argv[1], "rb").read()[:36]) + b"PBC_" * 12000
-table[4:8] = len(table).to_bytes(4, "little")
-table[9] = 0
-table[9] = -sum(table) & 0xFF
-open(sys.argv[2], "wb").write(table)
-PY
+python3 "$here/../cli/lib/repeat_ssdt.py" "$rn" "$many" 5042435F 12000
 # 3,000 placeholders declared as names: both give the first warnings and the
 # same count of the rest.
 declared_many=$work/declared_many.aml
-python3 - "$rn" "$declared_many" <<'PY'
-import sys
-table = bytearray(open(sys.argv[1], "rb").read()[:36]) + b"\x08PBC_\x0A\x01" * 3000
-table[4:8] = len(table).to_bytes(4, "little")
-table[9] = 0
-table[9] = -sum(table) & 0xFF
-open(sys.argv[2], "wb").write(table)
-PY
+python3 "$here/../cli/lib/repeat_ssdt.py" "$rn" "$declared_many" 085042435F0A01 3000
 # label | options (both programs get --ssdt files from here, so the summaries
 # name the same files)
 rows=(
