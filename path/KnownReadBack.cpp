@@ -43,13 +43,50 @@ BOOLEAN MacTextHoldsAll(const EFI_DEVICE_PATH_PROTOCOL *Node) {
                  FieldWidth(MacAddress) - ShortMacAddressSize);
 }
 
+// The IP nodes' texts leave out the ports, which read back as 0, and show
+// the origin as a word, which reads back as its code only for a code that
+// has a word of its own.
+BOOLEAN Ipv4TextHoldsAll(const EFI_DEVICE_PATH_PROTOCOL *Node) {
+  return ReadField<Ipv4LocalPort>(Node) == 0 && ReadField<Ipv4RemotePort>(Node) == 0 &&
+         ReadField<Ipv4StaticAddress>(Node) < WordCount(Ipv4OriginWords);
+}
+
+BOOLEAN Ipv6TextHoldsAll(const EFI_DEVICE_PATH_PROTOCOL *Node) {
+  return ReadField<Ipv6LocalPort>(Node) == 0 && ReadField<Ipv6RemotePort>(Node) == 0 &&
+         ReadField<Ipv6AddressOrigin>(Node) < WordCount(Ipv6OriginWords);
+}
+
+// A name of letters, digits and "\._-" alone is read back as a file name
+// as it stands: it holds no keyword's '(', no separator, no blank and no
+// control. It must end at its terminator, in the node's last two bytes.
+BOOLEAN FileTextHoldsAll(const EFI_DEVICE_PATH_PROTOCOL *Node) {
+  const UINT8 *Name = NodeFieldOf(Node, FilePathName);
+  UINTN Bytes = NodeLength(Node) - FieldOffset(FilePathName);
+  if (Bytes < 2 * 2 || Bytes % 2 != 0 || ReadUnaligned16(Name + Bytes - 2) != 0) {
+    return FALSE;
+  }
+  for (UINTN Offset = 0; Offset < Bytes - 2; Offset += 2) {
+    UINT16 Character = ReadUnaligned16(Name + Offset);
+    BOOLEAN Plain = (Character >= u'a' && Character <= u'z') ||
+                    (Character >= u'A' && Character <= u'Z') ||
+                    (Character >= u'0' && Character <= u'9') || Character == u'\\' ||
+                    Character == u'.' || Character == u'_' || Character == u'-';
+    if (!Plain) {
+      return FALSE;
+    }
+  }
+  return TRUE;
+}
+
 struct KnownKind {
   NodeKind Kind;
   BOOLEAN (*HoldsAll)(const EFI_DEVICE_PATH_PROTOCOL *Node);  // null: every field prints in full
+  BOOLEAN SizedByText = FALSE;  // a node of any length, which HoldsAll checks against its text
 };
 
-// Kinds whose standard text is a number, word or GUID per field, each read
-// back at its width; the common nodes of boot paths.
+// Kinds whose standard text is a number, word, GUID or address per field,
+// each read back at its width, or a plain file name: the common nodes of
+// disk and network boot paths.
 constexpr KnownKind KnownKinds[] = {
     {NodePci, nullptr},
     {NodeUsb, nullptr},
@@ -57,6 +94,9 @@ constexpr KnownKind KnownKinds[] = {
     {NodeAcpiHid, IsRootBridge},
     {NodeHardDrive, HdTextHoldsAll},
     {NodeMac, MacTextHoldsAll},
+    {NodeIpv4, Ipv4TextHoldsAll},
+    {NodeIpv6, Ipv6TextHoldsAll},
+    {NodeFilePath, FileTextHoldsAll, TRUE},
 };
 }  // namespace
 
@@ -64,7 +104,7 @@ extern "C" BOOLEAN TextKnownToReadBack(const EFI_DEVICE_PATH_PROTOCOL *Node) {
   for (const KnownKind &Known : KnownKinds) {
     if (IsNodeOf(Node, Known.Kind)) {
       // A node longer than its kind's fields reads back shorter.
-      return NodeLength(Node) == NodeKinds[Known.Kind].Length &&
+      return (Known.SizedByText || NodeLength(Node) == NodeKinds[Known.Kind].Length) &&
              (Known.HoldsAll == nullptr || Known.HoldsAll(Node));
     }
   }

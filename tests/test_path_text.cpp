@@ -674,13 +674,16 @@ TEST_F(PathTextTest, ExhaustedPoolFailsCleanlyAtEveryAllocation) {
   // The path holds nodes the lossless mode prints generically, so the
   // read-backs run for texts that do and that do not read back.
   // A vendor node with 300 bytes of data is read back through pool blocks:
-  // its parameters and its node are too large for the stack.
+  // its parameters and its node are too large for the stack; so is an IPv6
+  // node, which with a port set must be read back to be known.
   std::vector<std::uint8_t> Mixed = FromText(Text).Bytes;
   Mixed.resize(Mixed.size() - 4);
   std::string Vendor = "01 04 40 01 " + std::string(32, 'A') + std::string(600, '5');
+  std::string Ipv6 =
+      "03 0D 3C 00 " + std::string(64, '0') + " 0000 0100 0000 00 00 " + std::string(32, '0');
   for (const char *Hex :
        {"03 0C 13 00 C0A80114 C0A8010A 0000 0000 0600 00", "7F 01 04 00", "7F 01 06 00 AA BB",
-        "01 01 06 00 02 1F", Vendor.c_str(), "7F FF 04 00"}) {
+        "01 01 06 00 02 1F", Vendor.c_str(), Ipv6.c_str(), "7F FF 04 00"}) {
     std::vector<std::uint8_t> Node = BytesOf(Hex);
     Mixed.insert(Mixed.end(), Node.begin(), Node.end());
   }
@@ -830,6 +833,9 @@ TEST_F(PathTextTest, TextsKnownToReadBackDoReadBack) {
        {0x0A0341D0, 0x0A0841D0, 0x060441D0, 0x123441D0, 0x0A0341D1}},
       {"HD", 0x04, 0x01, 42, {40, 41}, {0, 1, 2, 3}, 28, 40, 0, {}},
       {"MAC", 0x03, 0x0B, 37, {36}, {0, 1, 2, 0xFF}, 10, 36, 0, {}},
+      // The ports (each may be 0 alone), the protocol (TCP, UDP, a number) and the origin.
+      {"IPv4", 0x03, 0x0C, 27, {12, 13, 14, 15, 16, 17, 18}, {0, 1, 2, 6, 17}, 12, 16, 0, {}},
+      {"IPv6", 0x03, 0x0D, 60, {36, 37, 38, 39, 40, 41, 42}, {0, 1, 2, 3, 6, 17}, 36, 40, 0, {}},
   };
   std::mt19937 Random(16);
   for (const KindCase &C : Kinds) {
@@ -875,6 +881,52 @@ TEST_F(PathTextTest, TextsKnownToReadBackDoReadBack) {
     EXPECT_GT(Known, 0) << C.Kind;
     EXPECT_GT(Unknown, 0) << C.Kind;
   }
+}
+
+// File names known to read back: names of plain characters and of the ones
+// the reading treats otherwise (a keyword's '(', separators, blanks, controls,
+// a lone surrogate), some with bytes after the terminator or none at all.
+TEST_F(PathTextTest, FileNamesKnownToReadBackDoReadBack) {
+  const std::u16string Characters = u"aZ09\\._-\\EFI(,/ ^\x7F\x01\xD800\xE9";
+  std::mt19937 Random(28);
+  int Known = 0;
+  int Unknown = 0;
+  for (int Round = 0; Round < 3000; Round++) {
+    std::u16string Name;
+    std::size_t Length = 1 + Random() % 12;
+    bool Plain = Round % 2 == 0;
+    for (std::size_t Index = 0; Index < Length; Index++) {
+      Name += Characters[Random() % (Plain ? 9 : Characters.size())];
+    }
+    std::vector<std::uint8_t> Node = {0x04, 0x04, 0, 0};
+    for (char16_t Character : Name) {
+      Node.push_back(static_cast<std::uint8_t>(Character));
+      Node.push_back(static_cast<std::uint8_t>(Character >> 8));
+    }
+    // 2: no terminator; 3: an odd byte after it; 4: a character after it.
+    std::size_t Ending = Round % 7;
+    if (Ending != 2) {
+      Node.insert(Node.end(), {0, 0});
+    }
+    if (Ending == 3 || Ending == 4) {
+      Node.insert(Node.end(), Ending == 3 ? 1 : 2, 0x41);
+    }
+    Node[2] = static_cast<std::uint8_t>(Node.size());
+    auto *Header = reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Node.data());
+    if (!TextKnownToReadBack(Header)) {
+      Unknown++;
+      continue;
+    }
+    Known++;
+    std::u16string Text = Widen(TextOfNode(Node, FALSE, FALSE));
+    BOOLEAN Same = FALSE;
+    ASSERT_EQ(NodeTextReadsBack(reinterpret_cast<const CHAR16 *>(Text.c_str()), Text.size(), Header,
+                                &Same),
+              EFI_SUCCESS);
+    ASSERT_TRUE(Same) << HexOf(Node) << " prints " << TextOfNode(Node, FALSE, FALSE);
+  }
+  EXPECT_GT(Known, 0);
+  EXPECT_GT(Unknown, 0);
 }
 
 }  // namespace
