@@ -1,6 +1,7 @@
 #include "fromtext/Efivar.h"
 
 #include "devpath/TextScan.h"
+#include "fromtext/KeywordSyntax.h"
 #include "fromtext/ParameterCheck.h"
 
 const EfivarSpelling EfivarSpellings[EFIVAR_SPELLING_COUNT] = {
@@ -14,6 +15,57 @@ const EfivarSpelling EfivarSpellings[EFIVAR_SPELLING_COUNT] = {
 };
 
 namespace {
+
+// A parameter that efivar writes its own way: parameter Number (1-based) of
+// a keyword of Kind, in the spelling Spelling; bytes joined by ':' are Bytes
+// bytes, a word is the spelling's.
+struct EfivarForm {
+  NodeKind Kind;
+  UINT8 Number;
+  UINT8 Spelling;
+  UINT8 Bytes;
+};
+
+// By keyword and, within one, by parameter: ReadEfivarParameters walks
+// each keyword's parameters once.
+constexpr EfivarForm EfivarForms[] = {
+    {NodeIscsi, 4, EfivarCrc32, 0},
+    {NodeIscsi, 5, EfivarCrc32, 0},
+    {NodeBluetooth, 1, EfivarColonBytes, BluetoothAddressSize},
+    {NodeBluetoothLe, 1, EfivarColonBytes, BluetoothAddressSize},
+};
+
+constexpr UINTN FormCount = sizeof(EfivarForms) / sizeof(EfivarForms[0]);
+
+constexpr bool FormsAreInOrder() {
+  for (UINTN Index = 1; Index < FormCount; Index++) {
+    const EfivarForm &Before = EfivarForms[Index - 1];
+    const EfivarForm &Form = EfivarForms[Index];
+    if (Form.Kind == Before.Kind ? Form.Number <= Before.Number : Form.Kind < Before.Kind) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(FormsAreInOrder(), "by keyword and, within one, by parameter");
+
+// One bit per keyword row that has a form, from the rows' kinds.
+struct FormRows {
+  UINT32 Words[EFIVAR_FORM_ROW_WORDS];
+};
+constexpr FormRows FindFormRows() {
+  FormRows Rows = {};
+  for (UINTN Row = 0; Row < KeywordCount; Row++) {
+    for (const EfivarForm &Form : EfivarForms) {
+      if (KeywordKindsInOrder[Row] == Form.Kind) {
+        Rows.Words[Row / 32] |= 1u << (Row % 32);
+      }
+    }
+  }
+  return Rows;
+}
+constexpr FormRows Rows = FindFormRows();
+static_assert(KeywordCount == KEYWORD_COUNT && EFIVAR_FORM_ROW_WORDS == 3);
 
 // Length characters at Text, not terminated.
 struct Span {
@@ -69,6 +121,8 @@ BOOLEAN OnlyDigitsAndDots(Span Parameter) {
 }
 
 }  // namespace
+
+const UINT32 EfivarFormRows[EFIVAR_FORM_ROW_WORDS] = {Rows.Words[0], Rows.Words[1], Rows.Words[2]};
 
 // The efivar keyword spelled so, EFIVAR_SPELLING_COUNT for none.
 extern "C" UINTN FindEfivarKeyword(const CHAR16 *Keyword, UINTN Length) {
@@ -134,27 +188,37 @@ BOOLEAN Replace(CHAR16 *Text, UINTN *Length, UINTN Capacity, UINTN Where, UINTN 
 
 }  // namespace
 
-extern "C" UINT32 ReadEfivarParameters(const KeywordSyntax *Syntax, CHAR16 *Text, UINTN *Length,
-                                       UINTN Capacity, UINTN *ColonParameter) {
-  if (!ReadsEfivarParameters(Syntax)) {
-    return 0;
-  }
+extern "C" UINT32 ReadEfivarParameters(UINTN Row, CHAR16 *Text, UINTN *Length, UINTN Capacity,
+                                       UINTN *ColonParameter) {
   UINT32 Read = 0;
   UINTN Start = 0;
-  for (UINTN Index = 0; Index < Syntax->RuleCount && Start <= *Length; Index++) {
+  UINTN Number = 1;
+  for (const EfivarForm &Form : EfivarForms) {
+    if (Form.Kind != KeywordKindsInOrder[Row]) {
+      continue;
+    }
+    // Past the parameters before the form's, as they now stand, and their commas.
+    for (; Number < Form.Number && Start <= *Length; Number++) {
+      while (Start < *Length && Text[Start] != u',') {
+        Start++;
+      }
+      Start++;
+    }
+    if (Start > *Length) {
+      break;
+    }
     UINTN End = Start;
     while (End < *Length && Text[End] != u',') {
       End++;
     }
-    const ParameterRule &Rule = Syntax->Rules[Index];
     Span Parameter = {Text + Start, End - Start};
-    const WordChoice *Words = Rule.Words;
-    if (Words != nullptr && Words->EfivarWord != nullptr && Is(Parameter, Words->EfivarWord) &&
-        Replace(Text, Length, Capacity, Start, Parameter.Length,
-                Words->Words[Words->EfivarMeans])) {
-      Read |= 1u << Words->EfivarSpelling;
-    } else if (Rule.EfivarColons &&
-               IsEfivarColonBytes(Parameter.Text, Parameter.Length, Rule.Limit)) {
+    const EfivarSpelling &Spelling = EfivarSpellings[Form.Spelling];
+    if (Form.Bytes == 0) {
+      if (Is(Parameter, Spelling.Efivar) &&
+          Replace(Text, Length, Capacity, Start, Parameter.Length, Spelling.Ours)) {
+        Read |= 1u << Form.Spelling;
+      }
+    } else if (IsEfivarColonBytes(Parameter.Text, Parameter.Length, Form.Bytes)) {
       // The pairs stand in the order of the bytes, as ours do: drop the colons.
       UINTN Kept = 0;
       for (UINTN Walk = 0; Walk < Parameter.Length; Walk++) {
@@ -165,16 +229,10 @@ extern "C" UINT32 ReadEfivarParameters(const KeywordSyntax *Syntax, CHAR16 *Text
       CopyBytes(Text + Start + Kept, Text + End, (*Length - End + 1) * sizeof(CHAR16));
       *Length -= Parameter.Length - Kept;
       if ((Read & (1u << EfivarColonBytes)) == 0) {
-        *ColonParameter = Index + 1;
+        *ColonParameter = Number;
       }
       Read |= 1u << EfivarColonBytes;
     }
-    // Past this parameter, as it now stands, and its comma.
-    End = Start;
-    while (End < *Length && Text[End] != u',') {
-      End++;
-    }
-    Start = End + 1;
   }
   return Read;
 }

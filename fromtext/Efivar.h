@@ -5,7 +5,8 @@
 #ifndef FROMTEXT_EFIVAR_H
 #define FROMTEXT_EFIVAR_H
 
-#include "fromtext/KeywordSyntax.h"
+#include "fromtext/EfivarSpelling.h"
+#include "fromtext/KeywordTable.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -24,21 +25,26 @@ extern const EfivarSpelling EfivarSpellings[EFIVAR_SPELLING_COUNT];
 /* The efivar keyword spelled so (an EfivarSpellingIndex), EFIVAR_SPELLING_COUNT for none. */
 UINTN FindEfivarKeyword(const CHAR16 *Keyword, UINTN Length);
 
-/* Whether efivar's spellings of the keyword's parameters are read at all: a
-   test callers make before the call, as nearly no keyword has them. */
-static inline BOOLEAN ReadsEfivarParameters(const KeywordSyntax *Syntax) {
-  return Syntax->HasEfivarForms && !Syntax->Repeats;
+/* A bit per keyword row whose parameters efivar spells its own way. */
+#define EFIVAR_FORM_ROW_WORDS ((KEYWORD_COUNT + 31) / 32)
+extern const UINT32 EfivarFormRows[EFIVAR_FORM_ROW_WORDS];
+
+/* Whether efivar's spellings of the parameters of the keyword at Row are
+   read at all: a test callers make before the call, as nearly no keyword
+   has them. */
+static inline BOOLEAN ReadsEfivarParameters(UINTN Row) {
+  return (EfivarFormRows[Row / 32] >> (Row % 32)) & 1;
 }
 
-/* Rewrites efivar's spellings of the keyword's parameters as ours, in place
+/* Rewrites efivar's spellings of the parameters of the keyword at Row as ours, in place
    in the *Length characters at Text and their terminator, which have room
    for Capacity characters and a terminator; returns
    the bits (1 << EfivarSpellingIndex) of the spellings read, and in
    *ColonParameter the number (1-based) of the first parameter of bytes
    joined by ':', left as it was when there is none. A spelling is read only
    where it is whole and its meaning is ours exactly. */
-UINT32 ReadEfivarParameters(const KeywordSyntax *Syntax, CHAR16 *Text, UINTN *Length,
-                            UINTN Capacity, UINTN *ColonParameter);
+UINT32 ReadEfivarParameters(UINTN Row, CHAR16 *Text, UINTN *Length, UINTN Capacity,
+                            UINTN *ColonParameter);
 
 /* The spellings grow one node's parameters by at most this many characters. */
 #define EFIVAR_PARAMETER_GROWTH 2

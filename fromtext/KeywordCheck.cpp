@@ -217,9 +217,6 @@ ParameterProblem WordProblem(Span Parameter, const ParameterRule &Rule, Paramete
       }
     }
   }
-  if (Words.EfivarWord != nullptr && Is(Parameter, Words.EfivarWord)) {
-    return ParameterFits;
-  }
   // A number in a word's place has no blanks before it either: " 2" stop
   // bits would be the code 2, which is 1.5 stop bits, not the word "2".
   if (!Words.NumbersToo || Parameter.Text[0] == u' ') {

@@ -11,7 +11,7 @@ constexpr UINT64 Bits(UINTN Count) {
 // ---- Rules by kind ----
 
 constexpr ParameterRule Rule(const CHAR8 *Name, ParameterKind Kind, UINT64 Limit) {
-  return {Name, (UINT8)Kind, ParameterAlone, 0, FALSE, 0, Limit, nullptr};
+  return {Name, (UINT8)Kind, ParameterAlone, 0, 0, Limit, nullptr};
 }
 constexpr ParameterRule Number(const CHAR8 *Name, UINTN BitCount) {
   return Rule(Name, ParameterNumber, Bits(BitCount));
@@ -62,17 +62,13 @@ constexpr ParameterRule Linked(ParameterRule Made, ParameterLink Link, UINT8 Rel
   Made.Related = Related;
   return Made;
 }
-constexpr ParameterRule EfivarColons(ParameterRule Made) {
-  Made.EfivarColons = TRUE;
-  return Made;
-}
 
 // ---- Word choices: the words the formatters print ----
 
 template <UINTN Count>
 constexpr WordChoice WordsOf(const CHAR16 *const (&Words)[Count], BOOLEAN NumbersToo,
                              WordCodes Codes = CodesAny) {
-  return {Words, (UINT8)Count, nullptr, NumbersToo, nullptr, 0, 0, (UINT8)Codes};
+  return {Words, (UINT8)Count, nullptr, NumbersToo, (UINT8)Codes};
 }
 
 inline constexpr const CHAR16 *UartDefaultWords[] = {UartDefaultWord};
@@ -88,8 +84,7 @@ constexpr WordChoice AtaChannels = WordsOf(AtaChannelWords, TRUE, CodesOfWords);
 constexpr WordChoice AtaDrives = WordsOf(AtaDriveWords, TRUE, CodesOfWords);
 // 0 prints as DEFAULT, which reads as 115200 baud or 8 data bits.
 constexpr WordChoice UartDefault = WordsOf(UartDefaultWords, TRUE, CodesAboveZero);
-constexpr WordChoice UartParity = {nullptr, 0, UartParityLetters,  TRUE, nullptr,
-                                   0,       0, (UINT8)CodesOfWords};
+constexpr WordChoice UartParity = {nullptr, 0, UartParityLetters, TRUE, (UINT8)CodesOfWords};
 constexpr WordChoice UartStopBits = WordsOf(UartStopBitsWords, TRUE, CodesOfWords);
 constexpr WordChoice UartFlowControl = WordsOf(UartFlowControlWords, FALSE);
 constexpr WordChoice SasDeviceTypes = WordsOf(SasDeviceTypeWords, TRUE);
@@ -104,25 +99,18 @@ constexpr WordChoice SasExConnections = WordsOf(SasConnectionWords, TRUE, CodesO
 constexpr WordChoice IpProtocols = WordsOf(IpProtocolWords, TRUE);
 constexpr WordChoice Ipv4Origins = WordsOf(Ipv4OriginWords, FALSE);
 constexpr WordChoice Ipv6Origins = WordsOf(Ipv6OriginWords, FALSE);
-constexpr WordChoice IscsiDigests = {IscsiDigestWords, 2, nullptr,     FALSE,
-                                     u"CRC32",         0, EfivarCrc32, (UINT8)CodesAny};
+constexpr WordChoice IscsiDigests = WordsOf(IscsiDigestWords, FALSE);
 constexpr WordChoice IscsiAuthentications = WordsOf(IscsiAuthenticationWords, FALSE);
 constexpr WordChoice IscsiProtocols = WordsOf(IscsiProtocolWords, FALSE);
 // MBR and GPT set the partition format with their codes, 1 and 2 alone do not.
 constexpr WordChoice HdSignatureTypes = WordsOf(HdSignatureWords, TRUE, CodesBesideWords);
 constexpr WordChoice BbsTypes = WordsOf(BbsTypeNames, TRUE);
-static_assert(IscsiDigestWords[0] == IscsiCrc32cWord, "efivar's CRC32 means CRC32C");
 
 // ---- Keywords ----
 
 template <UINTN Count>
 constexpr KeywordSyntax Takes(const ParameterRule (&Rules)[Count], UINT32 MostText = 0) {
-  BOOLEAN Efivar = FALSE;
-  for (const ParameterRule &One : Rules) {
-    Efivar =
-        Efivar || One.EfivarColons || (One.Words != nullptr && One.Words->EfivarWord != nullptr);
-  }
-  return {nullptr, Rules, (UINT8)Count, FALSE, 0, (UINT16)Count, MostText, Efivar};
+  return {nullptr, Rules, (UINT8)Count, FALSE, 0, (UINT16)Count, MostText};
 }
 // Where leaving out the last parameters would mean another node: the
 // display-only Ata(0x0) holds the LUN alone, CDROM(0x1) the boot entry alone
@@ -135,10 +123,10 @@ constexpr KeywordSyntax TakesAtLeast(const ParameterRule (&Rules)[Count], UINT16
   return Made;
 }
 constexpr KeywordSyntax TakesList(const ParameterRule &One, UINT16 Least, UINT16 Most) {
-  return {nullptr, &One, 1, TRUE, Least, Most, 0, FALSE};
+  return {nullptr, &One, 1, TRUE, Least, Most, 0};
 }
 constexpr KeywordSyntax TakesNothing() {
-  return {nullptr, nullptr, 0, FALSE, 0, 0, 0, FALSE};
+  return {nullptr, nullptr, 0, FALSE, 0, 0, 0};
 }
 
 // Generic forms: data bytes fill the node after its header.
@@ -258,7 +246,7 @@ constexpr ParameterRule UsbWwidRules[] = {Number("vendor ID", 16), Number("produ
                                           Ucs2("serial number", MostWwidSerial)};
 constexpr ParameterRule UnitRules[] = {Number("logical unit", 8)};
 constexpr ParameterRule BluetoothAddress =
-    EfivarColons(Bytes("device address", BluetoothAddressSize, BluetoothAddressSize));
+    Bytes("device address", BluetoothAddressSize, BluetoothAddressSize);
 constexpr ParameterRule BluetoothRules[] = {BluetoothAddress};
 constexpr ParameterRule BluetoothLeRules[] = {BluetoothAddress, Number("address type", 8)};
 constexpr ParameterRule WiFiRules[] = {Ascii("network name", SsidSize)};

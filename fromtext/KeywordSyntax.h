@@ -2,8 +2,7 @@
    its parser writes: per keyword its parameters in order, each with a kind
    and a limit, and how many it takes. The strict reading of a path text
    checks every node against its row before the lenient parser runs; the
-   parsers themselves never look here. Also the spellings of efivar (the
-   text efibootmgr -v prints) that are read as ours. */
+   parsers themselves never look here. */
 #ifndef FROMTEXT_KEYWORDSYNTAX_H
 #define FROMTEXT_KEYWORDSYNTAX_H
 
@@ -54,17 +53,13 @@ typedef enum {
 typedef enum { CodesAny, CodesOfWords, CodesBesideWords, CodesAboveZero } WordCodes;
 
 /* Words a parameter may be, as the formatters print them; Letters, when
-   set, are words of one character each. An efivar word, when set, is read as
-   the word at EfivarMeans. */
+   set, are words of one character each. */
 typedef struct {
   const CHAR16 *const *Words;
   UINT8 Count;
   const CHAR16 *Letters;
   BOOLEAN NumbersToo;
-  const CHAR16 *EfivarWord;
-  UINT8 EfivarMeans;
-  UINT8 EfivarSpelling; /* its bit in EfivarSpellings */
-  UINT8 Codes;          /* a WordCodes */
+  UINT8 Codes; /* a WordCodes */
 } WordChoice;
 
 typedef struct {
@@ -72,10 +67,9 @@ typedef struct {
   UINT8 Kind;        /* a ParameterKind */
   UINT8 Link;        /* a ParameterLink */
   UINT8 Related;
-  BOOLEAN EfivarColons; /* bytes may be written as efivar does, joined by ':' */
-  UINT64 Least;         /* bytes: the fewest; EISA ids: 1 where the text shows the id in
-                           letters, so that a 0x form must have letters A to Z */
-  UINT64 Limit;         /* numbers: the largest value; bytes and texts: the most */
+  UINT64 Least; /* bytes: the fewest; EISA ids: 1 where the text shows the id in
+                   letters, so that a 0x form must have letters A to Z */
+  UINT64 Limit; /* numbers: the largest value; bytes and texts: the most */
   const WordChoice *Words;
 } ParameterRule;
 
@@ -93,23 +87,7 @@ typedef struct {
   /* The most characters of all its text parameters together, 0 for no limit
      beyond each one's own: the expanded ACPI node holds three strings. */
   UINT32 MostText;
-  /* Some parameter has an efivar spelling. */
-  BOOLEAN HasEfivarForms;
 } KeywordSyntax;
-
-/* The spellings of efivar that are read as ours, in both modes: keywords
-   (Ours names ours; a null Ours is the file path node of the text between
-   the parentheses), a word, and bytes joined by ':'. */
-typedef enum {
-  EfivarFile,
-  EfivarFvVol,
-  EfivarScsi,
-  EfivarRamdisk,
-  EfivarUartFlowControl,
-  EfivarCrc32,
-  EfivarColonBytes,
-  EFIVAR_SPELLING_COUNT
-} EfivarSpellingIndex;
 
 #ifdef __cplusplus
 }

@@ -239,7 +239,6 @@ PathTextProblem ParseKeywordNode(Reading *Read, UINTN Row, const CHAR16 *Node, U
   }
   CopyBytes(Read->Scratch, Node + Keyword + 1, Parameters * sizeof(CHAR16));
   Read->Scratch[Parameters] = 0;
-  const KeywordSyntax &Syntax = KeywordSyntaxTable[Row];
   if (KeywordKindsInOrder[Row] == NodeNvme && Read->Text != nullptr) {
     if (Read->NvmeNode == nullptr) {
       Read->NvmeNode = Node;
@@ -249,9 +248,9 @@ PathTextProblem ParseKeywordNode(Reading *Read, UINTN Row, const CHAR16 *Node, U
       ReverseEuiGroups(Read->Scratch, Parameters);
     }
   }
-  if (ReadsEfivarParameters(&Syntax) && Read->Notation != PathNotationUefi) {
+  if (ReadsEfivarParameters(Row) && Read->Notation != PathNotationUefi) {
     BOOLEAN Unplaced = Read->ColonParameter == 0;
-    Read->EfivarSpellings |= ReadEfivarParameters(&Syntax, Read->Scratch, &Parameters,
+    Read->EfivarSpellings |= ReadEfivarParameters(Row, Read->Scratch, &Parameters,
                                                   Read->ScratchCapacity - 1, &Read->ColonParameter);
     if (Unplaced && Read->ColonParameter != 0) {
       Read->ColonNode = Node;

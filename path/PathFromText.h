@@ -7,6 +7,7 @@
 #define PATH_PATHFROMTEXT_H
 
 #include "devpath/DevicePath.h"
+#include "fromtext/EfivarSpelling.h"
 #include "fromtext/ParameterCheck.h"
 
 #ifdef __cplusplus

@@ -358,6 +358,40 @@ TEST_F(PathStrictTest, NvmeEuiOrderFollowsThePrinter) {
   EXPECT_EQ(Error.Problem, PathTextUnknownKeyword);
 }
 
+// Read in the notation of firmware, efivar's spellings of parameters are no
+// words or bytes of ours: the strict reading refuses them (the iSCSI parser
+// would take CRC32 for no digest), and takes them in the other notations.
+TEST_F(PathStrictTest, EfivarParametersAreRefusedInTheUefiNotation) {
+  const struct {
+    const char16_t *Text;
+    UINTN Parameter;
+    ParameterProblem Problem;
+  } Cases[] = {
+      {u"iSCSI(iqn.x,1,1,CRC32,None,None,TCP)", 4, ParameterNotWord},
+      {u"iSCSI(iqn.x,1,1,None,CRC32,None,TCP)", 5, ParameterNotWord},
+      {u"Bluetooth(01:23:45:67:89:ab)", 1, ParameterNotHexBytes},
+  };
+  for (const auto &C : Cases) {
+    for (PathNotation Notation : {PathNotationUefi, PathNotationAny, PathNotationEfivar}) {
+      std::vector<char16_t> Exact = ExactText(C.Text);
+      EFI_DEVICE_PATH_PROTOCOL *Path = nullptr;
+      UINTN Size;
+      PathFromTextError Error;
+      EFI_STATUS Status =
+          PathFromTextAs(PathReadStrict, Notation, Exact.data(), &Path, &Size, &Error);
+      if (Notation != PathNotationUefi) {
+        EXPECT_EQ(Status, EFI_SUCCESS) << Narrow(C.Text) << ", notation " << Notation;
+        PoolFree(Path);
+        continue;
+      }
+      ASSERT_EQ(Status, EFI_INVALID_PARAMETER) << Narrow(C.Text);
+      EXPECT_EQ(Error.Problem, PathTextBadParameter) << Narrow(C.Text);
+      EXPECT_EQ(Error.Parameter.Parameter, C.Parameter) << Narrow(C.Text);
+      EXPECT_EQ(Error.Parameter.Problem, C.Problem) << Narrow(C.Text);
+    }
+  }
+}
+
 // Random well-formed parameters of one keyword's rules, each of its kind and
 // within its limits, linked ones agreeing: what a person types who reads the
 // keyword's description.
