@@ -107,4 +107,13 @@ check "--disk without --loader" 2 "" "--disk, --part and --loader go together; g
 check "--path and --disk" 2 "" "make-option takes --path or --disk, not both" \
   make-option --description T --path 'PciRoot(0x0)' --disk "$work/gpt.img" --part 1 --loader x
 
+# libblkid is loaded when a disk is read: one without the calls is named.
+if cc=$(command -v cc); then
+  mkdir "$work/lib"
+  "$cc" -shared -o "$work/lib/libblkid.so.1" -x c /dev/null
+  LD_LIBRARY_PATH=$work/lib check "a libblkid without its calls" 1 "" \
+    "$work/gpt.img: cannot read: libblkid.so.1 has no blkid_new_probe_from_filename: it is older than this tool needs" \
+    make-option --description T --disk "$work/gpt.img" --part 1 --loader x -o "$work/option"
+fi
+
 finish disk_option

@@ -8,9 +8,8 @@
 
 #include <sys/stat.h>
 
-#include <blkid/blkid.h>
-
 #include "devpath/DevicePath.h"
+#include "tools/devpath/Blkid.h"
 #include "tools/devpath/Convert.h"
 #include "tools/devpath/Utf.h"
 
@@ -29,7 +28,8 @@ constexpr const char EspGuid[] = "c12a7328-f81f-11d2-ba4b-00a0c93ec93b";
 constexpr int EspMbrType = 0xEF;
 
 struct ProbeDeleter {
-  void operator()(blkid_struct_probe *Probe) const { blkid_free_probe(Probe); }
+  decltype(&blkid_free_probe) Free;
+  void operator()(blkid_struct_probe *Probe) const { Free(Probe); }
 };
 using Probe = std::unique_ptr<blkid_struct_probe, ProbeDeleter>;
 
@@ -78,33 +78,33 @@ bool FilePathNode(const std::string &Loader, std::vector<std::uint8_t> &Node, st
 
 // The partition table as libblkid reads it in sectors of SectorSize bytes
 // (0: the disk's own), or null.
-blkid_partlist Partitions(blkid_probe Reader, unsigned SectorSize) {
+blkid_partlist Partitions(const BlkidCalls &Calls, blkid_probe Reader, unsigned SectorSize) {
   if (SectorSize != 0) {
-    blkid_probe_set_sectorsize(Reader, SectorSize);
+    Calls.probe_set_sectorsize(Reader, SectorSize);
   }
-  blkid_probe_enable_superblocks(Reader, 0);
-  blkid_probe_enable_partitions(Reader, 1);
-  blkid_probe_set_partitions_flags(Reader, BLKID_PARTS_ENTRY_DETAILS);
-  return blkid_probe_get_partitions(Reader);
+  Calls.probe_enable_superblocks(Reader, 0);
+  Calls.probe_enable_partitions(Reader, 1);
+  Calls.probe_set_partitions_flags(Reader, BLKID_PARTS_ENTRY_DETAILS);
+  return Calls.probe_get_partitions(Reader);
 }
 
 // "gpt", "dos", ... or null when there is no table.
-const char *TableKind(blkid_partlist List) {
-  blkid_parttable Table = List != nullptr ? blkid_partlist_get_table(List) : nullptr;
-  return Table != nullptr ? blkid_parttable_get_type(Table) : nullptr;
+const char *TableKind(const BlkidCalls &Calls, blkid_partlist List) {
+  blkid_parttable Table = List != nullptr ? Calls.partlist_get_table(List) : nullptr;
+  return Table != nullptr ? Calls.parttable_get_type(Table) : nullptr;
 }
 
 // The partition numbers of the table, for a message: "1, 2 and 5".
-std::string PartitionNumbers(blkid_partlist List) {
-  int Count = blkid_partlist_numof_partitions(List);
+std::string PartitionNumbers(const BlkidCalls &Calls, blkid_partlist List) {
+  int Count = Calls.partlist_numof_partitions(List);
   std::string Out;
   for (int Index = 0; Index < Count; Index++) {
-    blkid_partition Partition = blkid_partlist_get_partition(List, Index);
+    blkid_partition Partition = Calls.partlist_get_partition(List, Index);
     if (Partition == nullptr) {
       continue;
     }
     const char *Separator = Out.empty() ? "" : Index + 1 == Count ? " and " : ", ";
-    Out += Separator + std::to_string(blkid_partition_get_partno(Partition));
+    Out += Separator + std::to_string(Calls.partition_get_partno(Partition));
   }
   return Out;
 }
@@ -124,52 +124,58 @@ bool DiskBootPath(const std::string &Disk, std::uint32_t Part, const std::string
             (S_ISDIR(Status.st_mode) ? "a folder" : "neither a block device nor a file");
     return false;
   }
+  const BlkidCalls *Loaded = Blkid(Error);
+  if (Loaded == nullptr) {
+    Error = Disk + ": cannot read: " + Error;
+    return false;
+  }
+  const BlkidCalls &Calls = *Loaded;
   errno = 0;
-  Probe Reader(blkid_new_probe_from_filename(Disk.c_str()));
+  Probe Reader(Calls.new_probe_from_filename(Disk.c_str()), ProbeDeleter{Calls.free_probe});
   if (!Reader) {
     Error =
         Disk + ": cannot read: " + (errno != 0 ? std::strerror(errno) : "libblkid cannot probe it");
     return false;
   }
-  blkid_partlist List = Partitions(Reader.get(), 0);
+  blkid_partlist List = Partitions(Calls, Reader.get(), 0);
   // An image file does not say its sector size: a table not found in
   // 512-byte sectors is looked for in the 4096-byte ones of 4Kn disks.
-  if (TableKind(List) == nullptr && S_ISREG(Status.st_mode)) {
-    Reader.reset(blkid_new_probe_from_filename(Disk.c_str()));
-    List = Reader ? Partitions(Reader.get(), LargeSector) : nullptr;
+  if (TableKind(Calls, List) == nullptr && S_ISREG(Status.st_mode)) {
+    Reader.reset(Calls.new_probe_from_filename(Disk.c_str()));
+    List = Reader ? Partitions(Calls, Reader.get(), LargeSector) : nullptr;
   }
-  const char *Kind = TableKind(List);
+  const char *Kind = TableKind(Calls, List);
   if (Kind == nullptr) {
     Error = Disk + ": no partition table found";
     return false;
   }
-  blkid_parttable Table = blkid_partlist_get_table(List);
+  blkid_parttable Table = Calls.partlist_get_table(List);
   bool Gpt = std::strcmp(Kind, "gpt") == 0;
   if (!Gpt && std::strcmp(Kind, "dos") != 0) {
     Error = Disk + ": a " + Kind + " partition table, neither GPT nor MBR";
     return false;
   }
   blkid_partition Partition =
-      Part <= 0x7FFFFFFF ? blkid_partlist_get_partition_by_partno(List, static_cast<int>(Part))
+      Part <= 0x7FFFFFFF ? Calls.partlist_get_partition_by_partno(List, static_cast<int>(Part))
                          : nullptr;
   if (Partition == nullptr) {
-    std::string Numbers = PartitionNumbers(List);
+    std::string Numbers = PartitionNumbers(Calls, List);
     Error = Disk + ": no partition " + std::to_string(Part) + " in its " + (Gpt ? "GPT" : "MBR") +
             " partition table (" + (Numbers.empty() ? "it has none" : "it has " + Numbers) + ")";
     return false;
   }
-  unsigned SectorSize = blkid_probe_get_sectorsize(Reader.get());
+  unsigned SectorSize = Calls.probe_get_sectorsize(Reader.get());
   if (SectorSize < BlkidSector || SectorSize % BlkidSector != 0) {
     SectorSize = BlkidSector;
   }
   unsigned PerBlock = SectorSize / BlkidSector;
-  auto Start = static_cast<unsigned long long>(blkid_partition_get_start(Partition)) / PerBlock;
-  auto Size = static_cast<unsigned long long>(blkid_partition_get_size(Partition)) / PerBlock;
+  auto Start = static_cast<unsigned long long>(Calls.partition_get_start(Partition)) / PerBlock;
+  auto Size = static_cast<unsigned long long>(Calls.partition_get_size(Partition)) / PerBlock;
   std::string Signature;
   bool Esp = false;
   if (Gpt) {
-    const char *Guid = blkid_partition_get_uuid(Partition);
-    const char *Type = blkid_partition_get_type_string(Partition);
+    const char *Guid = Calls.partition_get_uuid(Partition);
+    const char *Type = Calls.partition_get_type_string(Partition);
     if (Guid == nullptr) {
       Error = Disk + ": partition " + std::to_string(Part) + " has no partition GUID";
       return false;
@@ -177,7 +183,7 @@ bool DiskBootPath(const std::string &Disk, std::uint32_t Part, const std::string
     Signature = Upper(Guid);
     Esp = Type != nullptr && strcasecmp(Type, EspGuid) == 0;
   } else {
-    const char *Id = blkid_parttable_get_id(Table);
+    const char *Id = Calls.parttable_get_id(Table);
     char *End = nullptr;
     unsigned long Value = Id != nullptr ? std::strtoul(Id, &End, 16) : 0;
     if (Id == nullptr || *Id == '\0' || *End != '\0' || Value > 0xFFFFFFFF) {
@@ -187,7 +193,7 @@ bool DiskBootPath(const std::string &Disk, std::uint32_t Part, const std::string
     char Text[16];
     std::snprintf(Text, sizeof Text, "0x%08lX", Value);
     Signature = Text;
-    Esp = blkid_partition_get_type(Partition) == EspMbrType;
+    Esp = Calls.partition_get_type(Partition) == EspMbrType;
   }
   if (!Esp) {
     Notes.push_back("warning: " + Disk + ": partition " + std::to_string(Part) +
