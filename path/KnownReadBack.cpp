@@ -91,6 +91,8 @@ constexpr KnownKind KnownKinds[] = {
     {NodePci, nullptr},
     {NodeUsb, nullptr},
     {NodeSata, nullptr},
+    {NodeScsi, nullptr},
+    {NodeNvme, nullptr},
     {NodeAcpiHid, IsRootBridge},
     {NodeHardDrive, HdTextHoldsAll},
     {NodeMac, MacTextHoldsAll},

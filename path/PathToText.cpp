@@ -165,6 +165,7 @@ EFI_STATUS WalkPath(const VOID *Path, UINTN Size, BOOLEAN DisplayOnly, BOOLEAN A
       if (!KeepText) {
         return Status;
       }
+      ReadsBack = nullptr;  // only the first loss is named
     }
   }
   if (Status == EFI_SUCCESS && Check != NodeHeaderValid) {

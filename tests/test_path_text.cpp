@@ -675,15 +675,17 @@ TEST_F(PathTextTest, ExhaustedPoolFailsCleanlyAtEveryAllocation) {
   // read-backs run for texts that do and that do not read back.
   // A vendor node with 300 bytes of data is read back through pool blocks:
   // its parameters and its node are too large for the stack; so is an IPv6
-  // node, which with a port set must be read back to be known.
+  // node, which with a port set must be read back to be known. Both come
+  // first: past the first node whose text loses something (that IPv6 node's
+  // port) the standard mode reads nothing back.
   std::vector<std::uint8_t> Mixed = FromText(Text).Bytes;
   Mixed.resize(Mixed.size() - 4);
   std::string Vendor = "01 04 40 01 " + std::string(32, 'A') + std::string(600, '5');
   std::string Ipv6 =
       "03 0D 3C 00 " + std::string(64, '0') + " 0000 0100 0000 00 00 " + std::string(32, '0');
   for (const char *Hex :
-       {"03 0C 13 00 C0A80114 C0A8010A 0000 0000 0600 00", "7F 01 04 00", "7F 01 06 00 AA BB",
-        "01 01 06 00 02 1F", Vendor.c_str(), Ipv6.c_str(), "7F FF 04 00"}) {
+       {Vendor.c_str(), Ipv6.c_str(), "03 0C 13 00 C0A80114 C0A8010A 0000 0000 0600 00",
+        "7F 01 04 00", "7F 01 06 00 AA BB", "01 01 06 00 02 1F", "7F FF 04 00"}) {
     std::vector<std::uint8_t> Node = BytesOf(Hex);
     Mixed.insert(Mixed.end(), Node.begin(), Node.end());
   }
@@ -820,6 +822,8 @@ TEST_F(PathTextTest, TextsKnownToReadBackDoReadBack) {
       {"PCI", 0x01, 0x01, 6, {}, {}, 0, 0, 0, {}},
       {"USB", 0x03, 0x05, 6, {}, {}, 0, 0, 0, {}},
       {"SATA", 0x03, 0x12, 10, {}, {}, 0, 0, 0, {}},
+      {"SCSI", 0x03, 0x02, 8, {}, {}, 0, 0, 0, {}},
+      {"NVMe", 0x03, 0x17, 16, {}, {}, 0, 0, 0, {}},
       // The HID: PciRoot, PcieRoot, Floppy, a PNP id without a keyword, not PNP.
       {"ACPI",
        0x02,
