@@ -236,3 +236,62 @@ extern "C" UINT32 ReadEfivarParameters(UINTN Row, CHAR16 *Text, UINTN *Length, U
   }
   return Read;
 }
+
+namespace {
+
+BOOLEAN IsLowerHexLetter(CHAR16 Character) {
+  return Character >= u'a' && Character <= u'f';
+}
+
+BOOLEAN IsHexCharacter(CHAR16 Character) {
+  return (Character >= u'0' && Character <= u'9') || (Character >= u'A' && Character <= u'F') ||
+         IsLowerHexLetter(Character);
+}
+
+// Reverses the Count characters at Text.
+VOID ReverseText(CHAR16 *Text, UINTN Count) {
+  for (UINTN Low = 0, High = Count; Low + 1 < High; Low++, High--) {
+    CHAR16 Kept = Text[Low];
+    Text[Low] = Text[High - 1];
+    Text[High - 1] = Kept;
+  }
+}
+
+}  // namespace
+
+extern "C" BOOLEAN HoldsLowerCaseNumber(const CHAR16 *Parameters, UINTN Length) {
+  for (UINTN Index = 0; Index + 2 < Length; Index++) {
+    BOOLEAN Starts = Index == 0 || Parameters[Index - 1] == u',' || Parameters[Index - 1] == u' ';
+    if (!Starts || Parameters[Index] != u'0' || Parameters[Index + 1] != u'x') {
+      continue;
+    }
+    for (UINTN Digit = Index + 2; Digit < Length && IsHexCharacter(Parameters[Digit]); Digit++) {
+      if (IsLowerHexLetter(Parameters[Digit])) {
+        return TRUE;
+      }
+    }
+  }
+  return FALSE;
+}
+
+extern "C" VOID ReverseEuiGroups(CHAR16 *Parameters, UINTN Length) {
+  UINTN Start = 0;
+  while (Start < Length && Parameters[Start] != u',') {
+    Start++;
+  }
+  if (Start == Length) {
+    return;
+  }
+  Start++;
+  UINTN End = Start;
+  while (End < Length && Parameters[End] != u',') {
+    End++;
+  }
+  ReverseText(Parameters + Start, End - Start);
+  for (UINTN Group = Start, Index = Start; Index <= End; Index++) {
+    if (Index == End || Parameters[Index] == u'-') {
+      ReverseText(Parameters + Group, Index - Group);
+      Group = Index + 1;
+    }
+  }
+}

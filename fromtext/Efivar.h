@@ -58,6 +58,15 @@ BOOLEAN IsEfivarColonBytes(const CHAR16 *Text, UINTN Length, UINTN Bytes);
    node's two addresses run together, or [address]:port<->[address]:port. */
 BOOLEAN LooksLikeEfivarAddress(const CHAR16 *Text, UINTN Length, UINTN Family);
 
+/* Whether a node's Length parameters hold a 0x number with a lower-case
+   digit (Pci(0x1d,0x0)), as efivar prints them and ours never does. */
+BOOLEAN HoldsLowerCaseNumber(const CHAR16 *Parameters, UINTN Length);
+
+/* Turns the Length characters of an NVMe node's parameters, whose EUI-64
+   is written in stored order as efivar prints it, into ours, last byte
+   first: its groups reversed, each group kept. */
+VOID ReverseEuiGroups(CHAR16 *Parameters, UINTN Length);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,7 +1,9 @@
 #include "fromtext/NodeText.h"
 
+#include "devpath/NodeKinds.h"
 #include "devpath/TextScan.h"
 #include "fromtext/Efivar.h"
+#include "fromtext/KeywordSyntax.h"
 #include "fromtext/KeywordTable.h"
 
 static BOOLEAN IsKeywordCharacter(CHAR16 Character) {
@@ -130,4 +132,256 @@ extern "C" UINTN StrayNodeEnd(const CHAR16 *Text, UINTN Index, UINTN Length) {
     Index++;
   }
   return Index;
+}
+
+namespace {
+
+constexpr UINTN HeaderSize = sizeof(EFI_DEVICE_PATH_PROTOCOL);
+// A file path node holds its characters and a terminator, two bytes each.
+constexpr UINTN MaxFilePathCharacters = (MaxNodeLength - HeaderSize) / 2 - 1;
+static_assert(HeaderSize + 2 * (MaxFilePathCharacters + 1) <= MaxNodeLength,
+              "fits a 16-bit length");
+
+BOOLEAN IsStrict(const NodeReader *Reader) {
+  return Reader->Checker != nullptr;
+}
+
+// Room in the scratch for Needed characters: the stack's serves nearly every
+// node, and a longer one takes a pool block of at least twice the room, so
+// that a text of ever longer nodes takes few. Its contents are not kept.
+BOOLEAN ReserveScratch(NodeReader *Reader, UINTN Needed) {
+  if (Needed <= Reader->ScratchCapacity) {
+    return TRUE;
+  }
+  UINTN Capacity = Reader->ScratchCapacity * sizeof(CHAR16);
+  auto *Grown = (CHAR16 *)GrowBlock(Reader->Scratch, &Capacity, 0, Needed * sizeof(CHAR16),
+                                    !Reader->ScratchFromPool);
+  if (Grown == nullptr) {
+    return FALSE;
+  }
+  Reader->ScratchFromPool |= Grown != Reader->Scratch;
+  Reader->Scratch = Grown;
+  Reader->ScratchCapacity = Capacity / sizeof(CHAR16);
+  return TRUE;
+}
+
+// Whether the text shows efivar's printer in a keyword's node: one of its
+// keywords, or a 0x number with a lower-case digit. File names say nothing.
+BOOLEAN ShowsEfivarPrinter(const CHAR16 *Text) {
+  for (UINTN Start = 0;;) {
+    NodeSpan Span = ScanNode(Text, Start);
+    if (Span.Stray || Span.Depth != 0) {
+      return FALSE;
+    }
+    BOOLEAN Keyword = Span.Open != NODE_TEXT_NOWHERE && Span.Close + 1 == Span.End &&
+                      KeywordBefore(Text + Start, Span.Open - Start) != 0;
+    if (Keyword && (FindEfivarKeyword(Text + Start, Span.Open - Start) < EFIVAR_SPELLING_COUNT ||
+                    HoldsLowerCaseNumber(Text + Span.Open + 1, Span.Close - Span.Open - 1))) {
+      return TRUE;
+    }
+    if (Text[Span.End] == 0) {
+      return FALSE;
+    }
+    Start = Span.End + 1;
+  }
+}
+
+// Whether an NVMe node's EUI-64 is read in stored order, as efivar prints it.
+BOOLEAN ReadsStoredOrder(NodeReader *Reader) {
+  if (Reader->Notation != PathNotationAny) {
+    return Reader->Notation == PathNotationEfivar;
+  }
+  if (Reader->ShowsEfivar < 0) {
+    Reader->ShowsEfivar = ShowsEfivarPrinter(Reader->Text) ? 1 : 0;
+  }
+  return Reader->ShowsEfivar == 1;
+}
+
+// Notes the first parameter of bytes joined by ':' of the Length characters
+// at Node as the user wrote it: from its start to its ',' or the ')'.
+VOID NoteColonParameter(NodeReader *Reader, const CHAR16 *Node, UINTN Length) {
+  UINTN From = ParameterOffset(Node, Length, Reader->ColonParameter);
+  UINTN To = From;
+  while (To < Length - 1 && Node[To] != u',') {
+    To++;
+  }
+  Reader->ColonOffset = (UINTN)(Node - Reader->Text) + From;
+  Reader->ColonLength = To - From;
+}
+
+// The node the parser of the keyword at Row builds from the Length
+// characters at Node, Keyword(parameters): the parameters go to the scratch
+// for the parser, which splits them in place. efivar's spellings of them are
+// read first, and in strict reading they are checked.
+PathTextProblem ParseKeywordNode(NodeReader *Reader, UINTN Row, const CHAR16 *Node, UINTN Length,
+                                 UINTN Keyword, NodeRoom *Room, EFI_DEVICE_PATH_PROTOCOL **Built) {
+  UINTN Parameters = Length - Keyword - 2;
+  if (!ReserveScratch(Reader, Parameters + 1 + EFIVAR_PARAMETER_GROWTH)) {
+    return PathTextOutOfResources;
+  }
+  CopyBytes(Reader->Scratch, Node + Keyword + 1, Parameters * sizeof(CHAR16));
+  Reader->Scratch[Parameters] = 0;
+  if (KeywordKindsInOrder[Row] == NodeNvme && Reader->Text != nullptr) {
+    BOOLEAN Stored = ReadsStoredOrder(Reader);
+    if (Reader->NvmeLength == 0) {
+      Reader->NvmeOffset = (UINTN)(Node - Reader->Text);
+      Reader->NvmeLength = Length;
+      Reader->NvmeStoredOrder = Stored;
+    }
+    if (Stored) {
+      ReverseEuiGroups(Reader->Scratch, Parameters);
+    }
+  }
+  if (ReadsEfivarParameters(Row) && Reader->Notation != PathNotationUefi) {
+    BOOLEAN Unplaced = Reader->ColonParameter == 0;
+    Reader->EfivarSpellings |= ReadEfivarParameters(
+        Row, Reader->Scratch, &Parameters, Reader->ScratchCapacity - 1, &Reader->ColonParameter);
+    if (Unplaced && Reader->ColonParameter != 0 && Reader->Text != nullptr) {
+      NoteColonParameter(Reader, Node, Length);
+    }
+  }
+  if (IsStrict(Reader) && !Reader->Checker(Row, Reader->Scratch, Parameters, &Reader->Check)) {
+    Reader->Check.Offset = ParameterOffset(Node, Length, Reader->Check.Parameter);
+    return PathTextBadParameter;
+  }
+  NodeRoom *Outer = LendNodeRoom(Room);
+  *Built = KeywordTable[Row].Parser(Reader->Scratch);
+  LendNodeRoom(Outer);
+  return *Built == nullptr ? PathTextNoNode : PathTextConverted;
+}
+
+BOOLEAN IsWordCharacter(CHAR16 Character) {
+  return (Character >= u'A' && Character <= u'Z') || (Character >= u'a' && Character <= u'z') ||
+         (Character >= u'0' && Character <= u'9') || Character == u'-';
+}
+
+// Why the strict reading does not take a node text of no keyword as a file
+// name: Keyword(...) and more, a word and '(' anywhere (ACPI(a0341d0,0)PCI(1f,2),
+// efibootmgr's notation before it put '/' between nodes), or what a pasted
+// line brings (a blank at either end, a tab or another control character).
+PathTextProblem FileNameProblem(const CHAR16 *Name, UINTN Length) {
+  if (StartsAsKeywordNode(Name, Length)) {
+    return PathTextKeywordAsFile;
+  }
+  if (Name[0] == u' ' || Name[Length - 1] == u' ') {
+    return PathTextNameBlanks;
+  }
+  for (UINTN Index = 0; Index < Length; Index++) {
+    CHAR16 Character = Name[Index];
+    if (Character < u' ' || Character == 0x7F) {
+      return PathTextNameBlanks;
+    }
+    if (Character == u'(' && Index != 0 && IsWordCharacter(Name[Index - 1])) {
+      return PathTextNameHoldsNode;
+    }
+  }
+  return PathTextConverted;
+}
+
+// Whether a name holds a separator of a path's text, which would split it
+// where the name is printed.
+BOOLEAN HoldsSeparator(const CHAR16 *Name, UINTN Length) {
+  for (UINTN Index = 0; Index < Length; Index++) {
+    if (Name[Index] == u',' || Name[Index] == u'/') {
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+// The file path node of the Length characters at Name, in Room when it is
+// free and large enough; every byte is written, so it is not cleared first.
+PathTextProblem BuildFileNode(const CHAR16 *Name, UINTN Length, NodeRoom *Room,
+                              EFI_DEVICE_PATH_PROTOCOL **Built) {
+  if (Length == 0) {
+    return PathTextEmptyNode;
+  }
+  if (Length > MaxFilePathCharacters) {
+    return PathTextNodeTooLong;
+  }
+  auto Size = (UINT16)(HeaderSize + 2 * (Length + 1));
+  EFI_DEVICE_PATH_PROTOCOL *File;
+  if (Room != nullptr && !Room->Used && Size <= Room->Size) {
+    Room->Used = TRUE;
+    File = (EFI_DEVICE_PATH_PROTOCOL *)Room->Bytes;
+    File->Type = NodeKinds[NodeFilePath].Type;
+    File->SubType = NodeKinds[NodeFilePath].SubType;
+    WriteUnaligned16(File->Length, Size);
+  } else if ((File = NewNode(NodeKinds[NodeFilePath].Type, NodeKinds[NodeFilePath].SubType,
+                             Size)) == nullptr) {
+    return PathTextOutOfResources;
+  }
+  UINT8 *Characters = (UINT8 *)File + HeaderSize;
+  for (UINTN Index = 0; Index < Length; Index++) {
+    WriteUnaligned16(Characters + 2 * Index, (UINT16)Name[Index]);
+  }
+  WriteUnaligned16(Characters + 2 * Length, 0);
+  *Built = File;
+  return PathTextConverted;
+}
+
+}  // namespace
+
+extern "C" VOID StartNodeReader(NodeReader *Reader, ParameterChecker Checker, PathNotation Notation,
+                                const CHAR16 *Text, CHAR16 *Local, UINTN Capacity) {
+  // Field by field: the parameter check is not filled in lenient reading,
+  // and clearing all of it costs a node's read more than the rest.
+  Reader->Checker = Checker;
+  Reader->Notation = Notation;
+  Reader->Text = Text;
+  Reader->Scratch = Local;
+  Reader->ScratchCapacity = Capacity;
+  Reader->ScratchFromPool = FALSE;
+  Reader->ShowsEfivar = -1;
+  Reader->EfivarSpellings = 0;
+  Reader->ColonParameter = 0;
+  Reader->ColonOffset = 0;
+  Reader->ColonLength = 0;
+  Reader->NvmeOffset = 0;
+  Reader->NvmeLength = 0;
+  Reader->NvmeStoredOrder = FALSE;
+  // A failed check fills all of it; set for the static analyzer, which cannot see that.
+  Reader->Check.Parameter = 0;
+}
+
+extern "C" VOID EndNodeReader(NodeReader *Reader) {
+  if (Reader->ScratchFromPool) {
+    PoolFree(Reader->Scratch);
+  }
+}
+
+// A keyword of the table is made of keyword characters, so only a text the
+// table does not know is checked for them.
+extern "C" PathTextProblem ReadNodeText(NodeReader *Reader, const CHAR16 *Node, UINTN Length,
+                                        UINTN Open, NodeRoom *Room,
+                                        EFI_DEVICE_PATH_PROTOCOL **Built) {
+  if (Length == 0) {
+    return PathTextEmptyNode;
+  }
+  UINTN Row = Open == 0 ? KEYWORD_COUNT : FindKeywordRow(Node, Open);
+  UINTN Keyword = Row < KEYWORD_COUNT ? Open : KeywordBefore(Node, Open);
+  if (Keyword == 0) {
+    // Pci(0x1F,0x2)x would be a file path of that name, which no one means.
+    PathTextProblem Problem = IsStrict(Reader) ? FileNameProblem(Node, Length) : PathTextConverted;
+    return Problem != PathTextConverted ? Problem : BuildFileNode(Node, Length, Room, Built);
+  }
+  if (Row == KEYWORD_COUNT) {
+    UINTN Spelling = Reader->Notation == PathNotationUefi ? (UINTN)EFIVAR_SPELLING_COUNT
+                                                          : FindEfivarKeyword(Node, Keyword);
+    if (Spelling == EFIVAR_SPELLING_COUNT) {
+      return PathTextUnknownKeyword;
+    }
+    Reader->EfivarSpellings |= 1u << Spelling;
+    const CHAR16 *Ours = EfivarSpellings[Spelling].Ours;
+    if (Ours == nullptr) {
+      const CHAR16 *Name = Node + Keyword + 1;
+      UINTN NameLength = Length - Keyword - 2;
+      if (IsStrict(Reader) && HoldsSeparator(Name, NameLength)) {
+        return PathTextNameSplits;
+      }
+      return BuildFileNode(Name, NameLength, Room, Built);
+    }
+    Row = FindKeywordRow(Ours, TextLength(Ours, MaxTextLength));
+  }
+  return ParseKeywordNode(Reader, Row, Node, Length, Keyword, Room, Built);
 }

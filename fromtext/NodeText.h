@@ -1,11 +1,14 @@
 /* The front end of a node's text: where a node of a path text ends (its
    depth of parentheses and its stops), what its keyword is, where its
-   parameters stand. The path
-   reader and the read-back use it; nothing here allocates. */
+   parameters stand, and the one call that reads a node's text into its
+   node (keyword, efivar's spellings, the strict check, the parser, the
+   file-name rules). The whole-path reader and the read-back use it. */
 #ifndef FROMTEXT_NODETEXT_H
 #define FROMTEXT_NODETEXT_H
 
-#include "devpath/Memory.h"
+#include "devpath/DevicePath.h"
+#include "fromtext/ParameterCheck.h"
+#include "fromtext/TextProblem.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -44,6 +47,54 @@ UINTN ParameterOffset(const CHAR16 *Node, UINTN Length, UINTN Number);
 
 /* The end of a node that holds a stray ')': the next '/' or ',' or the text's end. */
 UINTN StrayNodeEnd(const CHAR16 *Text, UINTN Index, UINTN Length);
+
+/* The strict check of a node's parameters (KeywordCheck.h): whether the
+   Length characters at Parameters, terminated, say exactly what the parser
+   of the keyword at Row writes; on FALSE *Check says why. */
+typedef BOOLEAN (*ParameterChecker)(UINTN Row, const CHAR16 *Parameters, UINTN Length,
+                                    ParameterCheck *Check);
+
+/* How the nodes of one text are read, and what reading them found. The
+   strict reading is the one with a checker; it also refuses file names that
+   a pasted or run-together text brings. Offsets are within Text. */
+typedef struct {
+  ParameterChecker Checker; /* null: lenient */
+  PathNotation Notation;
+  /* The whole text, which says whose printer wrote it; null for a node read
+     alone, whose NVMe EUI-64 is then read as written. */
+  const CHAR16 *Text;
+  CHAR16 *Scratch; /* room for a node's parameters, efivar's growth and a terminator */
+  UINTN ScratchCapacity;
+  BOOLEAN ScratchFromPool; /* else it is the caller's stack */
+  INT8 ShowsEfivar;        /* whether Text shows efivar's printer: -1 until an NVMe node asks */
+  /* Found on the way, for the error record: */
+  UINT32 EfivarSpellings; /* a bit (1 << EfivarSpellingIndex) for each spelling read */
+  UINTN ColonParameter;   /* the first parameter of bytes joined by ':', 0 for none */
+  UINTN ColonOffset;      /* and its characters */
+  UINTN ColonLength;
+  UINTN NvmeOffset; /* the first NVMe node, NvmeLength 0 for none */
+  UINTN NvmeLength;
+  BOOLEAN NvmeStoredOrder; /* its EUI-64 read in stored order, as efivar prints it */
+  ParameterCheck Check;    /* a refused parameter, its Offset within the node's text */
+} NodeReader;
+
+/* Starts a reading of Text (or of a node alone, Text null) whose scratch
+   is the Capacity characters at Local, on the caller's stack. */
+VOID StartNodeReader(NodeReader *Reader, ParameterChecker Checker, PathNotation Notation,
+                     const CHAR16 *Text, CHAR16 *Local, UINTN Capacity);
+
+/* Frees what the reading took from the pool. */
+VOID EndNodeReader(NodeReader *Reader);
+
+/* Reads the Length characters at Node, one node of the reader's text whose
+   first '(' stands Open characters in and closes at its last character
+   (Open 0 when it does not): a keyword's node, efivar's spelling of one, or
+   a file path. On PathTextConverted *Built is the node, in Room when it was
+   free and large enough (a path's free end, or a buffer on the stack), else
+   in a pool block the caller frees; else *Built is unset and the problem
+   says why. */
+PathTextProblem ReadNodeText(NodeReader *Reader, const CHAR16 *Node, UINTN Length, UINTN Open,
+                             NodeRoom *Room, EFI_DEVICE_PATH_PROTOCOL **Built);
 
 #ifdef __cplusplus
 }
