@@ -31,8 +31,8 @@ using Conversion =
     std::function<bool(const std::string &Input, std::string &Error, std::string &Note)>;
 
 // The text and its line end in one write. Texts are made with room for the
-// '\n' where they can be (HexText), so adding it seldom copies.
-void PrintLine(std::string &&Text) {
+// '\n' where they can be (HexText, TextOfPath), so adding it seldom copies.
+void PrintLine(std::string &Text) {
   Text += '\n';
   tools::PrintOut(Text);
 }
@@ -93,7 +93,9 @@ int EachLine(const Conversion &Convert, std::size_t Cap, const char *Failed = ""
     std::string Error;
     std::string Note;
     bool Converted = Convert(Line, Error, Note);
-    ComplainNotes("line " + std::to_string(Number) + ": note: ", Note);
+    if (!Note.empty()) {
+      ComplainNotes("line " + std::to_string(Number) + ": note: ", Note);
+    }
     if (!Converted) {
       Complain("line " + std::to_string(Number) + ": " + Error);
       tools::PrintOut(Failed);
@@ -134,7 +136,8 @@ int FromText(const devpath_tool::Options &Options) {
     if (!devpath_tool::PathOfText(Input, Reading, Path, Error, Note)) {
       return false;
     }
-    PrintLine(devpath_tool::HexText(Path.data(), Path.size()));
+    std::string Hex = devpath_tool::HexText(Path.data(), Path.size());
+    PrintLine(Hex);
     return true;
   };
   return Text == "-" ? EachLine(Convert, devpath_tool::TextLineCap) : Once(Convert, Text);
@@ -147,8 +150,11 @@ int FromBinary(const devpath_tool::Options &Options) {
   bool Json = Table && Options.Json;
   bool Lines = Options.Input.empty() && Options.Operands.size() == 1 && Options.Operands[0] == "-";
   bool Notes = !Options.Quiet;
-  auto OfBytes = [Flags, Table, Json, Lines, Notes](const std::vector<std::uint8_t> &Path,
-                                                    std::string &Error, std::string &Note) {
+  // A run of lines reuses the room of the last line's path and text.
+  std::vector<std::uint8_t> LineBytes;
+  std::string Text;
+  auto OfBytes = [Flags, Table, Json, Lines, Notes, &Text](const std::vector<std::uint8_t> &Path,
+                                                           std::string &Error, std::string &Note) {
     if (Json || Table) {
       bool Shown =
           Json ? devpath_tool::ShowJson(Path.data(), Path.size(), Flags, !Lines, tools::PrintOut,
@@ -159,16 +165,16 @@ int FromBinary(const devpath_tool::Options &Options) {
       }
       return Shown;
     }
-    std::string Text;
     if (!devpath_tool::TextOfPath(Path.data(), Path.size(), Flags, Text, Error,
                                   Notes ? &Note : nullptr)) {
       return false;
     }
-    PrintLine(std::move(Text));
+    PrintLine(Text);
     return true;
   };
-  Conversion Convert = [&OfBytes](const std::string &Hex, std::string &Error, std::string &Note) {
-    std::vector<std::uint8_t> Path;
+  Conversion Convert = [&OfBytes, &LineBytes](const std::string &Hex, std::string &Error,
+                                              std::string &Note) {
+    std::vector<std::uint8_t> &Path = LineBytes;
     if (!devpath_tool::ParseHex(Hex, Path, Error)) {
       return false;
     }

@@ -237,6 +237,15 @@ check "not hex" 1 "" "character 1: 'x' is not a hexadecimal digit; leave out the
 check "0x before a later byte" 1 "" "character 7: 'x' is not a hexadecimal digit; leave out the 0x" \
   to-text '7F FF 0x04 00'
 check "x that is no 0x" 1 "" "devpath: character 3: 'x' is not a hexadecimal digit" to-text 7F1x
+# Long runs of digits are read sixteen at a time: a fault inside one, at
+# either end of one and past a blank is found where it stands.
+digits=01010600021F01010600021F01010600021F7FFF0400
+for at in 0 15 16 21 31; do
+  check "'g' at $at of a long run" 1 "" "character $at: 'g' is not a hexadecimal digit" \
+    to-text "${digits:0:at}g${digits:at+1}"
+done
+check "long runs of either case" 0 "Pci(0x1F,0x2)/Pci(0x1F,0x2)/Pci(0xBC,0xA)" "" \
+  to-text 0101060002 1f0101060002 1F010106000ABC7fff0400
 check "missing -i file" 1 "" "$work/none.bin: cannot read" to-text -i "$work/none.bin"
 check "-i a directory" 1 "" "$work: cannot read: Is a directory" to-text -i "$work"
 

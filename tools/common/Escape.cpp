@@ -1,7 +1,9 @@
 #include "tools/common/Escape.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "devpath/Characters.h"
 
@@ -182,20 +184,31 @@ std::string EscapeControls(std::string_view Utf8, EscapeStyle Style) {
   return Out;
 }
 
-std::string Utf8OfUcs2(std::u16string_view Ucs2) {
+void AppendUtf8OfUcs2(std::string &Out, std::u16string_view Ucs2) {
   // Written through a pointer into room for the longest form, three bytes a
   // unit (a pair's four bytes stand for two), and a line end a caller may add.
-  std::string Out(3 * Ucs2.size() + 1, '\0');
-  char *Next = Out.data();
+  std::size_t Start = Out.size();
+  Out.resize(Start + 3 * Ucs2.size() + 1);
+  char *Next = Out.data() + Start;
   for (std::size_t At = 0; At < Ucs2.size(); At++) {
-    // Four ASCII units at a time, as nearly every path's text is.
-    while (Ucs2.size() - At >= 4 &&
-           (Ucs2[At] | Ucs2[At + 1] | Ucs2[At + 2] | Ucs2[At + 3]) < 0x80) {
-      for (std::size_t Unit = 0; Unit < 4; Unit++) {
-        Next[Unit] = static_cast<char>(Ucs2[At + Unit]);
+    // Eight ASCII units at a time, as nearly every path's text is: two words
+    // of four units, each packed to their low bytes.
+    if constexpr (std::endian::native == std::endian::little) {
+      constexpr std::uint64_t HighBits = 0xFF80FF80FF80FF80;
+      while (Ucs2.size() - At >= 8) {
+        std::uint64_t Words[2];
+        std::memcpy(Words, Ucs2.data() + At, sizeof Words);
+        if (((Words[0] | Words[1]) & HighBits) != 0) {
+          break;
+        }
+        for (std::uint64_t &Word : Words) {
+          Word = (Word | Word >> 8) & 0x0000FFFF0000FFFF;
+          auto Bytes = static_cast<std::uint32_t>(Word | Word >> 16);
+          std::memcpy(Next, &Bytes, sizeof Bytes);
+          Next += sizeof Bytes;
+        }
+        At += 8;
       }
-      Next += 4;
-      At += 4;
     }
     if (At == Ucs2.size()) {
       break;
@@ -213,6 +226,11 @@ std::string Utf8OfUcs2(std::u16string_view Ucs2) {
     Next = PutUtf8(Next, Code);
   }
   Out.resize(static_cast<std::size_t>(Next - Out.data()));
+}
+
+std::string Utf8OfUcs2(std::u16string_view Ucs2) {
+  std::string Out;
+  AppendUtf8OfUcs2(Out, Ucs2);
   return Out;
 }
 

@@ -38,6 +38,8 @@ void AppendJsonString(std::string &Out, std::string_view Utf8);
 // form (ED A0 80 for U+D800), so that nothing is dropped and EscapeControls
 // shows it as \uD800. AppendJsonString gives it as U+FFFD.
 std::string Utf8OfUcs2(std::u16string_view Ucs2);
+// The same appended to Out, whose room a caller may keep from text to text.
+void AppendUtf8OfUcs2(std::string &Out, std::u16string_view Ucs2);
 
 // EscapeControls(Utf8OfUcs2(Ucs2), Style).
 std::string EscapeUcs2(std::u16string_view Ucs2, EscapeStyle Style = EscapeStyle::Text);

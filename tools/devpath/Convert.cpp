@@ -259,7 +259,9 @@ bool TextOfPath(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, std
     Error = "out of memory";
     return false;
   }
-  Utf8 = Utf8Of(Text, std::char_traits<char16_t>::length(Text));
+  // Into the caller's string, whose room a run of lines keeps.
+  Utf8.clear();
+  tools::AppendUtf8OfUcs2(Utf8, Text);
   PoolFree(Text);
   // Firmware prints nothing for a path of its end node alone, but an empty
   // line is what a failed input gives: here that end is the node it is, a

@@ -1,5 +1,7 @@
 #include "tools/devpath/Hex.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace devpath_tool {
@@ -41,6 +43,38 @@ int DigitValue(char Character) {
   return Digits.Values[static_cast<unsigned char>(Character)];
 }
 
+// Sixteen digits at Text as eight bytes at Out, or false (and nothing
+// written) when any of them is not a hex digit: a path's text is nearly all
+// digits, and a vector of them is tested and converted at once. Only where
+// the first digit is the low byte of each pair.
+using Chars = std::uint8_t __attribute__((vector_size(16)));
+using Pairs = std::uint16_t __attribute__((vector_size(16)));
+using Octets = std::uint8_t __attribute__((vector_size(8)));
+bool SixteenDigits(const char *Text, std::uint8_t *Out) {
+  if constexpr (std::endian::native != std::endian::little) {
+    return false;
+  } else {
+    Chars Digits;
+    std::memcpy(&Digits, Text, sizeof Digits);
+    Chars Lower = Digits | 0x20;  // 'A'-'F' as 'a'-'f'
+    auto Letter = (Lower >= 'a') & (Lower <= 'f');
+    auto Valid = ((Digits >= '0') & (Digits <= '9')) | Letter;
+    std::uint64_t Halves[2];
+    std::memcpy(Halves, &Valid, sizeof Halves);
+    if ((Halves[0] & Halves[1]) != ~std::uint64_t{0}) {
+      return false;
+    }
+    // A digit's low four bits are its value, a letter's plus 9.
+    Chars Values = (Digits & 0x0F) + (reinterpret_cast<Chars &>(Letter) & 9);
+    Pairs Joined;
+    std::memcpy(&Joined, &Values, sizeof Joined);
+    Joined = (Joined & 0xFF) << 4 | Joined >> 8;
+    Octets Bytes = __builtin_convertvector(Joined, Octets);
+    std::memcpy(Out, &Bytes, sizeof Bytes);
+    return true;
+  }
+}
+
 bool IsBlank(char Character) {
   return Character == ' ' || Character == '\t' || Character == '\n' || Character == '\r' ||
          Character == '\v' || Character == '\f';
@@ -60,7 +94,11 @@ bool ParseHex(std::string_view Text, std::vector<std::uint8_t> &Bytes, std::stri
   Bytes.resize(Text.size() / 2);
   std::uint8_t *Out = Bytes.data();
   for (std::size_t Index = 0; Index < Text.size(); Index++) {
-    // Pairs of digits with one test, as nearly all of a path's text is.
+    // Words of digits, then pairs with one test, as nearly all of a path's text is.
+    while (Text.size() - Index >= 16 && SixteenDigits(Text.data() + Index, Out)) {
+      Index += 16;
+      Out += 8;
+    }
     while (Index + 1 < Text.size() &&
            (DigitValue(Text[Index]) | DigitValue(Text[Index + 1])) >= 0) {
       *Out++ =
