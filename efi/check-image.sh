@@ -64,10 +64,13 @@ foreign_relocations=$("$readobj" --coff-basereloc "$image" |
 # so the disassembly is the image's instructions and a byte it cannot decode
 # is a fault. Where code keeps its constants beside it (ARM's literal pools),
 # a copy of the image is checked in which each constant is overwritten with
-# no-op instructions: those the map names (.LCPI, 4 bytes each) and those a
-# pc-relative load reads (8 bytes for ldrd), so that neither a constant nor
-# the code after it is read as something else. The architecture's pattern
-# names what touches floating-point or SIMD state.
+# no-op instructions: first those the map names (.LCPI, 4 bytes each), then
+# those a pc-relative load reads (8 bytes for ldrd), found in the copy, so
+# that neither a constant nor the code after it is read as something else.
+# (Loads are looked for once the named constants are no-ops: read as code, a
+# constant can put the instructions after it out of step, and a load decoded
+# there would overwrite real code.) The architecture's pattern names what
+# touches floating-point or SIMD state.
 hex_number='function number(hex,   value, digit) {
     for (digit = 1; digit <= length(hex); digit++)
       value = value * 16 + index("0123456789abcdef", substr(hex, digit, 1)) - 1
@@ -87,15 +90,18 @@ if [[ $(fact data-in-code) == yes ]]; then
     name == ".text" && $1 == "PointerToRawData:" { print va, $2; exit }')
   read -r text_va text_raw <<<"$text"
   delta=$(($(field ImageBase) + text_va - text_raw))
-  { awk "$hex_number"' $1 ~ /^0001:/ && $2 ~ /^\.LCPI/ { print number($3), 4 }' "$map"
-    disassemble "$image" | awk -F'\t' "$hex_number"'
-      $2 ~ /^ldr/ && $3 ~ /\[pc/ && match($0, /@ 0x[0-9a-f]+/) {
-        print number(substr($0, RSTART + 4, RLENGTH - 4)), $2 ~ /^ldrd/ ? 8 : 4
-      }'; } |
-    # Thumb's no-op is 0xBF00 (bytes 00 BF); perl-base is part of every Debian.
+  # Reads "address bytes" lines: Thumb's no-op is 0xBF00 (bytes 00 BF);
+  # perl-base is part of every Debian.
+  overwrite() {
     perl -e 'open(my $f, "+<", $ARGV[0]) or die "$ARGV[0]: $!\n"; binmode $f;
       while (<STDIN>) { my ($at, $n) = split; seek($f, $at - $ARGV[1], 0); print $f "\x00\xbf" x ($n / 2) }
       close($f) or die "$ARGV[0]: $!\n"' "$checked" "$delta"
+  }
+  awk "$hex_number"' $1 ~ /^0001:/ && $2 ~ /^\.LCPI/ { print number($3), 4 }' "$map" | overwrite
+  disassemble "$checked" | awk -F'\t' "$hex_number"'
+    $2 ~ /^ldr/ && $3 ~ /\[pc/ && match($0, /@ 0x[0-9a-f]+/) {
+      print number(substr($0, RSTART + 4, RLENGTH - 4)), $2 ~ /^ldrd/ ? 8 : 4
+    }' | overwrite
 fi
 forbidden=$(disassemble "$checked" | awk -F'\t' '
   $1 ~ /^ *[0-9a-f]+:/ && NF >= 2 {

@@ -141,20 +141,12 @@ extern "C" EFI_STATUS NodeTextReadsBack(const CHAR16 *Text, UINTN Length,
   return EFI_SUCCESS;
 }
 
-extern "C" EFI_STATUS PathFromText(const CHAR16 *Text, EFI_DEVICE_PATH_PROTOCOL **Path, UINTN *Size,
-                                   PathFromTextError *Error) {
-  return PathFromTextIn(PathReadLenient, Text, Path, Size, Error);
-}
-
-extern "C" EFI_STATUS PathFromTextIn(PathReadMode Mode, const CHAR16 *Text,
-                                     EFI_DEVICE_PATH_PROTOCOL **Path, UINTN *Size,
-                                     PathFromTextError *Error) {
-  return PathFromTextAs(Mode, PathNotationAny, Text, Path, Size, Error);
-}
-
-extern "C" EFI_STATUS PathFromTextAs(PathReadMode Mode, PathNotation Notation, const CHAR16 *Text,
-                                     EFI_DEVICE_PATH_PROTOCOL **Path, UINTN *Size,
-                                     PathFromTextError *Error) {
+namespace {
+// PathFromTextAs with the strict reading's check, null for the lenient one:
+// PathFromText names none, so that a program reading texts only so (the
+// protocols image) links no check.
+EFI_STATUS ReadPathText(ParameterChecker Checker, PathNotation Notation, const CHAR16 *Text,
+                        EFI_DEVICE_PATH_PROTOCOL **Path, UINTN *Size, PathFromTextError *Error) {
   *Path = nullptr;
   *Size = 0;
   ZeroBytes(Error, sizeof(*Error));
@@ -183,8 +175,7 @@ extern "C" EFI_STATUS PathFromTextAs(PathReadMode Mode, PathNotation Notation, c
   // One scratch serves every node's parameters in turn, grown for a longer one.
   CHAR16 Local[PathScratch];
   NodeReader Reader;
-  StartNodeReader(&Reader, Mode == PathReadStrict ? CheckParameters : nullptr, Notation, Text,
-                  Local, PathScratch);
+  StartNodeReader(&Reader, Checker, Notation, Text, Local, PathScratch);
   // Most nodes take fewer bytes than their text has characters; the block
   // doubles for those that take more.
   PathBuilder Builder = {nullptr, 0, 0};
@@ -255,4 +246,23 @@ extern "C" EFI_STATUS PathFromTextAs(PathReadMode Mode, PathNotation Notation, c
   *Path = (EFI_DEVICE_PATH_PROTOCOL *)Builder.Bytes;
   *Size = Builder.Size;
   return EFI_SUCCESS;
+}
+}  // namespace
+
+extern "C" EFI_STATUS PathFromText(const CHAR16 *Text, EFI_DEVICE_PATH_PROTOCOL **Path, UINTN *Size,
+                                   PathFromTextError *Error) {
+  return ReadPathText(nullptr, PathNotationAny, Text, Path, Size, Error);
+}
+
+extern "C" EFI_STATUS PathFromTextIn(PathReadMode Mode, const CHAR16 *Text,
+                                     EFI_DEVICE_PATH_PROTOCOL **Path, UINTN *Size,
+                                     PathFromTextError *Error) {
+  return PathFromTextAs(Mode, PathNotationAny, Text, Path, Size, Error);
+}
+
+extern "C" EFI_STATUS PathFromTextAs(PathReadMode Mode, PathNotation Notation, const CHAR16 *Text,
+                                     EFI_DEVICE_PATH_PROTOCOL **Path, UINTN *Size,
+                                     PathFromTextError *Error) {
+  return ReadPathText(Mode == PathReadStrict ? CheckParameters : nullptr, Notation, Text, Path,
+                      Size, Error);
 }

@@ -40,11 +40,25 @@ BOOLEAN EndIsComma(const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN AfterNode,
   NodeHeaderCheck Check;
   return NextPathNode(&Ahead, &Next, &Check) && !IsEndEntireNode(Next);
 }
-}  // namespace
 
-extern "C" EFI_STATUS AppendNodeText(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *Node,
-                                     BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts, PathTextMode Mode,
-                                     BOOLEAN *ReadsBack) {
+// Whether the Printed characters at Text, a node's text, read back to its
+// bytes: known of some nodes, else read back. A walk reaches it through a
+// pointer, so that one that never asks (the standard text naming no loss)
+// links no text reader.
+EFI_STATUS ReadBack(const CHAR16 *Text, UINTN Printed, const EFI_DEVICE_PATH_PROTOCOL *Node,
+                    BOOLEAN DisplayOnly, BOOLEAN *Same) {
+  if (!DisplayOnly && TextKnownToReadBack(Node)) {
+    *Same = TRUE;
+    return EFI_SUCCESS;
+  }
+  return NodeTextReadsBack(Text, Printed, Node, Same);
+}
+using NodeReadBack = decltype(&ReadBack);
+
+// AppendNodeText with the read-back Reader, none for a walk that never asks.
+EFI_STATUS AppendText(NodeReadBack Reader, TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *Node,
+                      BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts, PathTextMode Mode,
+                      BOOLEAN *ReadsBack) {
   UINTN Before = Buffer->Count;
   BOOLEAN EndsInstance = IsEndInstanceNode(Node);
   NodeFormatter Formatter = FormatterOf(Node->Type, Node->SubType);
@@ -65,11 +79,10 @@ extern "C" EFI_STATUS AppendNodeText(TextBuffer *Buffer, const EFI_DEVICE_PATH_P
   BOOLEAN Same = TRUE;
   if (EndsInstance) {
     Same = NodeLength(Node) == sizeof(*Node);
-  } else if (Keep && (Mode == PathTextLossless || ReadsBack != nullptr) &&
-             (DisplayOnly || !TextKnownToReadBack(Node))) {
+  } else if (Keep && Reader != nullptr && (Mode == PathTextLossless || ReadsBack != nullptr)) {
     // A text may read back as other bytes (a file name holding '/', an IPv4
     // node's ports, a node longer than its fields).
-    EFI_STATUS Status = NodeTextReadsBack(Buffer->Text + Before, Printed, Node, &Same);
+    EFI_STATUS Status = Reader(Buffer->Text + Before, Printed, Node, DisplayOnly, &Same);
     if (EFI_ERROR(Status)) {
       TruncateText(Buffer, Before);
       return Status;
@@ -92,12 +105,11 @@ extern "C" EFI_STATUS AppendNodeText(TextBuffer *Buffer, const EFI_DEVICE_PATH_P
   return EFI_SUCCESS;
 }
 
-namespace {
 // The walk of PathToText. Without KeepText each node's text is dropped once
 // it is judged, and the walk stops at the first loss: FindPathTextLoss.
-EFI_STATUS WalkPath(const VOID *Path, UINTN Size, BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts,
-                    PathTextMode Mode, TextBuffer *Buffer, BOOLEAN KeepText, PathToTextError *Error,
-                    PathTextLoss *Loss) {
+EFI_STATUS WalkPath(NodeReadBack Reader, const VOID *Path, UINTN Size, BOOLEAN DisplayOnly,
+                    BOOLEAN AllowShortcuts, PathTextMode Mode, TextBuffer *Buffer, BOOLEAN KeepText,
+                    PathToTextError *Error, PathTextLoss *Loss) {
   PathCursor Cursor;
   const EFI_DEVICE_PATH_PROTOCOL *Node;
   NodeHeaderCheck Check;
@@ -151,7 +163,7 @@ EFI_STATUS WalkPath(const VOID *Path, UINTN Size, BOOLEAN DisplayOnly, BOOLEAN A
       if (IsEndInstanceNode(Node) || EndsPath) {
         FormatRawNode(Buffer, Node);
       } else {
-        Status = AppendNodeText(Buffer, Node, DisplayOnly, AllowShortcuts, Mode, ReadsBack);
+        Status = AppendText(Reader, Buffer, Node, DisplayOnly, AllowShortcuts, Mode, ReadsBack);
       }
       AfterNode = TRUE;
     }
@@ -178,17 +190,17 @@ EFI_STATUS WalkPath(const VOID *Path, UINTN Size, BOOLEAN DisplayOnly, BOOLEAN A
   }
   return Status;
 }
-}  // namespace
 
-extern "C" EFI_STATUS PathToText(const VOID *Path, UINTN Size, BOOLEAN DisplayOnly,
-                                 BOOLEAN AllowShortcuts, PathTextMode Mode, CHAR16 **Text,
-                                 PathToTextError *Error, PathTextLoss *Loss) {
+// PathToText with the read-back Reader.
+EFI_STATUS ToText(NodeReadBack Reader, const VOID *Path, UINTN Size, BOOLEAN DisplayOnly,
+                  BOOLEAN AllowShortcuts, PathTextMode Mode, CHAR16 **Text, PathToTextError *Error,
+                  PathTextLoss *Loss) {
   TextBuffer Buffer = {};
   *Text = nullptr;
-  EFI_STATUS Status =
-      ReserveText(&Buffer, TextLengthGuess(Path, Size))
-          ? WalkPath(Path, Size, DisplayOnly, AllowShortcuts, Mode, &Buffer, TRUE, Error, Loss)
-          : EFI_OUT_OF_RESOURCES;
+  EFI_STATUS Status = ReserveText(&Buffer, TextLengthGuess(Path, Size))
+                          ? WalkPath(Reader, Path, Size, DisplayOnly, AllowShortcuts, Mode, &Buffer,
+                                     TRUE, Error, Loss)
+                          : EFI_OUT_OF_RESOURCES;
   if (Status == EFI_SUCCESS) {
     *Text = TakeText(&Buffer);
     Status = *Text != nullptr ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
@@ -201,12 +213,32 @@ extern "C" EFI_STATUS PathToText(const VOID *Path, UINTN Size, BOOLEAN DisplayOn
   }
   return Status;
 }
+}  // namespace
+
+extern "C" EFI_STATUS AppendNodeText(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *Node,
+                                     BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts, PathTextMode Mode,
+                                     BOOLEAN *ReadsBack) {
+  return AppendText(ReadBack, Buffer, Node, DisplayOnly, AllowShortcuts, Mode, ReadsBack);
+}
+
+extern "C" EFI_STATUS PathToText(const VOID *Path, UINTN Size, BOOLEAN DisplayOnly,
+                                 BOOLEAN AllowShortcuts, PathTextMode Mode, CHAR16 **Text,
+                                 PathToTextError *Error, PathTextLoss *Loss) {
+  return ToText(ReadBack, Path, Size, DisplayOnly, AllowShortcuts, Mode, Text, Error, Loss);
+}
+
+extern "C" EFI_STATUS PathToStandardText(const VOID *Path, UINTN Size, BOOLEAN DisplayOnly,
+                                         BOOLEAN AllowShortcuts, CHAR16 **Text,
+                                         PathToTextError *Error) {
+  return ToText(nullptr, Path, Size, DisplayOnly, AllowShortcuts, PathTextStandard, Text, Error,
+                nullptr);
+}
 
 extern "C" EFI_STATUS FindPathTextLoss(const VOID *Path, UINTN Size, BOOLEAN AllowShortcuts,
                                        PathTextLoss *Loss, PathToTextError *Error) {
   TextBuffer Buffer = {};
-  EFI_STATUS Status =
-      WalkPath(Path, Size, FALSE, AllowShortcuts, PathTextStandard, &Buffer, FALSE, Error, Loss);
+  EFI_STATUS Status = WalkPath(ReadBack, Path, Size, FALSE, AllowShortcuts, PathTextStandard,
+                               &Buffer, FALSE, Error, Loss);
   FreeText(&Buffer);
   return Status;
 }

@@ -60,6 +60,12 @@ EFI_STATUS AppendNodeText(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *No
 EFI_STATUS PathToText(const VOID *Path, UINTN Size, BOOLEAN DisplayOnly, BOOLEAN AllowShortcuts,
                       PathTextMode Mode, CHAR16 **Text, PathToTextError *Error, PathTextLoss *Loss);
 
+/* PathToText in the standard mode, naming no loss: the text as firmware
+   prints it. It never reads a text back, so a program that calls it and
+   not the others links no text reader (the firmware's protocols image). */
+EFI_STATUS PathToStandardText(const VOID *Path, UINTN Size, BOOLEAN DisplayOnly,
+                              BOOLEAN AllowShortcuts, CHAR16 **Text, PathToTextError *Error);
+
 /* Loss as PathToText names it in the standard mode, without keeping the
    text: one node's text at a time, the walk stopping at the first loss.
    EFI_INVALID_PARAMETER for a bad header met before it, with *Error;

@@ -9,8 +9,8 @@ CHAR16 *TextOf(const EFI_DEVICE_PATH_PROTOCOL *Path, UINTN Size, BOOLEAN Display
                BOOLEAN AllowShortcuts) {
   CHAR16 *Text;
   PathToTextError Error;
-  if (Size == 0 || EFI_ERROR(PathToText(Path, Size, DisplayOnly, AllowShortcuts, PathTextStandard,
-                                        &Text, &Error, nullptr))) {
+  if (Size == 0 ||
+      EFI_ERROR(PathToStandardText(Path, Size, DisplayOnly, AllowShortcuts, &Text, &Error))) {
     return nullptr;
   }
   return Text;

@@ -39,20 +39,30 @@ FromTextResult FromText(const std::u16string &Text, PathReadMode Mode = PathRead
 }
 
 // The bytes' text, or "error at N: reason"; the bytes are copied into a
-// block of exactly their size, so a read past them shows under ASan.
+// block of exactly their size, so a read past them shows under ASan. The
+// standard text is PathToStandardText's too, which never reads back.
 std::string ToText(const std::vector<std::uint8_t> &Bytes, BOOLEAN DisplayOnly = FALSE,
                    BOOLEAN AllowShortcuts = FALSE, PathTextMode Mode = PathTextStandard) {
   std::vector<std::uint8_t> Exact(Bytes);
+  auto Result = [](EFI_STATUS Status, CHAR16 *Text, const PathToTextError &Error) {
+    if (Status != EFI_SUCCESS) {
+      return "error at " + std::to_string(Error.Offset) + ": " + NodeHeaderCheckText(Error.Check);
+    }
+    std::string Narrowed = Narrow(Text);
+    PoolFree(Text);
+    return Narrowed;
+  };
   CHAR16 *Text;
   PathToTextError Error;
   EFI_STATUS Status = PathToText(Exact.data(), Exact.size(), DisplayOnly, AllowShortcuts, Mode,
                                  &Text, &Error, nullptr);
-  if (Status != EFI_SUCCESS) {
-    return "error at " + std::to_string(Error.Offset) + ": " + NodeHeaderCheckText(Error.Check);
+  std::string Made = Result(Status, Text, Error);
+  if (Mode == PathTextStandard) {
+    Status =
+        PathToStandardText(Exact.data(), Exact.size(), DisplayOnly, AllowShortcuts, &Text, &Error);
+    EXPECT_EQ(Result(Status, Text, Error), Made);
   }
-  std::string Narrowed = Narrow(Text);
-  PoolFree(Text);
-  return Narrowed;
+  return Made;
 }
 
 std::string HexOf(const std::vector<std::uint8_t> &Bytes) {
