@@ -2,6 +2,7 @@
 
 #include "devpath/GuidText.h"
 #include "devpath/TextScan.h"
+#include "fromtext/NodeText.h"
 
 namespace {
 
@@ -354,16 +355,11 @@ struct Splitter {
   UINTN Length;
   UINTN Next;
 
-  // The text holds no terminator before its end, where it has one, so the
-  // characters above ',', nearly all of them, pass four at a time.
+  // The text holds no terminator before its end, where it has one.
   Span Take() {
-    const CHAR16 *Start = Text + Next;
-    const CHAR16 *Walk = SkipAbove<u','>(Start);
-    while (*Walk != u',' && *Walk != 0) {
-      Walk = SkipAbove<u','>(Walk + 1);
-    }
-    Next = (UINTN)(Walk - Text) + 1;
-    return {Start, (UINTN)(Walk - Start)};
+    UINTN Start = Next;
+    Next = ScanNodeText<ParameterStops>(Text, Start, NodeTextToTerminator{}).End + 1;
+    return {Text + Start, Next - 1 - Start};
   }
 };
 
