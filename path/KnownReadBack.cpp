@@ -80,25 +80,25 @@ BOOLEAN FileTextHoldsAll(const EFI_DEVICE_PATH_PROTOCOL *Node) {
 
 struct KnownKind {
   NodeKind Kind;
-  BOOLEAN (*HoldsAll)(const EFI_DEVICE_PATH_PROTOCOL *Node);  // null: every field prints in full
   BOOLEAN SizedByText = FALSE;  // a node of any length, which HoldsAll checks against its text
+  BOOLEAN (*HoldsAll)(const EFI_DEVICE_PATH_PROTOCOL *Node) = nullptr;  // null: all print in full
 };
 
 // Kinds whose standard text is a number, word, GUID or address per field,
 // each read back at its width, or a plain file name: the common nodes of
 // disk and network boot paths.
 constexpr KnownKind KnownKinds[] = {
-    {NodePci, nullptr},
-    {NodeUsb, nullptr},
-    {NodeSata, nullptr},
-    {NodeScsi, nullptr},
-    {NodeNvme, nullptr},
-    {NodeAcpiHid, IsRootBridge},
-    {NodeHardDrive, HdTextHoldsAll},
-    {NodeMac, MacTextHoldsAll},
-    {NodeIpv4, Ipv4TextHoldsAll},
-    {NodeIpv6, Ipv6TextHoldsAll},
-    {NodeFilePath, FileTextHoldsAll, TRUE},
+    {.Kind = NodePci},
+    {.Kind = NodeUsb},
+    {.Kind = NodeSata},
+    {.Kind = NodeScsi},
+    {.Kind = NodeNvme},
+    {.Kind = NodeAcpiHid, .HoldsAll = IsRootBridge},
+    {.Kind = NodeHardDrive, .HoldsAll = HdTextHoldsAll},
+    {.Kind = NodeMac, .HoldsAll = MacTextHoldsAll},
+    {.Kind = NodeIpv4, .HoldsAll = Ipv4TextHoldsAll},
+    {.Kind = NodeIpv6, .HoldsAll = Ipv6TextHoldsAll},
+    {.Kind = NodeFilePath, .SizedByText = TRUE, .HoldsAll = FileTextHoldsAll},
 };
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "devpath/NodeFields.h"
 #include "print/FormatEngine.h"
 #include "totext/Formatters.h"
+#include "totext/TextWriter.h"
 
 namespace {
 
@@ -24,21 +25,48 @@ NodeText TakeNodeText(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN *Offset) {
 
 }  // namespace
 
+namespace {
+constexpr UINTN LongestAcpiShortcut() {
+  UINTN Longest = 0;
+  for (const AcpiShortcut &Shortcut : AcpiShortcuts) {
+    Longest = WordLength(Shortcut.Keyword) > Longest ? WordLength(Shortcut.Keyword) : Longest;
+  }
+  return Longest;
+}
+}  // namespace
+
 extern "C" NODE_FORMATTER(FormatAcpiHid) {
   UINT32 Hid = ReadField<AcpiHid>(Node);
   UINT32 Uid = ReadField<AcpiUid>(Node);
-  if (EisaVendor(Hid) != PnpVendor) {
-    AppendFormatted(Buffer, u"Acpi(0x%08x,0x%x)", Hid, Uid);
-    return;
-  }
-  UINT32 Product = EisaProduct(Hid);
-  for (const AcpiShortcut &Shortcut : AcpiShortcuts) {
-    if (Shortcut.Product == Product) {
-      AppendFormatted(Buffer, u"%s(0x%x)", Shortcut.Keyword, Uid);
-      return;
+  const CHAR16 *Keyword = nullptr;
+  if (EisaVendor(Hid) == PnpVendor) {
+    for (const AcpiShortcut &Shortcut : AcpiShortcuts) {
+      if (Shortcut.Product == EisaProduct(Hid)) {
+        Keyword = Shortcut.Keyword;
+        break;
+      }
     }
   }
-  AppendFormatted(Buffer, u"Acpi(PNP%04x,0x%x)", Product, Uid);
+  // Keyword(0x%x), Acpi(PNP%04x,0x%x) or Acpi(0x%08x,0x%x): the product or the
+  // whole HID in at most 8 digits.
+  constexpr UINTN Most = LongestAcpiShortcut() + LiteralLength(u"Acpi(PNP,0x)") +
+                         HexDigitsOf(FieldWidth(AcpiHid)) + HexDigitsOf(FieldWidth(AcpiUid));
+  WriteText(Buffer, Most, [Hid, Uid, Keyword](CHAR16 *Out) {
+    if (Keyword != nullptr) {
+      Out = PutWord(Out, Keyword);
+      Out = PutLiteral(Out, u"(0x");
+    } else if (EisaVendor(Hid) == PnpVendor) {
+      Out = PutLiteral(Out, u"Acpi(PNP");
+      Out = PutHexDigits(Out, EisaProduct(Hid), 4);
+      Out = PutLiteral(Out, u",0x");
+    } else {
+      Out = PutLiteral(Out, u"Acpi(0x");
+      Out = PutHexDigits(Out, Hid, HexDigitsOf(FieldWidth(AcpiHid)));
+      Out = PutLiteral(Out, u",0x");
+    }
+    Out = PutHex(Out, Uid);
+    return PutLiteral(Out, u")");
+  });
 }
 
 extern "C" NODE_FORMATTER(FormatAcpiEx) {

@@ -1,9 +1,17 @@
 #include "devpath/NodeFields.h"
 #include "totext/Formatters.h"
+#include "totext/TextWriter.h"
 
 extern "C" NODE_FORMATTER(FormatPci) {
-  AppendFormatted(Buffer, u"Pci(0x%x,0x%x)", ReadField<PciDevice>(Node),
-                  ReadField<PciFunction>(Node));
+  constexpr UINTN Most = LiteralLength(u"Pci(0x,0x)") + HexDigitsOf(FieldWidth(PciDevice)) +
+                         HexDigitsOf(FieldWidth(PciFunction));
+  WriteText(Buffer, Most, [Node](CHAR16 *Out) {
+    Out = PutLiteral(Out, u"Pci(0x");
+    Out = PutHex(Out, ReadField<PciDevice>(Node));
+    Out = PutLiteral(Out, u",0x");
+    Out = PutHex(Out, ReadField<PciFunction>(Node));
+    return PutLiteral(Out, u")");
+  });
 }
 
 extern "C" NODE_FORMATTER(FormatPcCard) {

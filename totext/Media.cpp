@@ -1,5 +1,6 @@
 #include "devpath/NodeFields.h"
 #include "totext/Formatters.h"
+#include "totext/TextWriter.h"
 
 extern "C" NODE_FORMATTER(FormatHd) {
   // Unsigned: a partition number of 2^31 or more is still a partition number.
@@ -8,15 +9,37 @@ extern "C" NODE_FORMATTER(FormatHd) {
   UINT8 SignatureType = ReadField<HdSignatureType>(Node);
   UINT64 Start = ReadField<HdStart>(Node);
   UINT64 Size = ReadField<HdSize>(Node);
-  // One append a node: the engine's call costs as much as a short field.
-  if (SignatureType == HdSignatureMbr) {
-    AppendFormatted(Buffer, u"HD(%u,%s,0x%08x,0x%lx,0x%lx)", Number, MbrWord,
-                    ReadUnaligned32(Signature), Start, Size);
-  } else if (SignatureType == HdSignatureGpt) {
-    AppendFormatted(Buffer, u"HD(%u,%s,%g,0x%lx,0x%lx)", Number, GptWord, Signature, Start, Size);
-  } else {
-    AppendFormatted(Buffer, u"HD(%u,%d,0,0x%lx,0x%lx)", Number, SignatureType, Start, Size);
-  }
+  // HD(%u,MBR,0x%08x,0x%lx,0x%lx), HD(%u,GPT,%g,0x%lx,0x%lx) or HD(%u,%d,0,0x%lx,0x%lx):
+  // the GPT form's word and GUID are the longest.
+  constexpr UINTN Most = LiteralLength(u"HD(,,,0x,0x)") + DecimalDigitsOf(FieldWidth(HdPartition)) +
+                         LiteralLength(GptWord) + GuidTextLength +
+                         HexDigitsOf(FieldWidth(HdStart)) + HexDigitsOf(FieldWidth(HdSize));
+  static_assert(LiteralLength(GptWord) >= DecimalDigitsOf(FieldWidth(HdSignatureType)) &&
+                    LiteralLength(GptWord) == LiteralLength(MbrWord) &&
+                    GuidTextLength > LiteralLength(u"0x") + HexDigitsOf(sizeof(UINT32)),
+                "the GPT form is the longest");
+  WriteText(Buffer, Most, [=](CHAR16 *Out) {
+    Out = PutLiteral(Out, u"HD(");
+    Out = PutDecimal(Out, Number);
+    *Out++ = u',';
+    if (SignatureType == HdSignatureMbr) {
+      Out = PutLiteral(Out, MbrWord);
+      Out = PutLiteral(Out, u",0x");
+      Out = PutHexDigits(Out, ReadUnaligned32(Signature), HexDigitsOf(sizeof(UINT32)));
+    } else if (SignatureType == HdSignatureGpt) {
+      Out = PutLiteral(Out, GptWord);
+      *Out++ = u',';
+      Out = PutGuid(Out, Signature);
+    } else {
+      Out = PutDecimal(Out, SignatureType);
+      Out = PutLiteral(Out, u",0");
+    }
+    Out = PutLiteral(Out, u",0x");
+    Out = PutHex(Out, Start);
+    Out = PutLiteral(Out, u",0x");
+    Out = PutHex(Out, Size);
+    return PutLiteral(Out, u")");
+  });
 }
 
 extern "C" NODE_FORMATTER(FormatCdrom) {

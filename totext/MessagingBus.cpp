@@ -1,5 +1,6 @@
 #include "devpath/NodeFields.h"
 #include "totext/Formatters.h"
+#include "totext/TextWriter.h"
 
 extern "C" VOID AppendSasTopology(TextBuffer *Buffer, UINT16 Topology, const CHAR16 *After) {
   UINT32 Kind = Topology & SasKindMask;
@@ -68,11 +69,20 @@ extern "C" NODE_FORMATTER(FormatSasEx) {
 }
 
 extern "C" NODE_FORMATTER(FormatNvme) {
-  const UINT8 *Eui =
-      NodeFieldOf(Node, NvmeEui64);  // printed from the last stored byte to the first
-  AppendFormatted(Buffer, u"NVMe(0x%x,%02x-%02x-%02x-%02x-%02x-%02x-%02x-%02x)",
-                  ReadField<NvmeNamespaceId>(Node), Eui[7], Eui[6], Eui[5], Eui[4], Eui[3], Eui[2],
-                  Eui[1], Eui[0]);
+  constexpr UINTN EuiBytes = FieldWidth(NvmeEui64);
+  constexpr UINTN Most = LiteralLength(u"NVMe(0x,)") + HexDigitsOf(FieldWidth(NvmeNamespaceId)) +
+                         HexDigitsOf(EuiBytes) + EuiBytes - 1;
+  WriteText(Buffer, Most, [Node](CHAR16 *Out) {
+    Out = PutLiteral(Out, u"NVMe(0x");
+    Out = PutHex(Out, ReadField<NvmeNamespaceId>(Node));
+    // Printed from the last stored byte to the first, a dash between bytes.
+    const UINT8 *Eui = NodeFieldOf(Node, NvmeEui64);
+    for (UINTN Byte = EuiBytes; Byte > 0; Byte--) {
+      *Out++ = Byte == EuiBytes ? u',' : u'-';
+      Out = PutHexBytes(Out, Eui + Byte - 1, 1);
+    }
+    return PutLiteral(Out, u")");
+  });
 }
 
 extern "C" NODE_FORMATTER(FormatUfs) {
@@ -96,8 +106,18 @@ extern "C" NODE_FORMATTER(FormatUnit) {
 }
 
 extern "C" NODE_FORMATTER(FormatSata) {
-  AppendFormatted(Buffer, u"Sata(0x%x,0x%x,0x%x)", ReadField<SataHbaPort>(Node),
-                  ReadField<SataMultiplierPort>(Node), ReadField<SataLun>(Node));
+  constexpr UINTN Most = LiteralLength(u"Sata(0x,0x,0x)") + HexDigitsOf(FieldWidth(SataHbaPort)) +
+                         HexDigitsOf(FieldWidth(SataMultiplierPort)) +
+                         HexDigitsOf(FieldWidth(SataLun));
+  WriteText(Buffer, Most, [Node](CHAR16 *Out) {
+    Out = PutLiteral(Out, u"Sata(0x");
+    Out = PutHex(Out, ReadField<SataHbaPort>(Node));
+    Out = PutLiteral(Out, u",0x");
+    Out = PutHex(Out, ReadField<SataMultiplierPort>(Node));
+    Out = PutLiteral(Out, u",0x");
+    Out = PutHex(Out, ReadField<SataLun>(Node));
+    return PutLiteral(Out, u")");
+  });
 }
 
 extern "C" NODE_FORMATTER(FormatNvdimm) {

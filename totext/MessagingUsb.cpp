@@ -1,5 +1,6 @@
 #include "devpath/NodeFields.h"
 #include "totext/Formatters.h"
+#include "totext/TextWriter.h"
 
 namespace {
 
@@ -8,8 +9,15 @@ constexpr UINTN kUsbWwidSerial = FieldOffset(UsbWwidSerial);
 }  // namespace
 
 extern "C" NODE_FORMATTER(FormatUsb) {
-  AppendFormatted(Buffer, u"USB(0x%x,0x%x)", ReadField<UsbParentPort>(Node),
-                  ReadField<UsbInterface>(Node));
+  constexpr UINTN Most = LiteralLength(u"USB(0x,0x)") + HexDigitsOf(FieldWidth(UsbParentPort)) +
+                         HexDigitsOf(FieldWidth(UsbInterface));
+  WriteText(Buffer, Most, [Node](CHAR16 *Out) {
+    Out = PutLiteral(Out, u"USB(0x");
+    Out = PutHex(Out, ReadField<UsbParentPort>(Node));
+    Out = PutLiteral(Out, u",0x");
+    Out = PutHex(Out, ReadField<UsbInterface>(Node));
+    return PutLiteral(Out, u")");
+  });
 }
 
 extern "C" NODE_FORMATTER(FormatUsbWwid) {

@@ -1,5 +1,6 @@
 #include "devpath/NodeFields.h"
 #include "totext/Formatters.h"
+#include "totext/TextWriter.h"
 
 namespace {
 
@@ -12,18 +13,47 @@ constexpr UINT16 kIpv6WithGateway = FieldEnd(Ipv6Gateway);
 static_assert(kIpv4WithGateway == NodeKinds[NodeIpv4].Length &&
               kIpv6WithGateway == NodeKinds[NodeIpv6].Length);
 
-VOID AppendIpv4Address(TextBuffer *Buffer, const UINT8 *Address) {
-  AppendFormatted(Buffer, u"%d.%d.%d.%d", Address[0], Address[1], Address[2], Address[3]);
+// %d.%d.%d.%d
+constexpr UINTN Ipv4TextLength = Ipv4AddressSize * (DecimalDigitsOf(1) + 1) - 1;
+CHAR16 *PutIpv4Address(CHAR16 *Out, const UINT8 *Address) {
+  for (UINTN Byte = 0; Byte < Ipv4AddressSize; Byte++) {
+    if (Byte != 0) {
+      *Out++ = u'.';
+    }
+    Out = PutDecimal(Out, Address[Byte]);
+  }
+  return Out;
 }
 
-VOID AppendIpProtocol(TextBuffer *Buffer, UINT16 Protocol) {
+VOID AppendIpv4Address(TextBuffer *Buffer, const UINT8 *Address) {
+  WriteText(Buffer, Ipv4TextLength,
+            [Address](CHAR16 *Out) { return PutIpv4Address(Out, Address); });
+}
+
+// TCP, UDP or 0x%x of the 16-bit protocol number.
+constexpr UINTN IpProtocolTextLength = LiteralLength(u"0x") + HexDigitsOf(sizeof(UINT16));
+static_assert(IpProtocolTextLength >= LiteralLength(TcpWord) &&
+              IpProtocolTextLength >= LiteralLength(UdpWord));
+CHAR16 *PutIpProtocol(CHAR16 *Out, UINT16 Protocol) {
   if (Protocol == IpProtocolTcp) {
-    AppendFormatted(Buffer, u"%s", TcpWord);
-  } else if (Protocol == IpProtocolUdp) {
-    AppendFormatted(Buffer, u"%s", UdpWord);
-  } else {
-    AppendFormatted(Buffer, u"0x%x", Protocol);
+    return PutLiteral(Out, TcpWord);
   }
+  if (Protocol == IpProtocolUdp) {
+    return PutLiteral(Out, UdpWord);
+  }
+  return PutHex(PutLiteral(Out, u"0x"), Protocol);
+}
+
+// Eight groups of four digits, none shortened.
+constexpr UINTN Ipv6TextLength = 8 * 4 + 7;
+CHAR16 *PutIpv6Address(CHAR16 *Out, const UINT8 *Address) {
+  for (UINTN Byte = 0; Byte < Ipv6AddressSize; Byte += 2) {
+    if (Byte != 0) {
+      *Out++ = u':';
+    }
+    Out = PutHexBytes(Out, Address + Byte, 2);
+  }
+  return Out;
 }
 
 const CHAR16 *Crc32cOrNone(UINT16 Options, UINT16 Bit) {
@@ -33,71 +63,80 @@ const CHAR16 *Crc32cOrNone(UINT16 Options, UINT16 Bit) {
 }  // namespace
 
 extern "C" VOID AppendIpv6Address(TextBuffer *Buffer, const UINT8 *Address) {
-  // Written straight into room reserved once, as AppendHexBytes writes:
-  // sixteen %02x directives cost the engine six times the address's text.
-  static const CHAR16 Digits[] = u"0123456789ABCDEF";
-  constexpr UINTN Length = 8 * 4 + 7;
-  if (!ReserveText(Buffer, Length) || Buffer->Text == nullptr) {
-    return;  // a failed buffer; the second test only spells out what the first implies
-  }
-  CHAR16 *Out = Buffer->Text + Buffer->Count;
-  for (UINTN Byte = 0; Byte < 16; Byte++) {
-    if (Byte != 0 && Byte % 2 == 0) {
-      *Out++ = ':';
-    }
-    *Out++ = Digits[Address[Byte] >> 4];
-    *Out++ = Digits[Address[Byte] & 15];
-  }
-  *Out = 0;
-  Buffer->Count += Length;
+  WriteText(Buffer, Ipv6TextLength,
+            [Address](CHAR16 *Out) { return PutIpv6Address(Out, Address); });
 }
 
 extern "C" NODE_FORMATTER(FormatMac) {
   UINT8 InterfaceType = ReadField<MacInterfaceType>(Node);
-  AppendFormatted(Buffer, u"MAC(");
-  AppendHexBytes(Buffer, NodeFieldOf(Node, MacAddress),
-                 InterfaceType <= LastShortMacInterface ? ShortMacAddressSize : MacAddressSize);
-  AppendFormatted(Buffer, u",0x%x)", InterfaceType);
+  constexpr UINTN Most = LiteralLength(u"MAC(,0x)") + HexDigitsOf(MacAddressSize) +
+                         HexDigitsOf(FieldWidth(MacInterfaceType));
+  WriteText(Buffer, Most, [Node, InterfaceType](CHAR16 *Out) {
+    Out = PutLiteral(Out, u"MAC(");
+    Out =
+        PutHexBytes(Out, NodeFieldOf(Node, MacAddress),
+                    InterfaceType <= LastShortMacInterface ? ShortMacAddressSize : MacAddressSize);
+    Out = PutLiteral(Out, u",0x");
+    Out = PutHex(Out, InterfaceType);
+    return PutLiteral(Out, u")");
+  });
 }
 
 extern "C" NODE_FORMATTER(FormatIpv4) {
-  AppendFormatted(Buffer, u"IPv4(");
-  AppendIpv4Address(Buffer, NodeFieldOf(Node, Ipv4Remote));
-  if (DisplayOnly) {
-    AppendFormatted(Buffer, u")");
-    return;
-  }
-  AppendFormatted(Buffer, u",");
-  AppendIpProtocol(Buffer, ReadField<Ipv4Protocol>(Node));
-  AppendFormatted(Buffer, u",%s,", Ipv4OriginWords[ReadField<Ipv4StaticAddress>(Node) != 0]);
-  AppendIpv4Address(Buffer, NodeFieldOf(Node, Ipv4Local));
-  if (NodeLength(Node) == kIpv4WithGateway) {
-    AppendFormatted(Buffer, u",");
-    AppendIpv4Address(Buffer, NodeFieldOf(Node, Ipv4Gateway));
-    AppendFormatted(Buffer, u",");
-    AppendIpv4Address(Buffer, NodeFieldOf(Node, Ipv4SubnetMask));
-  }
-  AppendFormatted(Buffer, u")");
+  // IPv4(remote,protocol,origin,local[,gateway,mask]); the display form
+  // shows the remote address alone.
+  constexpr UINTN Most = LiteralLength(u"IPv4(,,,,,)") + 4 * Ipv4TextLength + IpProtocolTextLength +
+                         LongestWord(Ipv4OriginWords);
+  WriteText(Buffer, Most, [Node, DisplayOnly](CHAR16 *Out) {
+    Out = PutLiteral(Out, u"IPv4(");
+    Out = PutIpv4Address(Out, NodeFieldOf(Node, Ipv4Remote));
+    if (DisplayOnly) {
+      return PutLiteral(Out, u")");
+    }
+    *Out++ = u',';
+    Out = PutIpProtocol(Out, ReadField<Ipv4Protocol>(Node));
+    *Out++ = u',';
+    Out = PutWord(Out, Ipv4OriginWords[ReadField<Ipv4StaticAddress>(Node) != 0]);
+    *Out++ = u',';
+    Out = PutIpv4Address(Out, NodeFieldOf(Node, Ipv4Local));
+    if (NodeLength(Node) == kIpv4WithGateway) {
+      *Out++ = u',';
+      Out = PutIpv4Address(Out, NodeFieldOf(Node, Ipv4Gateway));
+      *Out++ = u',';
+      Out = PutIpv4Address(Out, NodeFieldOf(Node, Ipv4SubnetMask));
+    }
+    return PutLiteral(Out, u")");
+  });
 }
 
 extern "C" NODE_FORMATTER(FormatIpv6) {
-  AppendFormatted(Buffer, u"IPv6(");
-  AppendIpv6Address(Buffer, NodeFieldOf(Node, Ipv6Remote));
-  if (DisplayOnly) {
-    AppendFormatted(Buffer, u")");
-    return;
-  }
-  AppendFormatted(Buffer, u",");
-  AppendIpProtocol(Buffer, ReadField<Ipv6Protocol>(Node));
-  UINT8 Origin = ReadField<Ipv6AddressOrigin>(Node);
-  constexpr UINT8 Stateful = WordCount(Ipv6OriginWords) - 1;
-  AppendFormatted(Buffer, u",%s,", Ipv6OriginWords[Origin < Stateful ? Origin : Stateful]);
-  AppendIpv6Address(Buffer, NodeFieldOf(Node, Ipv6Local));
-  if (NodeLength(Node) == kIpv6WithGateway) {
-    AppendFormatted(Buffer, u",0x%x,", ReadField<Ipv6PrefixLength>(Node));
-    AppendIpv6Address(Buffer, NodeFieldOf(Node, Ipv6Gateway));
-  }
-  AppendFormatted(Buffer, u")");
+  // IPv6(remote,protocol,origin,local[,0x%x prefix length,gateway]); the
+  // display form shows the remote address alone.
+  constexpr UINTN Most = LiteralLength(u"IPv6(,,,,0x,)") + 3 * Ipv6TextLength +
+                         IpProtocolTextLength + LongestWord(Ipv6OriginWords) +
+                         HexDigitsOf(FieldWidth(Ipv6PrefixLength));
+  WriteText(Buffer, Most, [Node, DisplayOnly](CHAR16 *Out) {
+    Out = PutLiteral(Out, u"IPv6(");
+    Out = PutIpv6Address(Out, NodeFieldOf(Node, Ipv6Remote));
+    if (DisplayOnly) {
+      return PutLiteral(Out, u")");
+    }
+    *Out++ = u',';
+    Out = PutIpProtocol(Out, ReadField<Ipv6Protocol>(Node));
+    UINT8 Origin = ReadField<Ipv6AddressOrigin>(Node);
+    constexpr UINT8 Stateful = WordCount(Ipv6OriginWords) - 1;
+    *Out++ = u',';
+    Out = PutWord(Out, Ipv6OriginWords[Origin < Stateful ? Origin : Stateful]);
+    *Out++ = u',';
+    Out = PutIpv6Address(Out, NodeFieldOf(Node, Ipv6Local));
+    if (NodeLength(Node) == kIpv6WithGateway) {
+      Out = PutLiteral(Out, u",0x");
+      Out = PutHex(Out, ReadField<Ipv6PrefixLength>(Node));
+      *Out++ = u',';
+      Out = PutIpv6Address(Out, NodeFieldOf(Node, Ipv6Gateway));
+    }
+    return PutLiteral(Out, u")");
+  });
 }
 
 extern "C" NODE_FORMATTER(FormatIscsi) {

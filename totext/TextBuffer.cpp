@@ -4,6 +4,7 @@
 #include "devpath/Vocabulary.h"
 #include "print/FormatEngine.h"
 #include "totext/Formatters.h"
+#include "totext/TextWriter.h"
 
 extern "C" CHAR16 *AppendFormatted(TextBuffer *Buffer, const CHAR16 *Format, ...) {
   va_list Arguments;
@@ -137,17 +138,6 @@ extern "C" VOID FreeText(TextBuffer *Buffer) {
 }
 
 extern "C" VOID AppendHexBytes(TextBuffer *Buffer, const UINT8 *Bytes, UINTN Count) {
-  // Written straight into room reserved once: one append per byte would run
-  // the engine twice a byte and regrow the block every other byte.
-  static const CHAR16 Digits[] = u"0123456789ABCDEF";
-  if (!ReserveText(Buffer, 2 * Count) || Buffer->Text == nullptr) {
-    return;  // a failed buffer; the second test only spells out what the first implies
-  }
-  CHAR16 *Out = Buffer->Text + Buffer->Count;
-  for (UINTN Index = 0; Index < Count; Index++) {
-    *Out++ = Digits[Bytes[Index] >> 4];
-    *Out++ = Digits[Bytes[Index] & 15];
-  }
-  *Out = 0;
-  Buffer->Count += 2 * Count;
+  WriteText(Buffer, HexDigitsOf(Count),
+            [Bytes, Count](CHAR16 *Out) { return PutHexBytes(Out, Bytes, Count); });
 }

@@ -1,0 +1,134 @@
+/* Text written straight into room reserved once, for the formatters of the
+   nodes that boot paths are made of: a piece is a few stores where the
+   format engine's directive costs a hundred instructions or more. Each piece
+   prints as the directive named beside it; each returns the end of what it
+   wrote, where the next piece starts. */
+#ifndef TOTEXT_TEXTWRITER_H
+#define TOTEXT_TEXTWRITER_H
+
+#include "devpath/GuidText.h"
+#include "totext/TextBuffer.h"
+
+/* Upper-case digits, as %x and %02x print them. */
+inline constexpr CHAR16 HexDigitText[] = u"0123456789ABCDEF";
+
+/* The characters of a literal, without its terminator. */
+template <UINTN Size>
+constexpr UINTN LiteralLength(const CHAR16 (&)[Size]) {
+  return Size - 1;
+}
+
+/* Writes the pieces of Write (a callable taking the room's start and
+   returning the end of what it wrote) into room for at most Most more
+   characters; a buffer that cannot grow is failed, and nothing is written. */
+template <typename Pieces>
+static inline VOID WriteText(TextBuffer *Buffer, UINTN Most, Pieces Write) {
+  if (Buffer->Text == nullptr || (Buffer->Count + Most + 1) * sizeof(CHAR16) > Buffer->Capacity) {
+    if (!ReserveText(Buffer, Most) || Buffer->Text == nullptr) {
+      return;
+    }
+  }
+  CHAR16 *Start = Buffer->Text + Buffer->Count;
+  CHAR16 *End = Write(Start);
+#ifndef NDEBUG
+  if (End > Start + Most) {
+    __builtin_trap();  // the formatter's bound is wrong: the tests and fuzzers stop here
+  }
+#endif
+  *End = 0;
+  Buffer->Count = (UINTN)(End - Buffer->Text);
+}
+
+/* A literal: its length is known, so it takes a few whole-word stores. */
+template <UINTN Size>
+static inline CHAR16 *PutLiteral(CHAR16 *Out, const CHAR16 (&Text)[Size]) {
+  __builtin_memcpy(Out, Text, (Size - 1) * sizeof(CHAR16));
+  return Out + Size - 1;
+}
+
+/* %s of a word of the vocabulary. */
+static inline CHAR16 *PutWord(CHAR16 *Out, const CHAR16 *Word) {
+  while (*Word != 0) {
+    *Out++ = *Word++;
+  }
+  return Out;
+}
+
+/* The characters of the longest word, for the room a choice of words needs. */
+constexpr UINTN WordLength(const CHAR16 *Word) {
+  UINTN Length = 0;
+  while (Word[Length] != 0) {
+    Length++;
+  }
+  return Length;
+}
+template <UINTN Count>
+constexpr UINTN LongestWord(const CHAR16 *const (&Words)[Count]) {
+  UINTN Longest = 0;
+  for (const CHAR16 *Word : Words) {
+    Longest = WordLength(Word) > Longest ? WordLength(Word) : Longest;
+  }
+  return Longest;
+}
+
+/* %x and %lx: as many digits as the value needs, at least one; a field of
+   Width bytes takes at most two a byte. */
+constexpr UINTN HexDigitsOf(UINTN Width) {
+  return 2 * Width;
+}
+static inline CHAR16 *PutHex(CHAR16 *Out, UINT64 Value) {
+  UINTN Count = (UINTN)(67 - __builtin_clzll(Value | 1)) / 4;
+  for (CHAR16 *At = Out + Count; At != Out; Value >>= 4) {
+    *--At = HexDigitText[Value & 15];
+  }
+  return Out + Count;
+}
+
+/* %02x, %04x, %08x of a value that fits them: exactly Count digits. */
+static inline CHAR16 *PutHexDigits(CHAR16 *Out, UINT64 Value, UINTN Count) {
+  for (CHAR16 *At = Out + Count; At != Out; Value >>= 4) {
+    *--At = HexDigitText[Value & 15];
+  }
+  return Out + Count;
+}
+
+/* %02x of each byte in turn. */
+static inline CHAR16 *PutHexBytes(CHAR16 *Out, const UINT8 *Bytes, UINTN Count) {
+  for (UINTN Index = 0; Index < Count; Index++) {
+    *Out++ = HexDigitText[Bytes[Index] >> 4];
+    *Out++ = HexDigitText[Bytes[Index] & 15];
+  }
+  return Out;
+}
+
+/* %u, %lu, and %d of a value that is never negative: a field of Width
+   bytes takes at most this many digits. */
+constexpr UINTN DecimalDigitsOf(UINTN Width) {
+  return Width == 1 ? 3 : Width == 2 ? 5 : Width <= 4 ? 10 : 20;
+}
+static inline CHAR16 *PutDecimal(CHAR16 *Out, UINT64 Value) {
+  UINTN Count = 1;
+  for (UINT64 Rest = Value; Rest >= 10; Rest /= 10) {
+    Count++;
+  }
+  CHAR16 *At = Out + Count;
+  do {
+    *--At = (CHAR16)(u'0' + Value % 10);
+    Value /= 10;
+  } while (Value != 0);
+  return Out + Count;
+}
+
+/* %g: the registry form, from the bytes as they lie (at any alignment). */
+static inline CHAR16 *PutGuid(CHAR16 *Out, const UINT8 *Guid) {
+  for (const GuidTextPlace &Place : GuidTextLayout.Places) {
+    *Out++ = HexDigitText[Guid[Place.Byte] >> 4];
+    *Out++ = HexDigitText[Guid[Place.Byte] & 15];
+    if (Place.DashAfter) {
+      *Out++ = u'-';
+    }
+  }
+  return Out;
+}
+
+#endif
