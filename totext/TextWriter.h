@@ -9,6 +9,17 @@
 #include "devpath/GuidText.h"
 #include "totext/TextBuffer.h"
 
+/* Built for speed each piece is inlined into its formatter; built for size
+   or without optimisation (the images, the debug build), where inlined
+   pieces would only add code, each is one function that formatters call. */
+#if defined(__OPTIMIZE_SIZE__) || !defined(__OPTIMIZE__)
+#define TEXT_PIECE inline __attribute__((noinline))
+#define TEXT_PIECES_FOR_SIZE 1
+#else
+#define TEXT_PIECE inline __attribute__((always_inline))
+#define TEXT_PIECES_FOR_SIZE 0
+#endif
+
 /* Upper-case digits, as %x and %02x print them. */
 inline constexpr CHAR16 HexDigitText[] = u"0123456789ABCDEF";
 
@@ -21,14 +32,20 @@ constexpr UINTN LiteralLength(const CHAR16 (&)[Size]) {
 /* Writes the pieces of Write (a callable taking the room's start and
    returning the end of what it wrote) into room for at most Most more
    characters; a buffer that cannot grow is failed, and nothing is written. */
-template <typename Pieces>
-static inline VOID WriteText(TextBuffer *Buffer, UINTN Most, Pieces Write) {
+TEXT_PIECE CHAR16 *TextRoom(TextBuffer *Buffer, UINTN Most) {
   if (Buffer->Text == nullptr || (Buffer->Count + Most + 1) * sizeof(CHAR16) > Buffer->Capacity) {
     if (!ReserveText(Buffer, Most) || Buffer->Text == nullptr) {
-      return;
+      return nullptr;
     }
   }
-  CHAR16 *Start = Buffer->Text + Buffer->Count;
+  return Buffer->Text + Buffer->Count;
+}
+template <typename Pieces>
+static inline VOID WriteText(TextBuffer *Buffer, UINTN Most, Pieces Write) {
+  CHAR16 *Start = TextRoom(Buffer, Most);
+  if (Start == nullptr) {
+    return;
+  }
   CHAR16 *End = Write(Start);
 #ifndef NDEBUG
   if (End > Start + Most) {
@@ -39,15 +56,24 @@ static inline VOID WriteText(TextBuffer *Buffer, UINTN Most, Pieces Write) {
   Buffer->Count = (UINTN)(End - Buffer->Text);
 }
 
-/* A literal: its length is known, so it takes a few whole-word stores. */
+/* Count characters as they stand. */
+TEXT_PIECE CHAR16 *PutCharacters(CHAR16 *Out, const CHAR16 *Characters, UINTN Count) {
+  __builtin_memcpy(Out, Characters, Count * sizeof(CHAR16));
+  return Out + Count;
+}
+
+/* A literal: built for speed, its known length makes it a few whole-word stores. */
 template <UINTN Size>
 static inline CHAR16 *PutLiteral(CHAR16 *Out, const CHAR16 (&Text)[Size]) {
+  if (TEXT_PIECES_FOR_SIZE) {
+    return PutCharacters(Out, Text, Size - 1);
+  }
   __builtin_memcpy(Out, Text, (Size - 1) * sizeof(CHAR16));
   return Out + Size - 1;
 }
 
 /* %s of a word of the vocabulary. */
-static inline CHAR16 *PutWord(CHAR16 *Out, const CHAR16 *Word) {
+TEXT_PIECE CHAR16 *PutWord(CHAR16 *Out, const CHAR16 *Word) {
   while (*Word != 0) {
     *Out++ = *Word++;
   }
@@ -76,7 +102,7 @@ constexpr UINTN LongestWord(const CHAR16 *const (&Words)[Count]) {
 constexpr UINTN HexDigitsOf(UINTN Width) {
   return 2 * Width;
 }
-static inline CHAR16 *PutHex(CHAR16 *Out, UINT64 Value) {
+TEXT_PIECE CHAR16 *PutHex(CHAR16 *Out, UINT64 Value) {
   UINTN Count = (UINTN)(67 - __builtin_clzll(Value | 1)) / 4;
   for (CHAR16 *At = Out + Count; At != Out; Value >>= 4) {
     *--At = HexDigitText[Value & 15];
@@ -85,7 +111,7 @@ static inline CHAR16 *PutHex(CHAR16 *Out, UINT64 Value) {
 }
 
 /* %02x, %04x, %08x of a value that fits them: exactly Count digits. */
-static inline CHAR16 *PutHexDigits(CHAR16 *Out, UINT64 Value, UINTN Count) {
+TEXT_PIECE CHAR16 *PutHexDigits(CHAR16 *Out, UINT64 Value, UINTN Count) {
   for (CHAR16 *At = Out + Count; At != Out; Value >>= 4) {
     *--At = HexDigitText[Value & 15];
   }
@@ -93,7 +119,7 @@ static inline CHAR16 *PutHexDigits(CHAR16 *Out, UINT64 Value, UINTN Count) {
 }
 
 /* %02x of each byte in turn. */
-static inline CHAR16 *PutHexBytes(CHAR16 *Out, const UINT8 *Bytes, UINTN Count) {
+TEXT_PIECE CHAR16 *PutHexBytes(CHAR16 *Out, const UINT8 *Bytes, UINTN Count) {
   for (UINTN Index = 0; Index < Count; Index++) {
     *Out++ = HexDigitText[Bytes[Index] >> 4];
     *Out++ = HexDigitText[Bytes[Index] & 15];
@@ -106,7 +132,7 @@ static inline CHAR16 *PutHexBytes(CHAR16 *Out, const UINT8 *Bytes, UINTN Count) 
 constexpr UINTN DecimalDigitsOf(UINTN Width) {
   return Width == 1 ? 3 : Width == 2 ? 5 : Width <= 4 ? 10 : 20;
 }
-static inline CHAR16 *PutDecimal(CHAR16 *Out, UINT64 Value) {
+TEXT_PIECE CHAR16 *PutDecimal(CHAR16 *Out, UINT64 Value) {
   UINTN Count = 1;
   for (UINT64 Rest = Value; Rest >= 10; Rest /= 10) {
     Count++;
@@ -120,7 +146,7 @@ static inline CHAR16 *PutDecimal(CHAR16 *Out, UINT64 Value) {
 }
 
 /* %g: the registry form, from the bytes as they lie (at any alignment). */
-static inline CHAR16 *PutGuid(CHAR16 *Out, const UINT8 *Guid) {
+TEXT_PIECE CHAR16 *PutGuid(CHAR16 *Out, const UINT8 *Guid) {
   for (const GuidTextPlace &Place : GuidTextLayout.Places) {
     *Out++ = HexDigitText[Guid[Place.Byte] >> 4];
     *Out++ = HexDigitText[Guid[Place.Byte] & 15];
