@@ -31,7 +31,7 @@ using Conversion =
     std::function<bool(const std::string &Input, std::string &Error, std::string &Note)>;
 
 // The text and its line end in one write. Texts are made with room for the
-// '\n' where they can be (HexText, TextOfPath), so adding it seldom copies.
+// '\n' where they can be (AppendHexText, TextOfPath), so adding it seldom copies.
 void PrintLine(std::string &Text) {
   Text += '\n';
   tools::PrintOut(Text);
@@ -131,12 +131,16 @@ int FromText(const devpath_tool::Options &Options) {
     };
     return Once(Write, Text);
   }
-  Conversion Convert = [Reading](const std::string &Input, std::string &Error, std::string &Note) {
-    std::vector<std::uint8_t> Path;
+  // A run of lines reuses the room of the last line's path and text.
+  std::vector<std::uint8_t> Path;
+  std::string Hex;
+  Conversion Convert = [Reading, &Path, &Hex](const std::string &Input, std::string &Error,
+                                              std::string &Note) {
     if (!devpath_tool::PathOfText(Input, Reading, Path, Error, Note)) {
       return false;
     }
-    std::string Hex = devpath_tool::HexText(Path.data(), Path.size());
+    Hex.clear();
+    devpath_tool::AppendHexText(Hex, Path.data(), Path.size());
     PrintLine(Hex);
     return true;
   };

@@ -1,11 +1,10 @@
 #include "tools/common/Escape.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "devpath/Characters.h"
+#include "tools/common/Lanes.h"
 
 namespace tools {
 namespace {
@@ -191,23 +190,18 @@ void AppendUtf8OfUcs2(std::string &Out, std::u16string_view Ucs2) {
   Out.resize(Start + 3 * Ucs2.size() + 1);
   char *Next = Out.data() + Start;
   for (std::size_t At = 0; At < Ucs2.size(); At++) {
-    // Eight ASCII units at a time, as nearly every path's text is: two words
-    // of four units, each packed to their low bytes.
-    if constexpr (std::endian::native == std::endian::little) {
-      constexpr std::uint64_t HighBits = 0xFF80FF80FF80FF80;
-      while (Ucs2.size() - At >= 8) {
-        std::uint64_t Words[2];
-        std::memcpy(Words, Ucs2.data() + At, sizeof Words);
-        if (((Words[0] | Words[1]) & HighBits) != 0) {
+    // Sixteen ASCII units at a time, as nearly every path's text is.
+    if constexpr (LanesInTextOrder) {
+      while (Ucs2.size() - At >= 16) {
+        Units16 Units;
+        LoadLanes(Units, Ucs2.data() + At);
+        if (!NoLaneHasBits(Units, 0xFF80)) {
           break;
         }
-        for (std::uint64_t &Word : Words) {
-          Word = (Word | Word >> 8) & 0x0000FFFF0000FFFF;
-          auto Bytes = static_cast<std::uint32_t>(Word | Word >> 16);
-          std::memcpy(Next, &Bytes, sizeof Bytes);
-          Next += sizeof Bytes;
-        }
-        At += 8;
+        Bytes16 Bytes = __builtin_convertvector(Units, Bytes16);
+        StoreLanes(Next, Bytes);
+        Next += 16;
+        At += 16;
       }
     }
     if (At == Ucs2.size()) {

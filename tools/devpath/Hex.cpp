@@ -1,8 +1,9 @@
 #include "tools/devpath/Hex.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#include "tools/common/Lanes.h"
 
 namespace devpath_tool {
 namespace {
@@ -45,34 +46,41 @@ int DigitValue(char Character) {
 
 // Sixteen digits at Text as eight bytes at Out, or false (and nothing
 // written) when any of them is not a hex digit: a path's text is nearly all
-// digits, and a vector of them is tested and converted at once. Only where
-// the first digit is the low byte of each pair.
-using Chars = std::uint8_t __attribute__((vector_size(16)));
-using Pairs = std::uint16_t __attribute__((vector_size(16)));
-using Octets = std::uint8_t __attribute__((vector_size(8)));
+// digits.
 bool SixteenDigits(const char *Text, std::uint8_t *Out) {
-  if constexpr (std::endian::native != std::endian::little) {
+  if constexpr (!tools::LanesInTextOrder) {
     return false;
   } else {
-    Chars Digits;
-    std::memcpy(&Digits, Text, sizeof Digits);
-    Chars Lower = Digits | 0x20;  // 'A'-'F' as 'a'-'f'
+    tools::Bytes16 Digits;
+    tools::LoadLanes(Digits, Text);
+    tools::Bytes16 Lower = Digits | 0x20;  // 'A'-'F' as 'a'-'f'
     auto Letter = (Lower >= 'a') & (Lower <= 'f');
-    auto Valid = ((Digits >= '0') & (Digits <= '9')) | Letter;
-    std::uint64_t Halves[2];
-    std::memcpy(Halves, &Valid, sizeof Halves);
-    if ((Halves[0] & Halves[1]) != ~std::uint64_t{0}) {
+    if (!tools::AllLanes(((Digits >= '0') & (Digits <= '9')) | Letter)) {
       return false;
     }
     // A digit's low four bits are its value, a letter's plus 9.
-    Chars Values = (Digits & 0x0F) + (reinterpret_cast<Chars &>(Letter) & 9);
-    Pairs Joined;
-    std::memcpy(&Joined, &Values, sizeof Joined);
-    Joined = (Joined & 0xFF) << 4 | Joined >> 8;
-    Octets Bytes = __builtin_convertvector(Joined, Octets);
-    std::memcpy(Out, &Bytes, sizeof Bytes);
+    tools::Bytes16 Values = (Digits & 0x0F) + (reinterpret_cast<tools::Bytes16 &>(Letter) & 9);
+    // Each pair of lanes, first digit low, as one byte.
+    tools::Units8 Pairs;
+    tools::LoadLanes(Pairs, &Values);
+    Pairs = (Pairs & 0xFF) << 4 | Pairs >> 8;
+    tools::StoreLanes(Out, __builtin_convertvector(Pairs, tools::Bytes8));
     return true;
   }
+}
+
+// Eight bytes at Bytes as their sixteen digits at Out.
+void SixteenDigitsOf(const std::uint8_t *Bytes, char *Out) {
+  tools::Bytes8 Octets;
+  tools::LoadLanes(Octets, Bytes);
+  auto Units = __builtin_convertvector(Octets, tools::Units8);
+  // Each byte as two lanes, its high four bits first.
+  tools::Units8 Split = Units >> 4 | (Units & 0x0F) << 8;
+  tools::Bytes16 Nibbles;
+  tools::LoadLanes(Nibbles, &Split);
+  auto Letter = Nibbles > 9;
+  tools::Bytes16 Past9 = reinterpret_cast<tools::Bytes16 &>(Letter) & ('A' - '0' - 10);
+  tools::StoreLanes(Out, tools::Bytes16(Nibbles + '0' + Past9));
 }
 
 bool IsBlank(char Character) {
@@ -137,13 +145,24 @@ bool ParseHex(std::string_view Text, std::vector<std::uint8_t> &Bytes, std::stri
 
 std::string HexText(const std::uint8_t *Bytes, std::size_t Size) {
   std::string Text;
-  Text.reserve(2 * Size + 1);  // and a line end, which a caller may add
-  Text.resize(2 * Size);
-  char *Out = Text.data();
-  for (std::size_t Index = 0; Index < Size; Index++, Out += 2) {
+  AppendHexText(Text, Bytes, Size);
+  return Text;
+}
+
+void AppendHexText(std::string &Text, const std::uint8_t *Bytes, std::size_t Size) {
+  std::size_t Start = Text.size();
+  Text.reserve(Start + 2 * Size + 1);  // and a line end, which a caller may add
+  Text.resize(Start + 2 * Size);
+  char *Out = Text.data() + Start;
+  std::size_t Index = 0;
+  if constexpr (tools::LanesInTextOrder) {
+    for (; Size - Index >= 8; Index += 8, Out += 16) {
+      SixteenDigitsOf(Bytes + Index, Out);
+    }
+  }
+  for (; Index < Size; Index++, Out += 2) {
     std::memcpy(Out, DigitPairs.Digits[Bytes[Index]], 2);
   }
-  return Text;
 }
 
 }  // namespace devpath_tool

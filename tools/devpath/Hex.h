@@ -15,6 +15,8 @@ bool ParseHex(std::string_view Text, std::vector<std::uint8_t> &Bytes, std::stri
 
 // Upper-case digits, no separators.
 std::string HexText(const std::uint8_t *Bytes, std::size_t Size);
+// The same appended to Text, whose room a caller may keep from path to path.
+void AppendHexText(std::string &Text, const std::uint8_t *Bytes, std::size_t Size);
 
 }  // namespace devpath_tool
 

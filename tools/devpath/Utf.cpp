@@ -6,6 +6,8 @@
 
 #include <utf8.h>
 
+#include "tools/common/Lanes.h"
+
 namespace devpath_tool {
 namespace {
 
@@ -33,20 +35,19 @@ bool Utf8ToUcs2(std::string_view Utf8, std::u16string &Ucs2, std::string &Error)
   // that is not ASCII, so ASCII text is read in one pass.
   const char *Invalid = nullptr;
   for (const char *At = Start; At != End;) {
-    // Eight bytes at a time while all are ASCII and none is NUL, as nearly
-    // every path text is: no byte has its top bit, and none is zero.
-    if (End - At >= 8) {
-      std::uint64_t Word;
-      std::memcpy(&Word, At, sizeof Word);
-      constexpr std::uint64_t Ones = 0x0101010101010101;
-      constexpr std::uint64_t Tops = 0x8080808080808080;
-      if (((Word | ((Word - Ones) & ~Word)) & Tops) == 0) {
-        for (int Byte = 0; Byte < 8; Byte++) {
-          Out[Byte] = static_cast<char16_t>(static_cast<std::uint8_t>(At[Byte]));
+    // Sixteen bytes at a time while all are ASCII and none is NUL, as nearly
+    // every path text is: each byte less one is below 0x7F.
+    if constexpr (tools::LanesInTextOrder) {
+      if (End - At >= 16) {
+        tools::Bytes16 Bytes;
+        tools::LoadLanes(Bytes, At);
+        if (tools::AllLanes(Bytes - 1 < 0x7F)) {
+          tools::Units16 Units = __builtin_convertvector(Bytes, tools::Units16);
+          tools::StoreLanes(Out, Units);
+          At += 16;
+          Out += 16;
+          continue;
         }
-        At += 8;
-        Out += 8;
-        continue;
       }
     }
     auto Lead = static_cast<std::uint8_t>(*At);
