@@ -177,19 +177,41 @@ constexpr NodeKind FindNodeKind(UINT8 Type, UINT8 SubType) {
   return (NodeKind)Index;
 }
 
+/* Each kind's header as built, from its row: what code that picks a kind at
+   run time reads, so that it links 4 bytes a kind and not the whole rows
+   with their names for people (the protocols image has no use for those). */
+struct NodeHeaderRow {
+  UINT8 Type;
+  UINT8 SubType;
+  UINT16 Length;
+};
+struct NodeHeaderTable {
+  NodeHeaderRow Rows[NODE_KIND_COUNT];
+};
+constexpr NodeHeaderTable MakeNodeHeaders() {
+  NodeHeaderTable Table = {};
+  for (UINTN Kind = 0; Kind < NODE_KIND_COUNT; Kind++) {
+    Table.Rows[Kind] = {NodeKinds[Kind].Type, NodeKinds[Kind].SubType, NodeKinds[Kind].Length};
+  }
+  return Table;
+}
+inline constexpr NodeHeaderTable NodeHeaders = MakeNodeHeaders();
+static_assert(sizeof(NodeHeaderRow) == 4, "a kind's header in 4 bytes");
+
 /* A new zero-filled node of the kind, at its own length or at a longer one
    for a node of variable length, in the room lent to the parsers or else the
    pool; null when the pool is exhausted. */
 inline EFI_DEVICE_PATH_PROTOCOL *NewNodeOf(NodeKind Kind, UINT16 Length) {
-  return NewParsedNode(NodeKinds[Kind].Type, NodeKinds[Kind].SubType, Length);
+  return NewParsedNode(NodeHeaders.Rows[Kind].Type, NodeHeaders.Rows[Kind].SubType, Length);
 }
 inline EFI_DEVICE_PATH_PROTOCOL *NewNodeOf(NodeKind Kind) {
-  return NewNodeOf(Kind, NodeKinds[Kind].Length);
+  return NewNodeOf(Kind, NodeHeaders.Rows[Kind].Length);
 }
 
 /* Whether Node is of the kind by its type and subtype. */
 inline BOOLEAN IsNodeOf(const EFI_DEVICE_PATH_PROTOCOL *Node, NodeKind Kind) {
-  return Node->Type == NodeKinds[Kind].Type && Node->SubType == NodeKinds[Kind].SubType;
+  return Node->Type == NodeHeaders.Rows[Kind].Type &&
+         Node->SubType == NodeHeaders.Rows[Kind].SubType;
 }
 
 constexpr UINTN CountKinds(UINT8 Side) {
