@@ -1,13 +1,13 @@
 // devpath: UEFI device paths between text and binary, on the command line.
-// The library does the conversions; the simulated firmware lends it pool memory.
+// The library does the conversions; the C heap lends it pool memory.
 #include <exception>
 #include <functional>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "sim/ProcessFirmware.h"
 #include "tools/common/Files.h"
+#include "tools/common/HostPool.h"
 #include "tools/common/Streams.h"
 #include "tools/devpath/Commands.h"
 #include "tools/devpath/Convert.h"
@@ -262,7 +262,7 @@ int Run(int Argc, char **Argv) {
              devpath_tool::CommandName(Options.Name) + " --help)");
     return ExitUsage;
   }
-  sim::ProcessFirmware();
+  tools::UseHostPool();
   switch (Options.Name) {
     case Command::FromText:
       return FromText(Options);
