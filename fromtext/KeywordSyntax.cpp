@@ -1,5 +1,7 @@
 #include "fromtext/KeywordSyntax.h"
 
+#include "devpath/NodeFields.h"
+
 namespace {
 
 constexpr UINTN HeaderSize = sizeof(EFI_DEVICE_PATH_PROTOCOL);
@@ -19,26 +21,14 @@ constexpr ParameterRule Number(const CHAR8 *Name, UINTN BitCount) {
 constexpr ParameterRule NumberUpTo(const CHAR8 *Name, UINT64 Most) {
   return Rule(Name, ParameterNumber, Most);
 }
-constexpr ParameterRule HexNumber(const CHAR8 *Name, UINTN BitCount) {
-  return Rule(Name, ParameterHexNumber, Bits(BitCount));
-}
-constexpr ParameterRule EisaId(const CHAR8 *Name) {
-  return Rule(Name, ParameterEisaId, Bits(32));
+constexpr ParameterRule EisaId(NodeFieldId Id) {
+  return Rule(FieldName(Id), ParameterEisaId, FieldMaximum(Id));
 }
 // An EISA id the node's text shows in letters, whichever form it was given in.
-constexpr ParameterRule EisaIdInLetters(const CHAR8 *Name) {
-  ParameterRule Made = EisaId(Name);
+constexpr ParameterRule EisaIdInLetters(NodeFieldId Id) {
+  ParameterRule Made = EisaId(Id);
   Made.Least = 1;
   return Made;
-}
-constexpr ParameterRule Guid(const CHAR8 *Name) {
-  return Rule(Name, ParameterGuid, 0);
-}
-constexpr ParameterRule Ipv4(const CHAR8 *Name) {
-  return Rule(Name, ParameterIpv4, 0);
-}
-constexpr ParameterRule Ipv6(const CHAR8 *Name) {
-  return Rule(Name, ParameterIpv6, 0);
 }
 constexpr ParameterRule Ascii(const CHAR8 *Name, UINT64 Most) {
   return Rule(Name, ParameterAscii, Most);
@@ -61,6 +51,27 @@ constexpr ParameterRule Linked(ParameterRule Made, ParameterLink Link, UINT8 Rel
   Made.Link = (UINT8)Link;
   Made.Related = Related;
   return Made;
+}
+
+// A parameter that stands for a field takes the field's name, and a number
+// in it the largest value of the field's width.
+constexpr ParameterRule NumberField(NodeFieldId Id) {
+  return Rule(FieldName(Id), ParameterNumber, FieldMaximum(Id));
+}
+constexpr ParameterRule HexNumberField(NodeFieldId Id) {
+  return Rule(FieldName(Id), ParameterHexNumber, FieldMaximum(Id));
+}
+constexpr ParameterRule Field(NodeFieldId Id, ParameterKind Kind, UINT64 Limit = 0) {
+  return Rule(FieldName(Id), Kind, Limit);
+}
+// Characters of the field, at most its width; bytes, exactly its width.
+constexpr ParameterRule WidthField(NodeFieldId Id, ParameterKind Kind) {
+  ParameterRule Made = Rule(FieldName(Id), Kind, FieldWidth(Id));
+  Made.Least = Kind == ParameterBytes ? FieldWidth(Id) : 0;
+  return Made;
+}
+constexpr ParameterRule WordField(NodeFieldId Id, const WordChoice &Words) {
+  return Word(FieldName(Id), Words, Words.NumbersToo ? FieldMaximum(Id) : 0);
 }
 
 // ---- Word choices: the words the formatters print ----
@@ -141,24 +152,29 @@ constexpr KeywordSyntax SyntaxGeneric = Takes(GenericRules);
 constexpr UINT64 MostVendorData = MaxNodeLength - NodeKinds[NodeHardwareVendor].Length;
 static_assert(NodeKinds[NodeMessagingVendor].Length == NodeKinds[NodeHardwareVendor].Length &&
               NodeKinds[NodeMediaVendor].Length == NodeKinds[NodeHardwareVendor].Length);
-constexpr ParameterRule PciRules[] = {Number("device", 8), Number("function", 8)};
-constexpr ParameterRule PcCardRules[] = {Number("function", 8)};
+constexpr ParameterRule PciRules[] = {NumberField(PciDevice), NumberField(PciFunction)};
+constexpr ParameterRule PcCardRules[] = {NumberField(PcCardFunction)};
 constexpr ParameterRule MemoryMappedRules[] = {
-    Number("memory type", 32), Number("start address", 64), Number("end address", 64)};
-constexpr ParameterRule VendorRules[] = {Guid("vendor GUID"),
-                                         Bytes("vendor data", 0, MostVendorData)};
-constexpr ParameterRule CtrlRules[] = {Number("controller", 32)};
-constexpr ParameterRule BmcRules[] = {Number("interface type", 8), HexNumber("base address", 64)};
+    NumberField(MemoryMappedType), NumberField(MemoryMappedStart), NumberField(MemoryMappedEnd)};
+constexpr ParameterRule VenHwRules[] = {Field(HardwareVendorGuid, ParameterGuid),
+                                        Bytes(FieldName(HardwareVendorData), 0, MostVendorData)};
+constexpr ParameterRule VenMsgRules[] = {Field(MessagingVendorGuid, ParameterGuid),
+                                         Bytes(FieldName(MessagingVendorData), 0, MostVendorData)};
+constexpr ParameterRule VenMediaRules[] = {Field(MediaVendorGuid, ParameterGuid),
+                                           Bytes(FieldName(MediaVendorData), 0, MostVendorData)};
+constexpr ParameterRule CtrlRules[] = {NumberField(ControllerNumber)};
+constexpr ParameterRule BmcRules[] = {NumberField(BmcInterfaceType),
+                                      HexNumberField(BmcBaseAddress)};
 
 // ACPI.
 constexpr UINT32 MostAcpiExText = MaxNodeLength - NodeKinds[NodeAcpiEx].Length;
 constexpr UINT64 MostAcpiAdr = (MaxNodeLength - HeaderSize) / 4;
-constexpr ParameterRule AcpiRules[] = {EisaId("HID"), Number("UID", 32)};
-constexpr ParameterRule AcpiShortcutRules[] = {Number("UID", 32)};
+constexpr ParameterRule AcpiRules[] = {EisaId(AcpiHid), NumberField(AcpiUid)};
+constexpr ParameterRule AcpiShortcutRules[] = {NumberField(AcpiUid)};
 constexpr ParameterRule AcpiExRules[] = {
-    EisaIdInLetters("HID"),
-    EisaIdInLetters("CID"),
-    Linked(Number("UID", 32), ParameterUidNumber, 6),
+    EisaIdInLetters(AcpiExHid),
+    EisaIdInLetters(AcpiExCid),
+    Linked(NumberField(AcpiExUid), ParameterUidNumber, 6),
     Ascii("HID string", MostAcpiExText),
     Ascii("CID string", MostAcpiExText),
     Ascii("UID string", MostAcpiExText),
@@ -166,23 +182,24 @@ constexpr ParameterRule AcpiExRules[] = {
 static_assert(AcpiExRules[2].Related == 6 && AcpiExRules[3].Kind == ParameterAscii &&
                   AcpiExRules[4].Kind == ParameterAscii && AcpiExRules[5].Kind == ParameterAscii,
               "the numeric UID's link reads the three strings");
-constexpr ParameterRule AcpiExpRules[] = {EisaIdInLetters("HID"), EisaIdInLetters("CID"),
+constexpr ParameterRule AcpiExpRules[] = {EisaIdInLetters(AcpiExHid), EisaIdInLetters(AcpiExCid),
                                           Ascii("UID string", MostAcpiExText)};
-constexpr ParameterRule AcpiAdrRule = Number("address", 32);
+constexpr ParameterRule AcpiAdrRule = NumberField(AcpiAdrFirst);
 
 // Messaging: buses and storage.
-constexpr ParameterRule AtaRules[] = {Word("channel", AtaChannels, Bits(8)),
-                                      Word("drive", AtaDrives, Bits(8)),
-                                      Number("logical unit", 16)};
-constexpr ParameterRule ScsiRules[] = {Number("target", 16), Number("logical unit", 16)};
-constexpr ParameterRule FibreRules[] = {Number("world-wide name", 64), Number("logical unit", 64)};
-constexpr ParameterRule I1394Rules[] = {HexNumber("GUID", 64)};
-constexpr ParameterRule UsbRules[] = {Number("parent port", 8), Number("interface", 8)};
-constexpr ParameterRule I2oRules[] = {Number("target ID", 32)};
-constexpr ParameterRule InfinibandRules[] = {Number("resource flags", 32), Guid("port GID"),
-                                             Number("service ID", 64), Number("target port ID", 64),
-                                             Number("device ID", 64)};
-constexpr ParameterRule UartFlowCtrlRules[] = {Word("flow control", UartFlowControl)};
+constexpr ParameterRule AtaRules[] = {WordField(AtaChannel, AtaChannels),
+                                      WordField(AtaDrive, AtaDrives), NumberField(AtaLun)};
+constexpr ParameterRule ScsiRules[] = {NumberField(ScsiTarget), NumberField(ScsiLun)};
+constexpr ParameterRule FibreRules[] = {NumberField(FibreWwn), NumberField(FibreLun)};
+constexpr ParameterRule FibreExRules[] = {NumberField(FibreExWwn), NumberField(FibreExLun)};
+constexpr ParameterRule I1394Rules[] = {HexNumberField(I1394Guid)};
+constexpr ParameterRule UsbRules[] = {NumberField(UsbParentPort), NumberField(UsbInterface)};
+constexpr ParameterRule I2oRules[] = {NumberField(I2oTargetId)};
+constexpr ParameterRule InfinibandRules[] = {
+    NumberField(InfinibandResourceFlags), Field(InfinibandPortGid, ParameterGuid),
+    NumberField(InfinibandServiceId), NumberField(InfinibandTargetPortId),
+    NumberField(InfinibandDeviceId)};
+constexpr ParameterRule UartFlowCtrlRules[] = {WordField(FlowControlMap, UartFlowControl)};
 // The device type decides whether the three after it are read: they are
 // parameters 4 to 7 of both SAS keywords.
 constexpr UINT8 SasDeviceTypeParameter = 4;
@@ -198,134 +215,136 @@ constexpr UINT64 MostSasLocation = SasLocationMask >> SasLocationShift;
 constexpr UINT64 MostSasConnection = SasConnectionMask >> SasConnectionShift;
 static_assert(MostDriveBay == 256 && MostSasLocation == Bits(1) && MostSasConnection == Bits(2));
 constexpr ParameterRule SasRules[] = {
-    Number("SAS address", 64),
-    Number("logical unit", 64),
-    Number("relative target port", 16),
-    Word("device type", SasDeviceTypes, Bits(16)),
+    NumberField(SasDeviceAddress),
+    NumberField(SasDeviceLun),
+    NumberField(SasDeviceTargetPort),
+    Word("device type", SasDeviceTypes, FieldMaximum(SasDeviceTopology)),
     SasTopology("location", SasLocations, MostSasLocation),
     SasTopology("connection", SasConnections, MostSasConnection),
     SasDriveBay,
-    Number("reserved", 32),
+    NumberField(SasDeviceReserved),
 };
 constexpr ParameterRule SasExRules[] = {
-    Number("SAS address", 64),
-    Number("logical unit", 64),
-    Number("relative target port", 16),
-    Word("device type", SasExDeviceTypes, Bits(16)),
+    NumberField(SasExAddress),
+    NumberField(SasExLun),
+    NumberField(SasExTargetPort),
+    Word("device type", SasExDeviceTypes, FieldMaximum(SasExTopology)),
     SasTopology("location", SasExLocations, MostSasLocation),
     SasTopology("connection", SasExConnections, MostSasConnection),
     SasDriveBay,
 };
 static_assert(SasRules[SasDeviceTypeParameter - 1].Words == &SasDeviceTypes &&
               SasExRules[SasDeviceTypeParameter - 1].Words == &SasExDeviceTypes);
-constexpr ParameterRule NvmeRules[] = {Number("namespace ID", 32),
-                                       Rule("EUI-64", ParameterEui64, 0)};
-constexpr ParameterRule UfsRules[] = {Number("target", 8), Number("logical unit", 8)};
-constexpr ParameterRule SlotRules[] = {Number("slot", 8)};
-constexpr ParameterRule NvdimmRules[] = {Guid("namespace UUID")};
-constexpr ParameterRule SataRules[] = {Number("HBA port", 16), Number("port multiplier port", 16),
-                                       Number("logical unit", 16)};
+constexpr ParameterRule NvmeRules[] = {NumberField(NvmeNamespaceId),
+                                       Field(NvmeEui64, ParameterEui64)};
+constexpr ParameterRule UfsRules[] = {NumberField(UfsTarget), NumberField(UfsLun)};
+constexpr ParameterRule SdRules[] = {NumberField(SdSlot)};
+constexpr ParameterRule EmmcRules[] = {NumberField(EmmcSlot)};
+constexpr ParameterRule NvdimmRules[] = {Field(NvdimmUuid, ParameterGuid)};
+constexpr ParameterRule SataRules[] = {NumberField(SataHbaPort), NumberField(SataMultiplierPort),
+                                       NumberField(SataLun)};
 
 // Messaging: serial lines, USB, logical units and wireless.
 constexpr UINT64 MostWwidSerial = (MaxNodeLength - NodeKinds[NodeUsbWwid].Length) / 2;
 constexpr ParameterRule UartRules[] = {
-    Word("baud rate", UartDefault, Bits(64)),
-    Word("data bits", UartDefault, Bits(8)),
-    Word("parity", UartParity, Bits(8)),
-    Word("stop bits", UartStopBits, Bits(8)),
+    WordField(UartBaudRate, UartDefault),
+    WordField(UartDataBits, UartDefault),
+    WordField(UartParityCode, UartParity),
+    WordField(UartStopBitsCode, UartStopBits),
 };
-constexpr ParameterRule UsbClassRules[] = {Number("vendor ID", 16), Number("product ID", 16),
-                                           Number("class", 8), Number("subclass", 8),
-                                           Number("protocol", 8)};
-constexpr ParameterRule UsbNamedClassRules[] = {Number("vendor ID", 16), Number("product ID", 16),
-                                                Number("subclass", 8), Number("protocol", 8)};
-constexpr ParameterRule UsbFixedSubclassRules[] = {Number("vendor ID", 16),
-                                                   Number("product ID", 16), Number("protocol", 8)};
-constexpr ParameterRule UsbWwidRules[] = {Number("vendor ID", 16), Number("product ID", 16),
-                                          Number("interface", 16),
-                                          Ucs2("serial number", MostWwidSerial)};
-constexpr ParameterRule UnitRules[] = {Number("logical unit", 8)};
-constexpr ParameterRule BluetoothAddress =
-    Bytes("device address", BluetoothAddressSize, BluetoothAddressSize);
-constexpr ParameterRule BluetoothRules[] = {BluetoothAddress};
-constexpr ParameterRule BluetoothLeRules[] = {BluetoothAddress, Number("address type", 8)};
-constexpr ParameterRule WiFiRules[] = {Ascii("network name", SsidSize)};
+constexpr ParameterRule UsbClassRules[] = {
+    NumberField(UsbClassVendor), NumberField(UsbClassProduct), NumberField(UsbClassClass),
+    NumberField(UsbClassSubClass), NumberField(UsbClassProtocol)};
+constexpr ParameterRule UsbNamedClassRules[] = {
+    NumberField(UsbClassVendor), NumberField(UsbClassProduct), NumberField(UsbClassSubClass),
+    NumberField(UsbClassProtocol)};
+constexpr ParameterRule UsbFixedSubclassRules[] = {
+    NumberField(UsbClassVendor), NumberField(UsbClassProduct), NumberField(UsbClassProtocol)};
+constexpr ParameterRule UsbWwidRules[] = {NumberField(UsbWwidVendor), NumberField(UsbWwidProduct),
+                                          NumberField(UsbWwidInterface),
+                                          Ucs2(FieldName(UsbWwidSerial), MostWwidSerial)};
+constexpr ParameterRule UnitRules[] = {NumberField(UnitLun)};
+constexpr ParameterRule BluetoothRules[] = {WidthField(BluetoothDeviceAddress, ParameterBytes)};
+constexpr ParameterRule BluetoothLeRules[] = {WidthField(BluetoothLeDeviceAddress, ParameterBytes),
+                                              NumberField(BluetoothLeAddressType)};
+constexpr ParameterRule WiFiRules[] = {WidthField(WiFiSsid, ParameterAscii)};
 
 // Messaging: network.
 constexpr UINT64 MostIscsiName = MaxNodeLength - NodeKinds[NodeIscsi].Length;
 constexpr UINT64 MostUri = MaxNodeLength - NodeKinds[NodeUri].Length;
 constexpr UINT64 MostDnsServers = (MaxNodeLength - NodeKinds[NodeDns].Length) / Ipv6AddressSize;
 constexpr UINT8 MacInterfaceTypeParameter = 2;
-constexpr ParameterRule MacRules[] = {
-    Linked(Rule("MAC address", ParameterMacAddress, MacAddressSize), ParameterMacSized,
-           MacInterfaceTypeParameter),
-    Number("interface type", 8)};
+constexpr ParameterRule MacRules[] = {Linked(WidthField(MacAddress, ParameterMacAddress),
+                                             ParameterMacSized, MacInterfaceTypeParameter),
+                                      NumberField(MacInterfaceType)};
 // The last two of both IP keywords go together: gateway and mask, prefix
 // length and gateway.
 constexpr UINT8 FirstOfIpPair = 5;
 constexpr UINT8 SecondOfIpPair = 6;
 constexpr ParameterRule Ipv4Rules[] = {
-    Ipv4("remote address"),
-    Word("protocol", IpProtocols, Bits(16)),
-    Word("address kind", Ipv4Origins),
-    Ipv4("local address"),
-    Linked(Ipv4("gateway"), ParameterPaired, SecondOfIpPair),
-    Linked(Ipv4("subnet mask"), ParameterPaired, FirstOfIpPair),
+    Field(Ipv4Remote, ParameterIpv4),
+    WordField(Ipv4Protocol, IpProtocols),
+    WordField(Ipv4StaticAddress, Ipv4Origins),
+    Field(Ipv4Local, ParameterIpv4),
+    Linked(Field(Ipv4Gateway, ParameterIpv4), ParameterPaired, SecondOfIpPair),
+    Linked(Field(Ipv4SubnetMask, ParameterIpv4), ParameterPaired, FirstOfIpPair),
 };
 constexpr ParameterRule Ipv6Rules[] = {
-    Ipv6("remote address"),
-    Word("protocol", IpProtocols, Bits(16)),
-    Word("address origin", Ipv6Origins),
-    Ipv6("local address"),
-    Linked(Number("prefix length", 8), ParameterPaired, SecondOfIpPair),
-    Linked(Ipv6("gateway"), ParameterPaired, FirstOfIpPair),
+    Field(Ipv6Remote, ParameterIpv6),
+    WordField(Ipv6Protocol, IpProtocols),
+    WordField(Ipv6AddressOrigin, Ipv6Origins),
+    Field(Ipv6Local, ParameterIpv6),
+    Linked(NumberField(Ipv6PrefixLength), ParameterPaired, SecondOfIpPair),
+    Linked(Field(Ipv6Gateway, ParameterIpv6), ParameterPaired, FirstOfIpPair),
 };
 static_assert(MacRules[MacInterfaceTypeParameter - 1].Kind == ParameterNumber &&
               Ipv4Rules[FirstOfIpPair - 1].Link == ParameterPaired &&
               Ipv6Rules[SecondOfIpPair - 1].Link == ParameterPaired);
 constexpr ParameterRule IscsiRules[] = {
-    Ascii("target name", MostIscsiName), Number("portal group", 16),
-    Number("logical unit", 64),          Word("header digest", IscsiDigests),
-    Word("data digest", IscsiDigests),   Word("authentication", IscsiAuthentications),
-    Word("protocol", IscsiProtocols),
+    Ascii(FieldName(IscsiTargetName), MostIscsiName),
+    NumberField(IscsiPortalGroup),
+    NumberField(IscsiLun),
+    Word("header digest", IscsiDigests),
+    Word("data digest", IscsiDigests),
+    Word("authentication", IscsiAuthentications),
+    WordField(IscsiNetworkProtocol, IscsiProtocols),
 };
-constexpr ParameterRule VlanRules[] = {Number("VLAN ID", 16)};
+constexpr ParameterRule VlanRules[] = {NumberField(VlanId)};
 constexpr ParameterRule DnsRule = Rule("server", ParameterDnsServer, 0);
-constexpr ParameterRule UriRules[] = {Ascii("URI", MostUri)};
+constexpr ParameterRule UriRules[] = {Ascii(FieldName(UriText), MostUri)};
 
 // Media and BBS.
 constexpr UINT64 MostBbsDescription = MaxNodeLength - NodeKinds[NodeBbs].Length;
 constexpr UINT8 HdSignatureTypeParameter = 2;
 constexpr ParameterRule HdRules[] = {
-    Number("partition", 32),
-    Word("signature type", HdSignatureTypes, Bits(8)),
+    NumberField(HdPartition),
+    WordField(HdSignatureType, HdSignatureTypes),
     Linked(Rule("signature", ParameterHdSignature, Bits(32)), ParameterAlone,
            HdSignatureTypeParameter),
-    Number("partition start", 64),
-    Number("partition size", 64),
+    NumberField(HdStart),
+    NumberField(HdSize),
 };
-constexpr ParameterRule CdromRules[] = {Number("boot entry", 32), Number("partition start", 64),
-                                        Number("partition size", 64)};
-constexpr ParameterRule MediaRules[] = {Guid("protocol GUID")};
-constexpr ParameterRule FvRules[] = {Guid("volume GUID")};
-constexpr ParameterRule FvFileRules[] = {Guid("file GUID")};
-constexpr ParameterRule OffsetRules[] = {Number("starting offset", 64),
-                                         Number("ending offset", 64)};
-constexpr ParameterRule RamDiskRules[] = {Number("starting address", 64),
-                                          Number("ending address", 64), Number("disk instance", 16),
-                                          Guid("disk type GUID")};
-constexpr ParameterRule ImpliedRamDiskRules[] = {
-    Number("starting address", 64), Number("ending address", 64), Number("disk instance", 16)};
-constexpr ParameterRule BbsRules[] = {Word("device type", BbsTypes, Bits(16)),
-                                      Ascii("description", MostBbsDescription),
-                                      Number("status flag", 16)};
+constexpr ParameterRule CdromRules[] = {NumberField(CdromBootEntry), NumberField(CdromStart),
+                                        NumberField(CdromSize)};
+constexpr ParameterRule MediaRules[] = {Field(MediaProtocolGuid, ParameterGuid)};
+constexpr ParameterRule FvRules[] = {Field(FirmwareVolumeName, ParameterGuid)};
+constexpr ParameterRule FvFileRules[] = {Field(FirmwareFileName, ParameterGuid)};
+constexpr ParameterRule OffsetRules[] = {NumberField(OffsetStart), NumberField(OffsetEnd)};
+constexpr ParameterRule RamDiskRules[] = {NumberField(RamDiskStart), NumberField(RamDiskEnd),
+                                          NumberField(RamDiskInstance),
+                                          Field(RamDiskType, ParameterGuid)};
+constexpr ParameterRule ImpliedRamDiskRules[] = {NumberField(RamDiskStart), NumberField(RamDiskEnd),
+                                                 NumberField(RamDiskInstance)};
+constexpr ParameterRule BbsRules[] = {WordField(BbsDeviceType, BbsTypes),
+                                      Ascii(FieldName(BbsDescription), MostBbsDescription),
+                                      NumberField(BbsStatusFlag)};
 
 // Each keyword's syntax by the letters its parser is named by.
 constexpr KeywordSyntax SyntaxHardwarePath = SyntaxGeneric;
 constexpr KeywordSyntax SyntaxPci = Takes(PciRules);
 constexpr KeywordSyntax SyntaxPcCard = Takes(PcCardRules);
 constexpr KeywordSyntax SyntaxMemoryMapped = Takes(MemoryMappedRules);
-constexpr KeywordSyntax SyntaxVenHw = Takes(VendorRules);
+constexpr KeywordSyntax SyntaxVenHw = Takes(VenHwRules);
 constexpr KeywordSyntax SyntaxCtrl = Takes(CtrlRules);
 constexpr KeywordSyntax SyntaxBMC = Takes(BmcRules);
 constexpr KeywordSyntax SyntaxAcpiPath = SyntaxGeneric;
@@ -344,12 +363,12 @@ constexpr KeywordSyntax SyntaxMsg = SyntaxGeneric;
 constexpr KeywordSyntax SyntaxAta = TakesAtLeast(AtaRules, 2);
 constexpr KeywordSyntax SyntaxScsi = Takes(ScsiRules);
 constexpr KeywordSyntax SyntaxFibre = Takes(FibreRules);
-constexpr KeywordSyntax SyntaxFibreEx = Takes(FibreRules);
+constexpr KeywordSyntax SyntaxFibreEx = Takes(FibreExRules);
 constexpr KeywordSyntax SyntaxI1394 = Takes(I1394Rules);
 constexpr KeywordSyntax SyntaxUSB = Takes(UsbRules);
 constexpr KeywordSyntax SyntaxI2O = Takes(I2oRules);
 constexpr KeywordSyntax SyntaxInfiniband = Takes(InfinibandRules);
-constexpr KeywordSyntax SyntaxVenMsg = Takes(VendorRules);
+constexpr KeywordSyntax SyntaxVenMsg = Takes(VenMsgRules);
 // The fixed-GUID vendor keywords read no parameter.
 constexpr KeywordSyntax SyntaxVenPcAnsi = TakesNothing();
 constexpr KeywordSyntax SyntaxVenVt100 = TakesNothing();
@@ -360,8 +379,8 @@ constexpr KeywordSyntax SyntaxSAS = Takes(SasRules);
 constexpr KeywordSyntax SyntaxSasEx = Takes(SasExRules);
 constexpr KeywordSyntax SyntaxNVMe = Takes(NvmeRules);
 constexpr KeywordSyntax SyntaxUFS = Takes(UfsRules);
-constexpr KeywordSyntax SyntaxSD = Takes(SlotRules);
-constexpr KeywordSyntax SyntaxeMMC = Takes(SlotRules);
+constexpr KeywordSyntax SyntaxSD = Takes(SdRules);
+constexpr KeywordSyntax SyntaxeMMC = Takes(EmmcRules);
 constexpr KeywordSyntax SyntaxDebugPort = TakesNothing();
 constexpr KeywordSyntax SyntaxMAC = Takes(MacRules);
 constexpr KeywordSyntax SyntaxIPv4 = TakesAtLeast(Ipv4Rules, 2);
@@ -397,7 +416,7 @@ constexpr KeywordSyntax SyntaxBluetoothLE = Takes(BluetoothLeRules);
 constexpr KeywordSyntax SyntaxMediaPath = SyntaxGeneric;
 constexpr KeywordSyntax SyntaxHD = Takes(HdRules);
 constexpr KeywordSyntax SyntaxCDROM = TakesAtLeast(CdromRules, 2);
-constexpr KeywordSyntax SyntaxVenMedia = Takes(VendorRules);
+constexpr KeywordSyntax SyntaxVenMedia = Takes(VenMediaRules);
 constexpr KeywordSyntax SyntaxMedia = Takes(MediaRules);
 constexpr KeywordSyntax SyntaxFv = Takes(FvRules);
 constexpr KeywordSyntax SyntaxFvFile = Takes(FvFileRules);

@@ -164,15 +164,15 @@ check "too few parameters" 1 "" 'node "Dns()", parameter 0 "": Dns takes at leas
 # Strict by default: what the node would not hold as typed is refused; --lax
 # converts as the parsers read.
 check "strict: too wide" 1 "" \
-  'character 13, node "Pci(0x100,0x0)", parameter 1 "0x100": Pci: device 0x100 does not fit in 8 bits' \
+  'character 13, node "Pci(0x100,0x0)", parameter 1 "0x100": Pci: device number 0x100 does not fit in 8 bits' \
   from-text 'PciRoot(0x0)/Pci(0x100,0x0)'
 check "lax: cut, and said" 0 "02010C00D041030A00000000010106000000""7FFF0400" \
-  'note: not taken as written: character 13, node "Pci(0x100,0x0)", parameter 1 "0x100": Pci: device 0x100 does not fit in 8 bits; --lax read it as Pci(0x0,0x0)' \
+  'note: not taken as written: character 13, node "Pci(0x100,0x0)", parameter 1 "0x100": Pci: device number 0x100 does not fit in 8 bits; --lax read it as Pci(0x0,0x0)' \
   from-text --lax 'PciRoot(0x0)/Pci(0x100,0x0)'
 stdin 'Pci(0x1F,0x2)' 'USB(300,0)' 'Pci(0x1F,0x2)'
 check "strict: stdin keeps lines aligned" 1 \
   "$(printf '%s\n' 01010600021F7FFF0400 "" 01010600021F7FFF0400)" \
-  'line 2: character 0, node "USB(300,0)", parameter 1 "300": USB: parent port 300 does not fit in 8 bits' \
+  'line 2: character 0, node "USB(300,0)", parameter 1 "300": USB: parent port number 300 does not fit in 8 bits' \
   from-text -
 : >"$work/stdin"
 check "strict: -o left alone" 1 "" "does not fit in 8 bits" from-text -o "$work/strict.bin" 'USB(300,0)'

@@ -123,7 +123,7 @@ check "a bad path names its --path" 1 "" '--path 2: character 0, node "Pcii(0x1)
   make-option --description x --path 'PciRoot(0x0)' --path 'Pcii(0x1)' -o "$work/bad.bin"
 [[ -e $work/bad.bin ]] && fail "a file was written for a failed option"
 check "a path is read strictly" 1 "" \
-  '--path 1: character 0, node "Pci(0x100,0x0)", parameter 1 "0x100": Pci: device 0x100 does not fit in 8 bits' \
+  '--path 1: character 0, node "Pci(0x100,0x0)", parameter 1 "0x100": Pci: device number 0x100 does not fit in 8 bits' \
   make-option --description x --path 'Pci(0x100,0x0)' -o "$work/bad.bin"
 check "--lax reads it as the parsers do, and says so" 0 "" \
   '--path 1: note: not taken as written: character 0, node "Pci(0x100,0x0)"' \

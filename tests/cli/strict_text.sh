@@ -86,17 +86,17 @@ takes 'Pci(0x1F,0x2)'
 takes 'Pci(0xFF,255)'
 takes 'Pci( 0x1F, 2)'
 takes 'Pci(,)'
-refuses 'Pci(0x100,0x0)' 1 'Pci: device 0x100 does not fit in 8 bits'
-refuses 'Pci(0x1F,256)' 2 'Pci: function 256 does not fit in 8 bits'
-refuses 'USB(300,0)' 1 'USB: parent port 300 does not fit in 8 bits'
-refuses 'Vlan(70000)' 1 'Vlan: VLAN ID 70000 does not fit in 16 bits'
+refuses 'Pci(0x100,0x0)' 1 'Pci: device number 0x100 does not fit in 8 bits'
+refuses 'Pci(0x1F,256)' 2 'Pci: function number 256 does not fit in 8 bits'
+refuses 'USB(300,0)' 1 'USB: parent port number 300 does not fit in 8 bits'
+refuses 'Vlan(70000)' 1 'Vlan: VLAN identifier 70000 does not fit in 16 bits'
 takes 'Vlan(65535)'
-refuses 'Pci(0x1Fzz,0x2)' 1 'Pci: device 0x1Fzz is not a number'
-refuses 'Pci(1F,0)' 1 'Pci: device 1F is not a number; write 0x1F'
-refuses 'Pci(0x,0)' 1 'Pci: device 0x is not a number'
-refuses 'Pci(00x1F,0)' 1 'Pci: device 00x1F is not a number'
-refuses 'Pci(-1,0)' 1 'Pci: device -1 is not a number'
-refuses 'Pci(0x1F ,0)' 1 'Pci: device 0x1F  is not a number'
+refuses 'Pci(0x1Fzz,0x2)' 1 'Pci: device number 0x1Fzz is not a number'
+refuses 'Pci(1F,0)' 1 'Pci: device number 1F is not a number; write 0x1F'
+refuses 'Pci(0x,0)' 1 'Pci: device number 0x is not a number'
+refuses 'Pci(00x1F,0)' 1 'Pci: device number 00x1F is not a number'
+refuses 'Pci(-1,0)' 1 'Pci: device number -1 is not a number'
+refuses 'Pci(0x1F ,0)' 1 'Pci: device number 0x1F  is not a number'
 takes 'MemoryMapped(0,0xFFFFFFFFFFFFFFFF,18446744073709551615)'
 refuses 'MemoryMapped(0,0x10000000000000000,0)' 2 \
   'MemoryMapped: start address 0x10000000000000000 does not fit in 64 bits'
@@ -141,7 +141,7 @@ refuses 'IPv4(1::2)' 1 'IPv4: 1::2 is an IPv6 address, not an IPv4 one'
 refuses 'IPv4(1.2.3.4:80)' 1 'IPv4: 1.2.3.4:80 has a port, which the node does not hold'
 refuses 'IPv4(1.2.3.4/24)' 1 'IPv4: 1.2.3.4/24 has a prefix length, which the node does not hold'
 refuses 'IPv4(1.2.3.4,TCP,Static,1.2.3.5,1.2.3.1)' 5 \
-  'IPv4: gateway is given without subnet mask, and the node holds both or neither'
+  'IPv4: gateway address is given without subnet mask, and the node holds both or neither'
 takes 'IPv6(::,UDP)'
 takes 'IPv6(1:2:3:4:5:6:7:8,TCP)'
 takes 'IPv6(1:2:3:4:5:6:7::,TCP)'
@@ -153,7 +153,7 @@ refuses 'IPv6(::ffff:1.2.3.4)' 1 'IPv6: ::ffff:1.2.3.4 is not an address'
 refuses 'IPv6(1.2.3.4)' 1 'IPv6: 1.2.3.4 is an IPv4 address, not an IPv6 one'
 refuses 'IPv6(1::/64)' 1 'IPv6: 1::/64 has a prefix length, which the node does not hold'
 refuses 'IPv6(::1,TCP,Static,::2,64)' 5 \
-  'IPv6: prefix length is given without gateway, and the node holds both or neither'
+  'IPv6: prefix length is given without gateway address, and the node holds both or neither'
 takes 'Dns(1.2.3.4,5.6.7.8)'
 refuses 'Dns(::1,1.2.3.4)' 2 'Dns: 1.2.3.4 is an IPv4 address, not an IPv6 one as the first server is'
 refuses 'Dns(1.2.3.4,)' 2 'Dns: server 2 is empty'
@@ -181,9 +181,9 @@ refuses 'Bluetooth(0123456789)' 1 'Bluetooth: 5 bytes given, 6 wanted'
 refuses 'Bluetooth(0123456789ABCD)' 1 'Bluetooth: 7 bytes given, 6 wanted'
 refuses 'Bluetooth(01:23:45:67:89)' 1 'Bluetooth: device address 01:23:45:67:89 is not hexadecimal bytes'
 takes 'NVMe(1,01-02-03-04-05-06-07-08)' --notation uefi
-refuses 'NVMe(1,01-02-03)' 2 "NVMe: EUI-64 01-02-03 is not eight hexadecimal bytes joined by '-'"
+refuses 'NVMe(1,01-02-03)' 2 "NVMe: IEEE EUI-64 01-02-03 is not eight hexadecimal bytes joined by '-'"
 refuses 'NVMe(1,01-02-03-04-05-06-07-123)' 2 \
-  "NVMe: EUI-64 01-02-03-04-05-06-07-123 is not eight hexadecimal bytes joined by '-'"
+  "NVMe: IEEE EUI-64 01-02-03-04-05-06-07-123 is not eight hexadecimal bytes joined by '-'"
 
 # Words, and the numbers a parser takes in their place.
 takes 'Uart(DEFAULT,DEFAULT,N,1.5)'
@@ -199,7 +199,7 @@ refuses 'Uart(115200,8,Even,1)' 3 'Uart: parity Even is not one of D, N, E, O, M
 refuses 'Uart(115200,256,N,1)' 2 'Uart: data bits 256 does not fit in 8 bits'
 refuses 'Uart(115200,8,N,1.0)' 4 'Uart: stop bits 1.0 is not one of D, 1, 1.5, 2 or a number'
 refuses 'Uart(115200,8,N, 2)' 4 'Uart: stop bits  2 is not one of D, 1, 1.5, 2 or a number'
-refuses 'UartFlowCtrl(2)' 1 'UartFlowCtrl: flow control 2 is not one of None, Hardware, XonXoff'
+refuses 'UartFlowCtrl(2)' 1 'UartFlowCtrl: flow control map 2 is not one of None, Hardware, XonXoff'
 refuses "HD(1,FOO,$g,0x800,0x100)" 2 'HD: signature type FOO is not one of MBR, GPT or a number'
 refuses "HD(1,gpt,$g,0x800,0x100)" 2 'HD: signature type gpt is not one of MBR, GPT or a number'
 refuses 'HD(1,256,0,0x800,0x1000)' 2 'HD: signature type 256 does not fit in 8 bits'
@@ -213,11 +213,11 @@ refuses 'SAS(0x1,0,0,SATA,1,4,0,0)' 6 'SAS: connection 4 does not fit in 2 bits'
 refuses 'SasEx(0x1,0,0,sas,Internal,Direct,0)' 4 \
   'SasEx: device type sas is not one of NoTopology, SATA, SAS'
 refuses 'IPv4(1.2.3.4,tcp)' 2 'IPv4: protocol tcp is not one of TCP, UDP or a number'
-refuses 'IPv4(1.2.3.4,TCP,1)' 3 'IPv4: address kind 1 is not one of DHCP, Static'
+refuses 'IPv4(1.2.3.4,TCP,1)' 3 'IPv4: static-address flag 1 is not one of DHCP, Static'
 refuses 'IPv6(::1,TCP,Stateless)' 3 \
   'IPv6: address origin Stateless is not one of Static, StatelessAutoConfigure, StatefulAutoConfigure'
 refuses 'iSCSI(iqn.x,1,1,crc32c)' 4 'iSCSI: header digest crc32c is not one of CRC32C, None'
-refuses 'iSCSI(iqn.x,1,1,None,None,None,UDP)' 7 'iSCSI: protocol UDP is not one of TCP, reserved'
+refuses 'iSCSI(iqn.x,1,1,None,None,None,UDP)' 7 'iSCSI: network protocol UDP is not one of TCP, reserved'
 refuses 'BBS(Disk,abc,0x1)' 1 \
   'BBS: device type Disk is not one of Floppy, HD, CDROM, PCMCIA, USB, Network or a number'
 refuses 'Ata(Third,Master,0)' 1 'Ata: channel Third is not one of Primary, Secondary or a number'
@@ -230,7 +230,7 @@ takes "Uri($(many a 65531))"
 refuses "Uri($(many a 65532))" 1 'Uri: URI of 65532 characters, at most 65531'
 refuses "Uri($(many a 70000))" 1 'Uri: URI of 70000 characters, at most 65531'
 takes "Wi-Fi($(many a 32))"
-refuses "Wi-Fi($(many a 33))" 1 'Wi-Fi: network name of 33 characters, at most 32'
+refuses "Wi-Fi($(many a 33))" 1 'Wi-Fi: network name (SSID) of 33 characters, at most 32'
 takes "iSCSI($(many a 65516))"
 refuses "iSCSI($(many a 65517))" 1 'iSCSI: target name of 65517 characters, at most 65516'
 takes "BBS(HD,$(many a 65526))"
@@ -252,7 +252,7 @@ refuses 'IPv4(192.168.0.2192.168.0.1,6,1)' 1 \
 refuses 'IPv6([:::200]:<->[:::100]:,11,0)' 1 \
   "IPv6: [:::200]:<->[:::100]: is not an address; $efivar_ip: write IPv6(remote,protocol,Static,local), or give --lax, which reads what it can and leaves the rest 0"
 refuses "Wi-Fi($(list 61 32 | tr , :))" 1 \
-  "Wi-Fi: network name of 95 characters, at most 32; it looks like efivar's text (efibootmgr -v), which is not read in that form"
+  "Wi-Fi: network name (SSID) of 95 characters, at most 32; it looks like efivar's text (efibootmgr -v), which is not read in that form"
 
 # A word's place takes its words and the codes that have one, so that the
 # node's text shows what was read; the code of a word that reads otherwise is
@@ -286,7 +286,7 @@ refuses 'PciRoot(0x0)/Pci(0x1F,0x2)/Sata(0x2,0x0)' 2 \
 refuses 'CDROM(0x1)' 1 \
   'CDROM takes at least 2 parameters, 1 given; CDROM(0x1) is the display-only form, which holds the boot entry alone: write CDROM(0x1,0x0,0x0) or the partition'"'"'s own start and size'
 refuses 'IPv4(192.168.1.3)' 1 \
-  'IPv4 takes at least 2 parameters, 1 given; IPv4(192.168.1.3) is the display-only form, which holds the remote address alone: write IPv4(192.168.1.3,0x0,DHCP,0.0.0.0) or the node'"'"'s own protocol, address kind and local address'
+  'IPv4 takes at least 2 parameters, 1 given; IPv4(192.168.1.3) is the display-only form, which holds the remote address alone: write IPv4(192.168.1.3,0x0,DHCP,0.0.0.0) or the node'"'"'s own protocol, static-address flag and local address'
 refuses 'IPv6(FE80:0000:0000:0000:0000:0000:0000:0001)' 1 \
   'IPv6 takes at least 2 parameters, 1 given; IPv6(FE80:0000:0000:0000:0000:0000:0000:0001) is the display-only form, which holds the remote address alone: write IPv6(FE80:0000:0000:0000:0000:0000:0000:0001,0x0,Static,::) or the node'"'"'s own protocol, address origin and local address'
 takes 'Ata(Secondary,Slave)'
@@ -317,9 +317,9 @@ refuses_node '/EFI/BOOT/BOOTX64.EFI' \
 refuses_node "HD(1,GPT,$g,0x800,0x1000)//EFI/ubuntu/shimx64.efi" \
   "empty node; a file path is written with '\\': write \\EFI\\ubuntu\\shimx64.efi"
 refuses_node 'Pci(0x1F,0x2)//Pci(0x0,0x0)' 'empty node'
-refuses 'Pci(1d,0x0)' 1 'Pci: device 1d is not a number; write 0x1d'
-refuses 'Pci(0x1F,A)' 2 'Pci: function A is not a number; write 0xA'
-refuses 'Pci(1FF,0)' 1 'Pci: device 1FF is not a number'
+refuses 'Pci(1d,0x0)' 1 'Pci: device number 1d is not a number; write 0x1d'
+refuses 'Pci(0x1F,A)' 2 'Pci: function number A is not a number; write 0xA'
+refuses 'Pci(1FF,0)' 1 'Pci: device number 1FF is not a number'
 refuses 'MAC(54:EE:75:11:22:33,0x1)' 1 'MAC: MAC address 54:EE:75:11:22:33 is not hexadecimal bytes; write 54EE75112233'
 refuses 'MAC(54-ee-75-11-22-33,0x1)' 1 'MAC: MAC address 54-ee-75-11-22-33 is not hexadecimal bytes; write 54ee75112233'
 refuses 'MAC(54:EE:75:11:22,0x1)' 1 'MAC: MAC address 54:EE:75:11:22 is not hexadecimal bytes'
@@ -338,7 +338,7 @@ takes '\EFI\(1)/\My Files\x (2).efi'
 
 # --lax says what it did not take as written: the first such node, once.
 lax_notes 'Pci(1D,0)' \
-  'not taken as written: character 0, node "Pci(1D,0)", parameter 1 "1D": Pci: device 1D is not a number; write 0x1D; --lax read it as Pci(0x1,0x0)'
+  'not taken as written: character 0, node "Pci(1D,0)", parameter 1 "1D": Pci: device number 1D is not a number; write 0x1D; --lax read it as Pci(0x1,0x0)'
 lax_notes 'PciRoot(0x0)/Pci(0x1C,0x0)/MAC(54:EE:75:11:22:33,0x1)/Pci(2E,0)' \
   'not taken as written: character 27, node "MAC(54:EE:75:11:22:33,0x1)", parameter 1 "54:EE:75:11:22:33": MAC: MAC address 54:EE:75:11:22:33 is not hexadecimal bytes; write 54EE75112233; --lax read it as MAC(000000000000,0x1)'
 lax_notes "HD(1,GTP,$g,0x800,0x1000)/\\EFI\\BOOT\\BOOTX64.EFI" \

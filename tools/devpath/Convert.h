@@ -36,7 +36,7 @@ PathNotation NotationNamed(const std::string &Name);
 // ("character 14, node \"Pcii(0x1)\": unknown keyword"), and what to type
 // instead where that is known ("...: unknown keyword; did you mean Pci?").
 // Strict refuses ("character 0, node \"Pci(0x100,0x0)\", parameter 1
-// \"0x100\": Pci: device 0x100 does not fit in 8 bits"). Note holds a line
+// \"0x100\": Pci: device number 0x100 does not fit in 8 bits"). Note holds a line
 // for each thing to tell, "" for none: which of efivar's spellings were read
 // as ours, and in lax reading the first node not taken as written, why, and
 // what it was read as. An empty text is an error ("empty path text").

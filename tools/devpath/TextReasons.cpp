@@ -158,7 +158,7 @@ std::string ShortFormHint(std::u16string_view Node, const ParameterCheck &Check)
     return "; " + Name + "(" + First +
            ") is the display-only form, which holds the remote address alone: write " + Name + "(" +
            First + (Four ? ",0x0,DHCP,0.0.0.0" : ",0x0,Static,::") +
-           ") or the node's own protocol, " + (Four ? "address kind" : "address origin") +
+           ") or the node's own protocol, " + (Four ? "static-address flag" : "address origin") +
            " and local address";
   }
   if (Keyword == u"Sata" && Check.Given == 2) {

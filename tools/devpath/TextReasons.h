@@ -11,7 +11,7 @@
 
 namespace devpath_tool {
 
-// "Pci: device 0x100 does not fit in 8 bits", for the node text Node (the
+// "Pci: device number 0x100 does not fit in 8 bits", for the node text Node (the
 // whole node as written, Keyword(...)) and the check of its parameters,
 // whose offsets count from the start of Node.
 std::string ParameterReason(std::u16string_view Node, const ParameterCheck &Check);
