@@ -13,6 +13,8 @@
 namespace tools {
 namespace {
 
+constexpr std::size_t OutputBlock = 64 * 1024;
+
 int StdoutErrno = 0;  // the first failure's reason; 0 while all is well
 bool StdoutReported = false;
 bool StderrFailed = false;
@@ -43,6 +45,13 @@ void PrepareStreams() {
     }
   }
   std::signal(SIGXFSZ, SIG_IGN);
+  // A pipe or file gets stdio's 4 KiB blocks: a run of lines would make a
+  // write for every few lines. A terminal keeps its line buffering.
+  // glibc takes a size only with a buffer.
+  if (isatty(STDOUT_FILENO) == 0) {
+    static char Block[OutputBlock];
+    std::setvbuf(stdout, Block, _IOFBF, sizeof Block);
+  }
 }
 
 void PrintOut(std::string_view Text) {
