@@ -31,6 +31,15 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *NewParsedNode(UINT8 Type, UINT8 SubType, UI
   return MakeNode(Room->Bytes, Type, SubType, Length);
 }
 
+extern "C" VOID ReleaseParsedNode(EFI_DEVICE_PATH_PROTOCOL *Node) {
+  NodeRoom *Room = gLentRoom;
+  if (Room != nullptr && Room->Used && (VOID *)Node == Room->Bytes) {
+    Room->Used = FALSE;
+  } else {
+    PoolFree(Node);
+  }
+}
+
 extern "C" EFI_DEVICE_PATH_PROTOCOL *NewNode(UINT8 Type, UINT8 SubType, UINT16 Length) {
   if (Length < 4) {
     return nullptr;

@@ -20,28 +20,7 @@ static inline BOOLEAN IsHexDigit(CHAR16 Character) {
   return IsDecimalDigit(Character) || (UINT16)((Character | 0x20) - 'a') <= 5;
 }
 
-/* Each ASCII character's value as a hex digit, NotHex for the others: one
-   load and no branch on the digit's kind, which a mixed text mispredicts. */
-static const UINT8 NotHex = 0xFF;
-struct HexValueTable {
-  UINT8 Values[128];
-};
-static constexpr HexValueTable MakeHexValues() {
-  HexValueTable Table = {};
-  for (UINTN Character = 0; Character < 128; Character++) {
-    Table.Values[Character] = Character >= '0' && Character <= '9'   ? (UINT8)(Character - '0')
-                              : Character >= 'a' && Character <= 'f' ? (UINT8)(Character - 'a' + 10)
-                              : Character >= 'A' && Character <= 'F' ? (UINT8)(Character - 'A' + 10)
-                                                                     : NotHex;
-  }
-  return Table;
-}
-static constexpr HexValueTable HexValues = MakeHexValues();
-
-/* The digit's value, or NotHex for any character that is not a hex digit. */
-static inline UINTN HexValue(CHAR16 Character) {
-  return Character < 128 ? HexValues.Values[Character] : NotHex;
-}
+static const UINTN NotHex = NotHexDigit;
 
 static inline BOOLEAN IsHexPrefix(CHAR16 Character) {
   return Character == 'x' || Character == 'X';
@@ -82,7 +61,7 @@ static inline NumberReading ReadDigits(Scanner &Scan, UINT64 Value = 0) {
     CHAR16 Character = Peek(Scan);
     UINT64 Digit;
     if constexpr (Base == 16) {
-      Digit = HexValue(Character);
+      Digit = HexDigitOf(Character);
       if (Digit == NotHex) {
         return {Value, Scan.Index, EFI_SUCCESS};
       }
@@ -126,7 +105,7 @@ static NumberReading ReadNumber(Scanner &Scan) {
       const CHAR16 *Digits = Scan.Text + Scan.Index;
       UINTN Count = 0;
       for (; Count < 16; Count++) {
-        UINTN Digit = HexValue(Digits[Count]);
+        UINTN Digit = HexDigitOf(Digits[Count]);
         if (Digit == NotHex) {
           break;
         }
@@ -233,7 +212,7 @@ static inline __attribute__((always_inline)) BOOLEAN ReadPlainNumber(const CHAR1
   UINTN Index = 0;
   if (Text[0] == '0' && IsHexPrefix(Text[1])) {
     for (Index = 2; Index < 2 + 16; Index++) {
-      UINTN Digit = HexValue(Text[Index]);
+      UINTN Digit = HexDigitOf(Text[Index]);
       if (Digit == NotHex) {
         break;
       }
@@ -371,7 +350,7 @@ static inline __attribute__((always_inline)) TextReading ReadAllDigits(Scanner &
     UINT64 Value = 0;
     UINTN Count = 0;
     for (; Count < Safe; Count++) {
-      UINT64 Digit = Base == 16 ? HexValue(At[Count]) : (UINT16)(At[Count] - '0');
+      UINT64 Digit = Base == 16 ? HexDigitOf(At[Count]) : (UINT16)(At[Count] - '0');
       if (Base == 16 ? Digit == NotHex : Digit > 9) {
         break;
       }
@@ -385,7 +364,7 @@ static inline __attribute__((always_inline)) TextReading ReadAllDigits(Scanner &
   NumberReading Digits = ReadDigits<Base>(Scan);
   BOOLEAN Overflow = Digits.Status != EFI_SUCCESS;
   if (Overflow) {
-    while ((Base == 16 ? HexValue(Peek(Scan)) != NotHex : IsDecimalDigit(Peek(Scan)))) {
+    while ((Base == 16 ? HexDigitOf(Peek(Scan)) != NotHex : IsDecimalDigit(Peek(Scan)))) {
       Scan.Index++;
     }
   }
@@ -411,7 +390,7 @@ extern "C" TextReading ReadHexDigits(const CHAR16 *Text) {
 
 extern "C" TextReading ReadHexBytes(const CHAR16 *Text) {
   UINTN Count = 0;
-  while (Count < ReadLimit && HexValue(Text[Count]) != NotHex) {
+  while (Count < ReadLimit && HexDigitOf(Text[Count]) != NotHex) {
     Count++;
   }
   return {Count / 2, Count, Count % 2 == 0, FALSE};
@@ -452,11 +431,11 @@ extern "C" EFI_STATUS TextToGuid(const CHAR16 *Text, EFI_GUID *Guid) {
   for (UINTN Byte = 0; Byte < sizeof(Bytes); Byte++) {
     const GuidTextPlace &Place = GuidTextLayout.Places[Byte];
     const CHAR16 *Digits = Text + Place.DigitsAt;
-    UINTN High = HexValue(Digits[0]);
+    UINTN High = HexDigitOf(Digits[0]);
     if (High == NotHex) {
       return EFI_UNSUPPORTED;
     }
-    UINTN Low = HexValue(Digits[1]);
+    UINTN Low = HexDigitOf(Digits[1]);
     if (Low == NotHex) {
       return EFI_UNSUPPORTED;
     }
@@ -595,7 +574,7 @@ static inline BOOLEAN ReadGroup(const CHAR16 *Text, UINTN *Index, UINTN *Value) 
      One character more than the width tells a group too wide. */
   for (; Width <= Ipv6GroupWidth; Width++) {
     CHAR16 Character = At[Width];
-    UINTN Digit = HexValue(Character);
+    UINTN Digit = HexDigitOf(Character);
     if (Digit != NotHex) {
       Group = Group << 4 | Digit;
     } else if (!Loose || !IsHexPrefix(Character) || Prefixed || Group != 0 || Width == 0) {
@@ -634,7 +613,7 @@ static inline __attribute__((always_inline)) BOOLEAN ReadIpv6Groups(const CHAR16
   Read.Prefix = FALSE;
   for (;;) {
     CHAR16 Character = Text[Index];
-    if (HexValue(Character) == NotHex) {
+    if (HexDigitOf(Character) == NotHex) {
       if (Character != ':' || Read.DoubleColon != Nowhere || Read.Count >= Ipv6GroupCount) {
         return FALSE;
       }
@@ -649,7 +628,7 @@ static inline __attribute__((always_inline)) BOOLEAN ReadIpv6Groups(const CHAR16
       }
       Character = Text[Index];
     }
-    if (HexValue(Character) != NotHex) {
+    if (HexDigitOf(Character) != NotHex) {
       if (Read.FirstGroup == Nowhere) {
         Read.FirstGroup = Index;
       }
@@ -704,7 +683,7 @@ extern "C" EFI_STATUS TextToIpv6(const CHAR16 *Text, UINT8 *Address) {
   Scanner Scan = {Text, Index, (FirstReader == Nowhere ? Index : FirstReader) + ReadLimit};
   if (Read.Prefix) {
     /* A prefix length, checked, not kept; its leading zeros may run on. */
-    if (HexValue(Peek(Scan)) == NotHex) {
+    if (HexDigitOf(Peek(Scan)) == NotHex) {
       return EFI_UNSUPPORTED;
     }
     if (FirstReader == Nowhere) {

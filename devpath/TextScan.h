@@ -84,6 +84,55 @@ TextReading ReadEisaId(const CHAR16 *Text);
 #ifdef __cplusplus
 }
 
+/* Each ASCII character's value as a hexadecimal digit, NotHexDigit for the
+   others: one load and no branch on the digit's kind. */
+inline constexpr UINT8 NotHexDigit = 0xFF;
+struct HexDigitTable {
+  UINT8 Values[128];
+};
+constexpr HexDigitTable MakeHexDigitTable() {
+  HexDigitTable Table = {};
+  for (UINTN Character = 0; Character < 128; Character++) {
+    Table.Values[Character] = Character >= '0' && Character <= '9'   ? (UINT8)(Character - '0')
+                              : Character >= 'a' && Character <= 'f' ? (UINT8)(Character - 'a' + 10)
+                              : Character >= 'A' && Character <= 'F' ? (UINT8)(Character - 'A' + 10)
+                                                                     : NotHexDigit;
+  }
+  return Table;
+}
+inline constexpr HexDigitTable HexDigitValues = MakeHexDigitTable();
+
+/* The digit's value, or NotHexDigit for any character that is no hex digit. */
+inline UINTN HexDigitOf(CHAR16 Character) {
+  return Character < 128 ? HexDigitValues.Values[Character] : NotHexDigit;
+}
+
+/* ReadWrittenNumber(Text, FALSE) inline for the forms nearly every number
+   has, 0x and fewer than 16 hexadecimal digits or fewer than 19 decimal ones,
+   which no overflow test needs; FALSE, with nothing read, for any other text. */
+inline BOOLEAN ReadShortNumber(const CHAR16 *Text, TextReading *Reading) {
+  UINT64 Value = 0;
+  UINTN Count = 0;
+  if (Text[0] == u'0' && (Text[1] == u'x' || Text[1] == u'X')) {
+    for (UINTN Digit; Count < 15 && (Digit = HexDigitOf(Text[2 + Count])) != NotHexDigit; Count++) {
+      Value = Value << 4 | Digit;
+    }
+    if (HexDigitOf(Text[2 + Count]) != NotHexDigit) {
+      return FALSE;
+    }
+    *Reading = {Value, 2 + Count, Count != 0, FALSE};
+    return TRUE;
+  }
+  for (UINTN Digit; Count < 18 && (Digit = (UINT16)(Text[Count] - u'0')) <= 9; Count++) {
+    Value = Value * 10 + Digit;
+  }
+  if (Count == 0 || (UINT16)(Text[Count] - u'0') <= 9) {
+    return FALSE;
+  }
+  *Reading = {Value, Count, TRUE, FALSE};
+  return TRUE;
+}
+
 /* The first character from Walk that is at most Highest: four at a time
    while none is, each read only when the one before it is not the
    terminator. Scanners pass with one test the characters above their stops. */

@@ -239,6 +239,9 @@ constexpr UINT8 HdSignatureMbr = 1;
 constexpr UINT8 HdSignatureGpt = 2;
 inline constexpr CHAR16 MbrWord[] = u"MBR";
 inline constexpr CHAR16 GptWord[] = u"GPT";
+/* The words by their codes, from HdSignatureMbr on. */
+inline constexpr const CHAR16 *HdSignatureWords[] = {MbrWord, GptWord};
+static_assert(HdSignatureGpt == HdSignatureMbr + 1, "the words in their codes' order");
 
 /* RAM disk types, in keyword order. */
 struct RamDiskKind {

@@ -82,33 +82,38 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseAcpiShortcut(CHAR16 *Text, UINT16 Prod
   return Node;
 }
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseAcpi(CHAR16 *Text) {
-  return ParseFixedNode(Text, &AcpiLayout);
-}
+FIXED_NODE_KEYWORD(Acpi, AcpiLayout)
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParsePciRoot(CHAR16 *Text) {
-  return ParseAcpiShortcut(Text, AcpiShortcuts[AcpiPciRoot].Product);
+namespace {
+BOOLEAN ReadAcpiShortcut(const NodeParameters *Parameters, UINT16 Product,
+                         EFI_DEVICE_PATH_PROTOCOL **Built) {
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewNodeOf(NodeAcpiHid);
+  ParameterCursor Cursor(*Parameters);
+  UINT64 Uid = Cursor.TakeNumber(ParameterNumber);
+  if (Node != nullptr) {
+    WriteField<AcpiHid>(Node, (UINT32)Product << 16 | PnpVendor);
+    WriteField<AcpiUid>(Node, Uid);
+  }
+  return Cursor.Finish(Node, Built);
 }
+}  // namespace
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParsePcieRoot(CHAR16 *Text) {
-  return ParseAcpiShortcut(Text, AcpiShortcuts[AcpiPcieRoot].Product);
-}
-
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseFloppy(CHAR16 *Text) {
-  return ParseAcpiShortcut(Text, AcpiShortcuts[AcpiFloppy].Product);
-}
-
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseKeyboard(CHAR16 *Text) {
-  return ParseAcpiShortcut(Text, AcpiShortcuts[AcpiKeyboard].Product);
-}
-
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseSerial(CHAR16 *Text) {
-  return ParseAcpiShortcut(Text, AcpiShortcuts[AcpiSerial].Product);
-}
-
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseParallelPort(CHAR16 *Text) {
-  return ParseAcpiShortcut(Text, AcpiShortcuts[AcpiParallelPort].Product);
-}
+// Each shortcut's parser and reader, by its row of AcpiShortcuts.
+#define ACPI_SHORTCUT_KEYWORD(Letters)                                                \
+  extern "C" EFI_DEVICE_PATH_PROTOCOL *Parse##Letters(CHAR16 *Text) {                 \
+    return ParseAcpiShortcut(Text, AcpiShortcuts[Acpi##Letters].Product);             \
+  }                                                                                   \
+  extern "C" BOOLEAN Read##Letters(const NodeParameters *Parameters,                  \
+                                   EFI_DEVICE_PATH_PROTOCOL **Built) {                \
+    return ReadAcpiShortcut(Parameters, AcpiShortcuts[Acpi##Letters].Product, Built); \
+  }
+ACPI_SHORTCUT_KEYWORD(PciRoot)
+ACPI_SHORTCUT_KEYWORD(PcieRoot)
+ACPI_SHORTCUT_KEYWORD(Floppy)
+ACPI_SHORTCUT_KEYWORD(Keyboard)
+ACPI_SHORTCUT_KEYWORD(Serial)
+ACPI_SHORTCUT_KEYWORD(ParallelPort)
+#undef ACPI_SHORTCUT_KEYWORD
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseAcpiEx(CHAR16 *Text) {
   CHAR16 *Hid = NextParameter(&Text);

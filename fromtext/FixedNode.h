@@ -4,6 +4,7 @@
 #define FROMTEXT_FIXEDNODE_H
 
 #include "devpath/NodeFields.h"
+#include "fromtext/KeywordSyntax.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -41,8 +42,80 @@ VOID StoreParameters(CHAR16 **Cursor, UINT8 *Node, const FieldRule *Fields, UINT
 
 EFI_DEVICE_PATH_PROTOCOL *ParseFixedNode(CHAR16 *Text, const FixedNodeLayout *Layout);
 
+/* A node's parameters where its text stands: Length characters at Text,
+   followed by the node's ')' or a terminator, and for a strict reading the
+   keyword's syntax row (null when the reading is lenient). */
+typedef struct {
+  const CHAR16 *Text;
+  UINTN Length;
+  const KeywordSyntax *Strict;
+} NodeParameters;
+
+/* Reads the node once where its text stands, each parameter for its value
+   and, when strict, for its rule's verdict: TRUE with *Built when every
+   parameter is in the form the formatters write (and strictly its rule
+   takes it and the count is the rules' own), which the keyword's parser
+   reads to the same node; FALSE, having built nothing, for the parser (and
+   strictly the check first) to read it: another spelling, a refusal, no memory. */
+typedef BOOLEAN (*InPlaceReader)(const NodeParameters *Parameters,
+                                 EFI_DEVICE_PATH_PROTOCOL **Built);
+
+/* The reader of the keyword at Row of KeywordTable; null where only its parser reads it. */
+InPlaceReader KeywordReader(UINTN Row);
+
+BOOLEAN ReadFixedNode(const NodeParameters *Parameters, const FixedNodeLayout *Layout,
+                      EFI_DEVICE_PATH_PROTOCOL **Built);
+
 #ifdef __cplusplus
 }
+
+/* The parser and the reader of a keyword whose node is a fixed layout. */
+#define FIXED_NODE_KEYWORD(Letters, Layout)                            \
+  extern "C" EFI_DEVICE_PATH_PROTOCOL *Parse##Letters(CHAR16 *Text) {  \
+    return ParseFixedNode(Text, &(Layout));                            \
+  }                                                                    \
+  extern "C" BOOLEAN Read##Letters(const NodeParameters *Parameters,   \
+                                   EFI_DEVICE_PATH_PROTOCOL **Built) { \
+    return ReadFixedNode(Parameters, &(Layout), Built);                \
+  }
+
+/* The parameters of a NodeParameters in turn. Each Take reads one once and
+   gives its value; a parameter not in the formatters' form, or refused by
+   the rule of its place in a strict reading, makes the cursor unclean, and
+   Finish then gives the node back. */
+class ParameterCursor {
+ public:
+  explicit ParameterCursor(const NodeParameters &Parameters)
+      : In(Parameters), Next(Parameters.Length == 0 ? 1 : 0) {}
+
+  /* A number read as rules of Kind read it (ParameterHexNumber: always
+     hexadecimal); Empty for an empty parameter or one not given. */
+  UINT64 TakeNumber(UINT8 Kind, UINT64 Empty = 0);
+  /* A GUID into Field, the node's own; an empty parameter leaves it zero. */
+  VOID TakeGuid(UINT8 Kind, UINT8 *Field);
+  /* An EISA id in letters, packed. */
+  UINT32 TakeEisaId();
+  /* The index of the parameter among Count words, exactly as written; Count for none. */
+  UINTN TakeWord(const CHAR16 *const *Words, UINTN Count);
+  /* The reader's answer for Node (null: no memory): TRUE with *Built = Node
+     when the cursor is clean, else Node is given back. */
+  BOOLEAN Finish(EFI_DEVICE_PATH_PROTOCOL *Node, EFI_DEVICE_PATH_PROTOCOL **Built);
+
+ private:
+  /* The rule of the next parameter, null when lenient; counts it as given
+     when the text reaches it. */
+  const ParameterRule *NextRule(UINT8 Kind);
+  /* Whether the parameter ends at End: at a ',' or the parameters' end. */
+  BOOLEAN EndsAt(UINTN End) const {
+    return End == In.Length || (End < In.Length && In.Text[End] == u',');
+  }
+
+  const NodeParameters &In;
+  UINTN Next;      /* where the next parameter starts; past Length when none is left */
+  UINTN Taken = 0; /* parameters taken, given or not */
+  UINTN Given = 0; /* of those, the ones the text reaches */
+  BOOLEAN Clean = TRUE;
+};
 
 /* The rule of a dictionary field, read as its value says: a number as a
    number, a GUID as a GUID; Reader names another (FIELD_HEX_NUMBER). */

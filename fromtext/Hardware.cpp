@@ -18,22 +18,12 @@ static_assert(LayoutIsSound(PciLayout) && LayoutIsSound(PcCardLayout) &&
 
 }  // namespace
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParsePci(CHAR16 *Text) {
-  return ParseFixedNode(Text, &PciLayout);
-}
+FIXED_NODE_KEYWORD(Pci, PciLayout)
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParsePcCard(CHAR16 *Text) {
-  return ParseFixedNode(Text, &PcCardLayout);
-}
+FIXED_NODE_KEYWORD(PcCard, PcCardLayout)
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseMemoryMapped(CHAR16 *Text) {
-  return ParseFixedNode(Text, &MemoryMappedLayout);
-}
+FIXED_NODE_KEYWORD(MemoryMapped, MemoryMappedLayout)
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseCtrl(CHAR16 *Text) {
-  return ParseFixedNode(Text, &CtrlLayout);
-}
+FIXED_NODE_KEYWORD(Ctrl, CtrlLayout)
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseBMC(CHAR16 *Text) {
-  return ParseFixedNode(Text, &BmcLayout);
-}
+FIXED_NODE_KEYWORD(BMC, BmcLayout)

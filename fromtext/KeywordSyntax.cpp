@@ -88,7 +88,6 @@ inline constexpr const CHAR16 *IscsiDigestWords[] = {IscsiCrc32cWord, IscsiNoneW
 inline constexpr const CHAR16 *IscsiAuthenticationWords[] = {IscsiNoneWord, IscsiChapUniWord,
                                                              IscsiChapBiWord};
 inline constexpr const CHAR16 *IscsiProtocolWords[] = {TcpWord, IscsiReservedProtocolWord};
-inline constexpr const CHAR16 *HdSignatureWords[] = {MbrWord, GptWord};
 
 // Any channel or drive but 1 prints as Primary or Master.
 constexpr WordChoice AtaChannels = WordsOf(AtaChannelWords, TRUE, CodesOfWords);

@@ -96,6 +96,61 @@ BOOLEAN IsKeyword(const CHAR16 *Row, const CHAR16 *Keyword, UINTN Length) {
 }
 }  // namespace
 
+namespace {
+// The readers, and their parsers' letters, which only the compiler reads.
+#define READER_LETTERS(Letters) u## #Letters,
+constexpr const CHAR16 *ReaderLetters[] = {DEVPATH_NODE_READERS(READER_LETTERS)};
+#undef READER_LETTERS
+#define READER(Letters) Read##Letters,
+constexpr InPlaceReader NodeReaders[] = {DEVPATH_NODE_READERS(READER)};
+#undef READER
+constexpr UINTN ReaderCount = sizeof(NodeReaders) / sizeof(NodeReaders[0]);
+constexpr UINT8 NoReader = 0xFF;
+static_assert(ReaderCount < NoReader, "a reader's index fits a byte");
+
+constexpr bool SameLetters(const CHAR16 *One, const CHAR16 *Other) {
+  while (*One != 0 && *One == *Other) {
+    One++;
+    Other++;
+  }
+  return *One == *Other;
+}
+
+constexpr UINT8 ReaderIndex(const CHAR16 *Letters) {
+  for (UINTN Index = 0; Index < ReaderCount; Index++) {
+    if (SameLetters(ReaderLetters[Index], Letters)) {
+      return (UINT8)Index;
+    }
+  }
+  return NoReader;
+}
+
+// Each row's reader, by its index in NodeReaders: a byte a row, not a pointer.
+#define KEYWORD_READER(Keyword, Letters, Kind) ReaderIndex(u## #Letters),
+constexpr UINT8 KeywordReaderIndex[KEYWORD_COUNT] = {DEVPATH_KEYWORDS(KEYWORD_READER)};
+#undef KEYWORD_READER
+
+// Every reader is some keyword's.
+constexpr bool ReadersAreKeywords() {
+  for (UINTN Index = 0; Index < ReaderCount; Index++) {
+    bool Found = false;
+    for (UINT8 Row : KeywordReaderIndex) {
+      Found = Found || Row == Index;
+    }
+    if (!Found) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(ReadersAreKeywords(), "each reader is named by a keyword's parser's letters");
+}  // namespace
+
+extern "C" InPlaceReader KeywordReader(UINTN Row) {
+  UINT8 Index = Row < KEYWORD_COUNT ? KeywordReaderIndex[Row] : NoReader;
+  return Index != NoReader ? NodeReaders[Index] : nullptr;
+}
+
 extern "C" UINTN FindKeywordRow(const CHAR16 *Keyword, UINTN Length) {
   if (Length == 0) {
     return KEYWORD_COUNT;

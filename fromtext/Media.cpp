@@ -46,6 +46,15 @@ EFI_DEVICE_PATH_PROTOCOL *ParseImpliedRamDisk(CHAR16 *Text, RamDiskKindIndex Kin
   return Node;
 }
 
+BOOLEAN ReadImpliedRamDisk(const NodeParameters *Parameters, RamDiskKindIndex Kind,
+                           EFI_DEVICE_PATH_PROTOCOL **Built) {
+  if (!ReadFixedNode(Parameters, &ImpliedRamDiskLayout, Built)) {
+    return FALSE;
+  }
+  CopyBytes(NodeFieldOf(*Built, RamDiskType), &RamDiskKinds[Kind].DiskType, sizeof(EFI_GUID));
+  return TRUE;
+}
+
 }  // namespace
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseHD(CHAR16 *Text) {
@@ -78,38 +87,50 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseHD(CHAR16 *Text) {
   return Node;
 }
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseCDROM(CHAR16 *Text) {
-  return ParseFixedNode(Text, &CdromLayout);
+extern "C" BOOLEAN ReadHD(const NodeParameters *Parameters, EFI_DEVICE_PATH_PROTOCOL **Built) {
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewNodeOf(NodeHardDrive);
+  if (Node == nullptr) {
+    return FALSE;
+  }
+  ParameterCursor Cursor(*Parameters);
+  WriteField<HdPartition>(Node, Cursor.TakeNumber(ParameterNumber));
+  constexpr UINTN Words = sizeof(HdSignatureWords) / sizeof(HdSignatureWords[0]);
+  UINT8 Type = (UINT8)(HdSignatureMbr + Cursor.TakeWord(HdSignatureWords, Words));
+  WriteField<HdFormat>(Node, Type);
+  WriteField<HdSignatureType>(Node, Type);
+  UINT8 *Field = NodeFieldOf(Node, HdSignature);
+  if (Type == HdSignatureGpt) {
+    Cursor.TakeGuid(ParameterHdSignature, Field);
+  } else {
+    WriteUnaligned32(Field, (UINT32)Cursor.TakeNumber(ParameterHdSignature));
+  }
+  WriteField<HdStart>(Node, Cursor.TakeNumber(ParameterNumber));
+  WriteField<HdSize>(Node, Cursor.TakeNumber(ParameterNumber));
+  return Cursor.Finish(Node, Built);
 }
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseMedia(CHAR16 *Text) {
-  return ParseFixedNode(Text, &MediaProtocolLayout);
-}
+FIXED_NODE_KEYWORD(CDROM, CdromLayout)
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseFv(CHAR16 *Text) {
-  return ParseFixedNode(Text, &FirmwareVolumeLayout);
-}
+FIXED_NODE_KEYWORD(Media, MediaProtocolLayout)
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseFvFile(CHAR16 *Text) {
-  return ParseFixedNode(Text, &FirmwareFileLayout);
-}
+FIXED_NODE_KEYWORD(Fv, FirmwareVolumeLayout)
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseOffset(CHAR16 *Text) {
-  return ParseFixedNode(Text, &RelativeOffsetLayout);
-}
+FIXED_NODE_KEYWORD(FvFile, FirmwareFileLayout)
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseRamDisk(CHAR16 *Text) {
-  return ParseFixedNode(Text, &RamDiskLayout);
-}
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseVirtualDisk(CHAR16 *Text) {
-  return ParseImpliedRamDisk(Text, kVirtualDisk);
-}
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseVirtualCD(CHAR16 *Text) {
-  return ParseImpliedRamDisk(Text, kVirtualCD);
-}
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParsePersistentVirtualDisk(CHAR16 *Text) {
-  return ParseImpliedRamDisk(Text, kPersistentVirtualDisk);
-}
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParsePersistentVirtualCD(CHAR16 *Text) {
-  return ParseImpliedRamDisk(Text, kPersistentVirtualCD);
-}
+FIXED_NODE_KEYWORD(Offset, RelativeOffsetLayout)
+
+FIXED_NODE_KEYWORD(RamDisk, RamDiskLayout)
+// Each implied RAM disk's parser and reader, by its row of RamDiskKinds.
+#define IMPLIED_RAM_DISK_KEYWORD(Letters)                              \
+  extern "C" EFI_DEVICE_PATH_PROTOCOL *Parse##Letters(CHAR16 *Text) {  \
+    return ParseImpliedRamDisk(Text, k##Letters);                      \
+  }                                                                    \
+  extern "C" BOOLEAN Read##Letters(const NodeParameters *Parameters,   \
+                                   EFI_DEVICE_PATH_PROTOCOL **Built) { \
+    return ReadImpliedRamDisk(Parameters, k##Letters, Built);          \
+  }
+IMPLIED_RAM_DISK_KEYWORD(VirtualDisk)
+IMPLIED_RAM_DISK_KEYWORD(VirtualCD)
+IMPLIED_RAM_DISK_KEYWORD(PersistentVirtualDisk)
+IMPLIED_RAM_DISK_KEYWORD(PersistentVirtualCD)
+#undef IMPLIED_RAM_DISK_KEYWORD

@@ -104,29 +104,17 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseAta(CHAR16 *Text) {
   return Node;
 }
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseScsi(CHAR16 *Text) {
-  return ParseFixedNode(Text, &ScsiLayout);
-}
+FIXED_NODE_KEYWORD(Scsi, ScsiLayout)
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseFibre(CHAR16 *Text) {
-  return ParseFixedNode(Text, &FibreLayout);
-}
+FIXED_NODE_KEYWORD(Fibre, FibreLayout)
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseFibreEx(CHAR16 *Text) {
-  return ParseFixedNode(Text, &FibreExLayout);
-}
+FIXED_NODE_KEYWORD(FibreEx, FibreExLayout)
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseI1394(CHAR16 *Text) {
-  return ParseFixedNode(Text, &I1394Layout);
-}
+FIXED_NODE_KEYWORD(I1394, I1394Layout)
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseI2O(CHAR16 *Text) {
-  return ParseFixedNode(Text, &I2oLayout);
-}
+FIXED_NODE_KEYWORD(I2O, I2oLayout)
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseInfiniband(CHAR16 *Text) {
-  return ParseFixedNode(Text, &InfinibandLayout);
-}
+FIXED_NODE_KEYWORD(Infiniband, InfinibandLayout)
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseSasEx(CHAR16 *Text) {
   EFI_DEVICE_PATH_PROTOCOL *Node = NewNodeOf(NodeSasEx);
@@ -155,17 +143,11 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseNVMe(CHAR16 *Text) {
   return Node;
 }
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseUFS(CHAR16 *Text) {
-  return ParseFixedNode(Text, &UfsLayout);
-}
+FIXED_NODE_KEYWORD(UFS, UfsLayout)
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseSD(CHAR16 *Text) {
-  return ParseFixedNode(Text, &SdLayout);
-}
+FIXED_NODE_KEYWORD(SD, SdLayout)
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseeMMC(CHAR16 *Text) {
-  return ParseFixedNode(Text, &EmmcLayout);
-}
+FIXED_NODE_KEYWORD(eMMC, EmmcLayout)
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseSata(CHAR16 *Text) {
   CHAR16 *Cursor = Text;
@@ -181,6 +163,20 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseSata(CHAR16 *Text) {
   WriteField<SataMultiplierPort>(Node, NumberOr(MultiplierPort, kNoPortMultiplier));
   WriteField<SataLun>(Node, NumberFromText(Lun));
   return Node;
+}
+
+extern "C" BOOLEAN ReadSata(const NodeParameters *Parameters, EFI_DEVICE_PATH_PROTOCOL **Built) {
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewNodeOf(NodeSata);
+  ParameterCursor Cursor(*Parameters);
+  UINT64 HbaPort = Cursor.TakeNumber(ParameterNumber);
+  UINT64 MultiplierPort = Cursor.TakeNumber(ParameterNumber, kNoPortMultiplier);
+  UINT64 Lun = Cursor.TakeNumber(ParameterNumber);
+  if (Node != nullptr) {
+    WriteField<SataHbaPort>(Node, HbaPort);
+    WriteField<SataMultiplierPort>(Node, MultiplierPort);
+    WriteField<SataLun>(Node, Lun);
+  }
+  return Cursor.Finish(Node, Built);
 }
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseUart(CHAR16 *Text) {
@@ -203,10 +199,6 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseUart(CHAR16 *Text) {
   return Node;
 }
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseUnit(CHAR16 *Text) {
-  return ParseFixedNode(Text, &UnitLayout);
-}
+FIXED_NODE_KEYWORD(Unit, UnitLayout)
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseNVDIMM(CHAR16 *Text) {
-  return ParseFixedNode(Text, &NvdimmLayout);
-}
+FIXED_NODE_KEYWORD(NVDIMM, NvdimmLayout)

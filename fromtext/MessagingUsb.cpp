@@ -50,9 +50,7 @@ EFI_DEVICE_PATH_PROTOCOL *ParseNamedUsbClass(CHAR16 *Text, UsbNamedClass Which) 
 
 }  // namespace
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseUSB(CHAR16 *Text) {
-  return ParseFixedNode(Text, &UsbLayout);
-}
+FIXED_NODE_KEYWORD(USB, UsbLayout)
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseUsbClassFamily(CHAR16 *Text, UsbClassPreset Preset) {
   EFI_DEVICE_PATH_PROTOCOL *Node = NewNodeOf(NodeUsbClass);

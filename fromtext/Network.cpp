@@ -178,9 +178,7 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseiSCSI(CHAR16 *Text) {
   return Node;
 }
 
-extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseVlan(CHAR16 *Text) {
-  return ParseFixedNode(Text, &VlanLayout);
-}
+FIXED_NODE_KEYWORD(Vlan, VlanLayout)
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseDns(CHAR16 *Text) {
   // The scanners refuse texts beyond MaxTextLength; so does the copy.

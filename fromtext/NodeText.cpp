@@ -3,6 +3,7 @@
 #include "devpath/NodeKinds.h"
 #include "devpath/TextScan.h"
 #include "fromtext/Efivar.h"
+#include "fromtext/FixedNode.h"
 #include "fromtext/KeywordSyntax.h"
 #include "fromtext/KeywordTable.h"
 
@@ -156,6 +157,22 @@ VOID NoteColonParameter(NodeReader *Reader, const CHAR16 *Node, UINTN Length) {
 PathTextProblem ParseKeywordNode(NodeReader *Reader, UINTN Row, const CHAR16 *Node, UINTN Length,
                                  UINTN Keyword, NodeRoom *Room, EFI_DEVICE_PATH_PROTOCOL **Built) {
   UINTN Parameters = Length - Keyword - 2;
+  // Nearly every node is read where its text stands, each parameter once;
+  // built for size (the firmware images), the parsers alone read them.
+#ifndef __OPTIMIZE_SIZE__
+  InPlaceReader InPlace = KeywordReader(Row);
+  if (InPlace != nullptr && !ReadsEfivarParameters(Row) &&
+      (!IsStrict(Reader) || Reader->StrictRules != nullptr)) {
+    NodeParameters Given = {Node + Keyword + 1, Parameters,
+                            IsStrict(Reader) ? &Reader->StrictRules[Row] : nullptr};
+    NodeRoom *Outer = LendNodeRoom(Room);
+    BOOLEAN Read = InPlace(&Given, Built);
+    LendNodeRoom(Outer);
+    if (Read) {
+      return PathTextConverted;
+    }
+  }
+#endif
   if (!ReserveScratch(Reader, Parameters + 1 + EFIVAR_PARAMETER_GROWTH)) {
     return PathTextOutOfResources;
   }
@@ -267,6 +284,7 @@ extern "C" VOID StartNodeReader(NodeReader *Reader, ParameterChecker Checker, Pa
   // Field by field: the parameter check is not filled in lenient reading,
   // and clearing all of it costs a node's read more than the rest.
   Reader->Checker = Checker;
+  Reader->StrictRules = nullptr;
   Reader->Notation = Notation;
   Reader->Text = Text;
   Reader->Scratch = Local;

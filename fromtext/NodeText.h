@@ -7,6 +7,7 @@
 #define FROMTEXT_NODETEXT_H
 
 #include "devpath/DevicePath.h"
+#include "fromtext/KeywordSyntax.h"
 #include "fromtext/ParameterCheck.h"
 #include "fromtext/TextProblem.h"
 
@@ -60,6 +61,10 @@ typedef BOOLEAN (*ParameterChecker)(UINTN Row, const CHAR16 *Parameters, UINTN L
    a pasted or run-together text brings. Offsets are within Text. */
 typedef struct {
   ParameterChecker Checker; /* null: lenient */
+  /* The rules by which a node read where its text stands gives the check's
+     verdict (KeywordSyntaxTable); set beside the checker by the caller, as
+     StartNodeReader leaves it null: such nodes then go to the checker. */
+  const KeywordSyntax *StrictRules;
   PathNotation Notation;
   /* The whole text, which says whose printer wrote it; null for a node read
      alone, whose NVMe EUI-64 is then read as written. */

@@ -7,6 +7,7 @@
 #ifndef FROMTEXT_PARSERS_H
 #define FROMTEXT_PARSERS_H
 
+#include "fromtext/FixedNode.h"
 #include "fromtext/KeywordTable.h"
 
 #ifdef __cplusplus
@@ -136,6 +137,51 @@ EFI_DEVICE_PATH_PROTOCOL *ParsePersistentVirtualCD(CHAR16 *Text);
 
 /* BBS (Bbs.cpp) */
 EFI_DEVICE_PATH_PROTOCOL *ParseBBS(CHAR16 *Text);
+
+/* The keywords read where their text stands (InPlaceReader), by their parsers'
+   letters: those whose parameters are numbers, GUIDs and EISA ids. */
+#define DEVPATH_NODE_READERS(X) \
+  X(Pci)                        \
+  X(PcCard)                     \
+  X(MemoryMapped)               \
+  X(Ctrl)                       \
+  X(BMC)                        \
+  X(Acpi)                       \
+  X(PciRoot)                    \
+  X(PcieRoot)                   \
+  X(Floppy)                     \
+  X(Keyboard)                   \
+  X(Serial)                     \
+  X(ParallelPort)               \
+  X(Scsi)                       \
+  X(Fibre)                      \
+  X(FibreEx)                    \
+  X(I1394)                      \
+  X(I2O)                        \
+  X(Infiniband)                 \
+  X(UFS)                        \
+  X(SD)                         \
+  X(eMMC)                       \
+  X(Sata)                       \
+  X(Unit)                       \
+  X(NVDIMM)                     \
+  X(USB)                        \
+  X(Vlan)                       \
+  X(HD)                         \
+  X(CDROM)                      \
+  X(Media)                      \
+  X(Fv)                         \
+  X(FvFile)                     \
+  X(Offset)                     \
+  X(RamDisk)                    \
+  X(VirtualDisk)                \
+  X(VirtualCD)                  \
+  X(PersistentVirtualDisk)      \
+  X(PersistentVirtualCD)
+#define DEVPATH_DECLARE_READER(Letters) \
+  BOOLEAN Read##Letters(const NodeParameters *Parameters, EFI_DEVICE_PATH_PROTOCOL **Built);
+DEVPATH_NODE_READERS(DEVPATH_DECLARE_READER)
+#undef DEVPATH_DECLARE_READER
 
 #ifdef __cplusplus
 }

@@ -1,26 +1,82 @@
 // Any text given to any keyword's parser: the node must be well formed, its
 // header length must cover the block, and formatting it back must stay in bounds.
+// A keyword's reader given the same text where it stands in a longer one
+// must read the same node where it takes it, and in a strict reading take it
+// only where the strict check does.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
+#include "fromtext/FixedNode.h"
+#include "fromtext/KeywordCheck.h"
 #include "fromtext/KeywordTable.h"
 #include "sim/ProcessFirmware.h"
 #include "totext/FormatterTable.h"
+
+namespace {
+
+bool SameNode(const EFI_DEVICE_PATH_PROTOCOL *One, const EFI_DEVICE_PATH_PROTOCOL *Other) {
+  if (One == nullptr || Other == nullptr) {
+    return One == Other;
+  }
+  return NodeLength(One) == NodeLength(Other) && std::memcmp(One, Other, NodeLength(One)) == 0;
+}
+
+// The reader over Text (Length characters, its parser's input) in a path
+// that goes on after the node, leniently and strictly, against the parser's node.
+void CheckReader(UINTN Row, const std::vector<CHAR16> &Text, UINTN Length,
+                 const EFI_DEVICE_PATH_PROTOCOL *Parsed) {
+  InPlaceReader Reader = KeywordReader(Row);
+  if (Reader == nullptr) {
+    return;
+  }
+  std::vector<CHAR16> Path(Text.begin(), Text.begin() + Length);
+  for (CHAR16 Character : u")/Pci(0x1,0x2),9") {
+    Path.push_back(Character);
+  }
+  for (const KeywordSyntax *Strict : {(const KeywordSyntax *)nullptr, &KeywordSyntaxTable[Row]}) {
+    NodeParameters Parameters = {Path.data(), Length, Strict};
+    EFI_DEVICE_PATH_PROTOCOL *Built = nullptr;
+    BOOLEAN Taken = Reader(&Parameters, &Built);
+    if (Taken && Strict != nullptr) {
+      ParameterCheck Check;
+      if (!CheckParameters(Row, Text.data(), Length, &Check)) {
+        std::abort();  // the strict reading took what the check refuses
+      }
+    }
+    if (Taken && !SameNode(Built, Parsed)) {
+      std::abort();  // read in place, the node is not its parser's
+    }
+    if (Built != nullptr) {
+      PoolFree(Built);
+    }
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   sim::Firmware &Firmware = sim::ProcessFirmware();
   if (Size < 1) {
     return 0;
   }
-  const KeywordRow &Row = KeywordTable[Data[0] % KEYWORD_COUNT];
+  UINTN RowIndex = Data[0] % KEYWORD_COUNT;
+  const KeywordRow &Row = KeywordTable[RowIndex];
   std::vector<CHAR16> Text((Size - 1) / 2 + 1, 0);
   for (size_t Index = 0; Index + 1 < Text.size(); Index++) {
     Text[Index] = static_cast<CHAR16>(Data[1 + 2 * Index] | (Data[2 + 2 * Index] << 8));
   }
   size_t LiveBefore = Firmware.LiveAllocations();
+  UINTN Length = 0;
+  while (Text[Length] != 0) {
+    Length++;
+  }
+  // The parser splits its text in place: the reader and the check read a copy.
+  std::vector<CHAR16> Original = Text;
   EFI_DEVICE_PATH_PROTOCOL *Node = Row.Parser(Text.data());
+  CheckReader(RowIndex, Original, Length, Node);
   if (Node != nullptr) {
     if (NodeLength(Node) < 4) {
       std::abort();

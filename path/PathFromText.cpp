@@ -122,6 +122,7 @@ extern "C" EFI_STATUS NodeTextReadsBack(const CHAR16 *Text, UINTN Length,
   CHAR16 Local[ReadBackScratch];
   NodeReader Reader;
   StartNodeReader(&Reader, CheckParameters, PathNotationAny, nullptr, Local, ReadBackScratch);
+  Reader.StrictRules = KeywordSyntaxTable;
   // The node read back is built on the stack when it fits, as nearly every one does.
   UINT8 Bytes[ReadBackRoom];
   NodeRoom Room = {Bytes, sizeof(Bytes), FALSE};
@@ -142,11 +143,12 @@ extern "C" EFI_STATUS NodeTextReadsBack(const CHAR16 *Text, UINTN Length,
 }
 
 namespace {
-// PathFromTextAs with the strict reading's check, null for the lenient one:
-// PathFromText names none, so that a program reading texts only so (the
-// protocols image) links no check.
-EFI_STATUS ReadPathText(ParameterChecker Checker, PathNotation Notation, const CHAR16 *Text,
-                        EFI_DEVICE_PATH_PROTOCOL **Path, UINTN *Size, PathFromTextError *Error) {
+// PathFromTextAs with the strict reading's check and its rules, null for the
+// lenient one: PathFromText names none, so that a program reading texts only
+// so (the protocols image) links no check.
+EFI_STATUS ReadPathText(ParameterChecker Checker, const KeywordSyntax *Rules, PathNotation Notation,
+                        const CHAR16 *Text, EFI_DEVICE_PATH_PROTOCOL **Path, UINTN *Size,
+                        PathFromTextError *Error) {
   *Path = nullptr;
   *Size = 0;
   ZeroBytes(Error, sizeof(*Error));
@@ -176,6 +178,7 @@ EFI_STATUS ReadPathText(ParameterChecker Checker, PathNotation Notation, const C
   CHAR16 Local[PathScratch];
   NodeReader Reader;
   StartNodeReader(&Reader, Checker, Notation, Text, Local, PathScratch);
+  Reader.StrictRules = Rules;
   // Most nodes take fewer bytes than their text has characters; the block
   // doubles for those that take more.
   PathBuilder Builder = {nullptr, 0, 0};
@@ -251,7 +254,7 @@ EFI_STATUS ReadPathText(ParameterChecker Checker, PathNotation Notation, const C
 
 extern "C" EFI_STATUS PathFromText(const CHAR16 *Text, EFI_DEVICE_PATH_PROTOCOL **Path, UINTN *Size,
                                    PathFromTextError *Error) {
-  return ReadPathText(nullptr, PathNotationAny, Text, Path, Size, Error);
+  return ReadPathText(nullptr, nullptr, PathNotationAny, Text, Path, Size, Error);
 }
 
 extern "C" EFI_STATUS PathFromTextIn(PathReadMode Mode, const CHAR16 *Text,
@@ -263,6 +266,7 @@ extern "C" EFI_STATUS PathFromTextIn(PathReadMode Mode, const CHAR16 *Text,
 extern "C" EFI_STATUS PathFromTextAs(PathReadMode Mode, PathNotation Notation, const CHAR16 *Text,
                                      EFI_DEVICE_PATH_PROTOCOL **Path, UINTN *Size,
                                      PathFromTextError *Error) {
-  return ReadPathText(Mode == PathReadStrict ? CheckParameters : nullptr, Notation, Text, Path,
-                      Size, Error);
+  BOOLEAN Strict = Mode == PathReadStrict;
+  return ReadPathText(Strict ? CheckParameters : nullptr, Strict ? KeywordSyntaxTable : nullptr,
+                      Notation, Text, Path, Size, Error);
 }
