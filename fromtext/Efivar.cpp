@@ -49,22 +49,52 @@ constexpr bool FormsAreInOrder() {
 }
 static_assert(FormsAreInOrder(), "by keyword and, within one, by parameter");
 
-// One bit per keyword row that has a form, from the rows' kinds.
-struct FormRows {
-  UINT32 Words[EFIVAR_FORM_ROW_WORDS];
-};
-constexpr FormRows FindFormRows() {
-  FormRows Rows = {};
+// The keyword row of each form's kind, found at compile time, so that the
+// reading compares rows and links no table of the rows' kinds.
+constexpr UINTN RowsOfKind(NodeKind Kind, UINT8 *Last) {
+  UINTN Found = 0;
   for (UINTN Row = 0; Row < KeywordCount; Row++) {
-    for (const EfivarForm &Form : EfivarForms) {
-      if (KeywordKindsInOrder[Row] == Form.Kind) {
-        Rows.Words[Row / 32] |= 1u << (Row % 32);
-      }
+    if (KeywordKindsInOrder[Row] == Kind) {
+      *Last = (UINT8)Row;
+      Found++;
     }
   }
-  return Rows;
+  return Found;
 }
-constexpr FormRows Rows = FindFormRows();
+struct FormRowTable {
+  UINT8 Of[FormCount];
+};
+constexpr FormRowTable FindFormRows() {
+  FormRowTable Table = {};
+  for (UINTN Index = 0; Index < FormCount; Index++) {
+    RowsOfKind(EfivarForms[Index].Kind, &Table.Of[Index]);
+  }
+  return Table;
+}
+constexpr FormRowTable FormRows = FindFormRows();
+constexpr bool EachKindHasOneRow() {
+  for (const EfivarForm &Form : EfivarForms) {
+    UINT8 Row = 0;
+    if (RowsOfKind(Form.Kind, &Row) != 1) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(EachKindHasOneRow(), "a form's kind is built by one keyword");
+
+// One bit per keyword row that has a form.
+struct RowBits {
+  UINT32 Words[EFIVAR_FORM_ROW_WORDS];
+};
+constexpr RowBits FindRowBits() {
+  RowBits Bits = {};
+  for (UINT8 Row : FormRows.Of) {
+    Bits.Words[Row / 32] |= 1u << (Row % 32);
+  }
+  return Bits;
+}
+constexpr RowBits Rows = FindRowBits();
 static_assert(KeywordCount == KEYWORD_COUNT && EFIVAR_FORM_ROW_WORDS == 3);
 
 // Length characters at Text, not terminated.
@@ -193,10 +223,11 @@ extern "C" UINT32 ReadEfivarParameters(UINTN Row, CHAR16 *Text, UINTN *Length, U
   UINT32 Read = 0;
   UINTN Start = 0;
   UINTN Number = 1;
-  for (const EfivarForm &Form : EfivarForms) {
-    if (Form.Kind != KeywordKindsInOrder[Row]) {
+  for (UINTN Index = 0; Index < FormCount; Index++) {
+    if (FormRows.Of[Index] != Row) {
       continue;
     }
+    const EfivarForm &Form = EfivarForms[Index];
     // Past the parameters before the form's, as they now stand, and their commas.
     for (; Number < Form.Number && Start <= *Length; Number++) {
       while (Start < *Length && Text[Start] != u',') {
