@@ -71,7 +71,7 @@ trap 'rm -rf "$scratch"' EXIT
 tool=$build/tools/devpath
 lines=20000
 bench/generate-lines.py "$lines" >"$scratch/texts"
-"$tool" from-text - <"$scratch/texts" >"$scratch/hex"
+"$tool" from-text --quiet - <"$scratch/texts" >"$scratch/hex"
 one=$(head -n 1 "$scratch/hex")
 
 # Instructions, from the difference of two runs, so that start-up cancels out.
@@ -98,10 +98,33 @@ if command -v valgrind >/dev/null; then
     "$(per_call "path to text, 10,000 nodes (standard)" 10001)" 900
   row "from text per node, lenient, 10,000 nodes" "$(per_call "path from text, 10,000 nodes" 10001)" 600
   row "from text per node, lenient, boot path" "$(per_call "path from text, boot path" 5)" 600
+  ratio_row() {  # work ours peer goal: a ratio of instruction counts against its goal
+    local value
+    value=$(awk -v a="$2" -v b="$3" 'BEGIN { printf "%.2f", a / b }')
+    printf '| %s | %s ÷ %s = %s | ≤ %s %s |\n' "$1" "$2" "$3" "$value" "$4" \
+      "$(awk -v v="$value" -v g="$4" 'BEGIN { print v <= g ? "met" : "MISSED" }')"
+  }
+  # Per line, over the first 2,000 lines, less what the program does with no line.
+  per_line() {  # input command...: instructions per line
+    local input=$1 all none
+    shift
+    all=$(instructions "$@" <"$scratch/$input.few")
+    none=$(instructions "$@" </dev/null)
+    echo $(((all - none) / 2000))
+  }
+  head -n 2000 "$scratch/texts" >"$scratch/texts.few"
+  head -n 2000 "$scratch/hex" >"$scratch/hex.few"
+  if [[ -x $build/bench/efivar_lines ]]; then
+    peer_line=$(per_line hex "$build/bench/efivar_lines")
+    ratio_row "devpath to-text -, per line ÷ the libefivar program" \
+      "$(per_line hex "$tool" to-text -)" "$peer_line" 0.30
+    ratio_row "devpath from-text -, per line ÷ the libefivar program's to-text" \
+      "$(per_line texts "$tool" from-text -)" "$peer_line" 0.25
+  fi
   whole=$(instructions "$tool" to-text "$one")
   peer_whole=$(instructions efibootmgr --version 2>/dev/null || true)
   if [[ -n $peer_whole ]]; then
-    echo "| one devpath to-text, whole process ÷ efibootmgr --version | $whole ÷ $peer_whole = $(awk -v a="$whole" -v b="$peer_whole" 'BEGIN { printf "%.2f", a / b }') | |"
+    ratio_row "one devpath to-text, whole process ÷ efibootmgr --version" "$whole" "$peer_whole" 1.00
   fi
 else
   echo "valgrind not found: no instruction counts"
@@ -113,7 +136,7 @@ elapsed() {  # input command...: nanoseconds of one run
   local input=$1 start
   shift
   start=$(date +%s%N)
-  "${pin[@]}" "$@" <"$input" >/dev/null
+  "${pin[@]}" "$@" <"$input" >/dev/null 2>&1
   echo $(($(date +%s%N) - start))
 }
 repeated() {  # count command...: nanoseconds of count runs, one after another

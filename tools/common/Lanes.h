@@ -14,6 +14,7 @@
 namespace tools {
 
 using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+using SignedBytes16 = std::int8_t __attribute__((vector_size(16)));
 using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
 using Units8 = std::uint16_t __attribute__((vector_size(16)));
 using Units16 = std::uint16_t __attribute__((vector_size(32)));

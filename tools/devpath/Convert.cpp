@@ -204,6 +204,13 @@ std::string NvmeNote(const std::u16string &Text, const PathFromTextError &Readin
          "in stored order, as efibootmgr prints it";
 }
 
+// Line, if any, as the next line of Note.
+void AddNoteLine(std::string &Note, const std::string &Line) {
+  if (!Line.empty()) {
+    Note.append(Note.empty() ? "" : "\n").append(Line);
+  }
+}
+
 }  // namespace
 
 std::string Utf8Of(const CHAR16 *Text, std::size_t Length) {
@@ -228,10 +235,11 @@ bool PathOfText(std::string_view Utf8, TextReading Reading, std::vector<std::uin
                        Path, Error, Problem);
   if (Reading.Notes) {
     Note = EfivarNote(Text, Problem);
-    for (const std::string &More :
-         {Read ? NvmeNote(Text, Problem, Reading.Notation) : std::string(),
-          Read && !Reading.Strict ? LaxNote(Text, Reading.Notation) : std::string()}) {
-      Note += Note.empty() || More.empty() ? More : "\n" + More;
+    if (Read) {
+      AddNoteLine(Note, NvmeNote(Text, Problem, Reading.Notation));
+    }
+    if (Read && !Reading.Strict) {
+      AddNoteLine(Note, LaxNote(Text, Reading.Notation));
     }
   }
   return Read;

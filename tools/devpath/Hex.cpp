@@ -69,18 +69,21 @@ bool SixteenDigits(const char *Text, std::uint8_t *Out) {
   }
 }
 
-// Eight bytes at Bytes as their sixteen digits at Out.
-void SixteenDigitsOf(const std::uint8_t *Bytes, char *Out) {
-  tools::Bytes8 Octets;
+// Sixteen bytes at Bytes as their thirty-two digits at Out.
+void DigitsOfSixteen(const std::uint8_t *Bytes, char *Out) {
+  tools::Bytes16 Octets;
   tools::LoadLanes(Octets, Bytes);
-  auto Units = __builtin_convertvector(Octets, tools::Units8);
-  // Each byte as two lanes, its high four bits first.
-  tools::Units8 Split = Units >> 4 | (Units & 0x0F) << 8;
-  tools::Bytes16 Nibbles;
-  tools::LoadLanes(Nibbles, &Split);
-  auto Letter = Nibbles > 9;
-  tools::Bytes16 Past9 = reinterpret_cast<tools::Bytes16 &>(Letter) & ('A' - '0' - 10);
-  tools::StoreLanes(Out, tools::Bytes16(Nibbles + '0' + Past9));
+  // Nibbles are 0 to 15, so a signed comparison finds the letters.
+  tools::SignedBytes16 Nibbles[2] = {tools::SignedBytes16(Octets >> 4),
+                                     tools::SignedBytes16(Octets & 0x0F)};
+  for (tools::SignedBytes16 &Digit : Nibbles) {
+    Digit = Digit + '0' + ((Digit > 9) & ('A' - '0' - 10));
+  }
+  // Each byte's high digit, then its low one.
+  tools::StoreLanes(Out, __builtin_shufflevector(Nibbles[0], Nibbles[1], 0, 16, 1, 17, 2, 18, 3, 19,
+                                                 4, 20, 5, 21, 6, 22, 7, 23));
+  tools::StoreLanes(Out + 16, __builtin_shufflevector(Nibbles[0], Nibbles[1], 8, 24, 9, 25, 10, 26,
+                                                      11, 27, 12, 28, 13, 29, 14, 30, 15, 31));
 }
 
 bool IsBlank(char Character) {
@@ -156,8 +159,8 @@ void AppendHexText(std::string &Text, const std::uint8_t *Bytes, std::size_t Siz
   char *Out = Text.data() + Start;
   std::size_t Index = 0;
   if constexpr (tools::LanesInTextOrder) {
-    for (; Size - Index >= 8; Index += 8, Out += 16) {
-      SixteenDigitsOf(Bytes + Index, Out);
+    for (; Size - Index >= 16; Index += 16, Out += 32) {
+      DigitsOfSixteen(Bytes + Index, Out);
     }
   }
   for (; Index < Size; Index++, Out += 2) {

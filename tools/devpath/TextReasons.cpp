@@ -342,6 +342,9 @@ std::string ParameterReason(std::u16string_view Node, const ParameterCheck &Chec
 
 std::string EfivarNote(std::u16string_view Text, const PathFromTextError &Reading) {
   std::string Note;
+  if (Reading.EfivarSpellings == 0 && !(Reading.NvmeLength != 0 && Reading.NvmeStoredOrder)) {
+    return Note;  // as nearly every text is
+  }
   for (unsigned Index = 0; Index < EFIVAR_SPELLING_COUNT; Index++) {
     if ((Reading.EfivarSpellings & (1u << Index)) == 0) {
       continue;
