@@ -5,21 +5,26 @@
 # subsystem, entry at the named function, relocations kept (firmware loads
 # the image anywhere) and only of the types the firmware applies, sections
 # aligned to 4 KiB, no DLL imports, and no floating-point or SIMD instruction
-# anywhere in its code (firmware need not enable that state; U-Boot does not).
-# Usage: check-image.sh [--arch ARCH] [--application] [--entry NAME] [--most-bytes N] IMAGE
+# anywhere in its code (firmware need not enable that state; U-Boot does not);
+# where asked, at most N bytes, and none of the named functions or tables
+# linked (--absent, once for each).
+# Usage: check-image.sh [--arch ARCH] [--application] [--entry NAME] [--most-bytes N]
+#                       [--absent NAME]... IMAGE
 #   default: an x86-64 EFI boot service driver entered at DriverEntry, of any size;
 #   IMAGE.map, written by the link, lies beside IMAGE.
 set -euo pipefail
-usage="usage: check-image.sh [--arch x86-64|aarch64|arm] [--application] [--entry NAME] [--most-bytes N] IMAGE"
+usage="usage: check-image.sh [--arch x86-64|aarch64|arm] [--application] [--entry NAME] [--most-bytes N] [--absent NAME]... IMAGE"
 # shellcheck source=efi/architecture.sh
 source "$(dirname "$0")/architecture.sh"
 arch=x86-64 subsystem=0xB entry=DriverEntry most_bytes=
+absent=()
 while (($#)); do
   case $1 in
     --arch) arch=${2:?$usage}; shift 2 ;;
     --application) subsystem=0xA; shift ;;
     --entry) entry=${2:?$usage}; shift 2 ;;
     --most-bytes) most_bytes=${2:?$usage}; shift 2 ;;
+    --absent) absent+=("${2:?$usage}"); shift 2 ;;
     -*) echo "$usage" >&2; exit 2 ;;
     *) break ;;
   esac
@@ -121,6 +126,14 @@ expect "import table size" "$(field ImportTableSize)" 0x0
 expect "floating-point or SIMD instructions, or undecodable bytes" \
   "$(grep -c . <<<"$forbidden" || true)" 0
 [[ -z $forbidden ]] || head -5 <<<"$forbidden" | sed 's/^/         /' >&2
+# A name of the map's publics, as C names it or as the C++ decoration starts.
+if ((${#absent[@]})); then
+  linked=$(awk -v names=" ${absent[*]} " '$1 ~ /^000[1-9]:/ {
+      name = $2; sub(/^\?/, "", name); sub(/@.*/, "", name)
+      if (index(names, " " name " ")) print name
+    }' "$map" | sort -u | paste -sd' ')
+  expect "linked, of ${absent[*]}" "${linked:-none}" none
+fi
 if [[ -n $most_bytes ]]; then
   size=$(stat -c %s "$image")
   if ((size <= most_bytes)); then

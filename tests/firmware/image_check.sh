@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # efi/check-image.sh fails an image holding any floating-point or SIMD
 # instruction of its architecture, names the instruction, and passes the same
-# image without it; it tells a boot service driver from an application, and
-# an image of one architecture from another's. Small images are linked here,
+# image without it; it tells a boot service driver from an application, an
+# image of one architecture from another's, and one that links a function
+# it must not hold from one that does not. Small images are linked here,
 # for the architecture DEVPATH_EFI_ARCH names (x86-64 by default).
 # Usage: image_check.sh EFI_DIR TOOLS_DIR DATA_DIR
 set -uo pipefail
@@ -90,6 +91,26 @@ bash "$check" --arch "$arch" --entry Entry "$work/app.efi" >/dev/null 2>&1 &&
   fail "an application passed as a boot service driver"
 bash "$check" --arch "$arch" --application --entry Entry "$work/i0.efi" >/dev/null 2>&1 &&
   fail "a driver passed as an application"
+# What an image must not link: a function the map names (its C name or the
+# start of its C++ decoration) fails the check, and is named; others pass.
+printf 'int Kept(int x);\nstruct Table { int x; };\nextern "C" int Helper(int x) { return Kept(x) + 1; }\nint Kept(int x) { return x * 3; }\nextern "C" void Entry(void) { Helper(2); }\n' >"$work/linked.cpp"
+if clang++ "--target=$(efi_fact "$arch" clang-target)" -ffreestanding -O0 -c "$work/linked.cpp" \
+  -o "$work/linked.o" &&
+  "$linker" /nologo "/machine:$(efi_fact "$arch" link-machine)" /entry:Entry \
+    /subsystem:efi_boot_service_driver /nodefaultlib "/map:$work/linked.efi.map" "$work/linked.o" \
+    "/out:$work/linked.efi"; then
+  for name in Helper Kept; do
+    bash "$check" --arch "$arch" --entry Entry --absent Absent --absent "$name" "$work/linked.efi" \
+      >"$work/out" 2>&1 && fail "an image linking $name passed --absent $name"
+    grep -q "FAIL linked, of Absent $name: $name," "$work/out" ||
+      fail "--absent $name: the report does not name $name: $(grep linked "$work/out")"
+  done
+  bash "$check" --arch "$arch" --entry Entry --absent Absent --absent Kep "$work/linked.efi" \
+    >/dev/null 2>&1 || fail "an image linking none of the names failed --absent"
+else
+  fail "could not link the image of named functions"
+fi
+
 # The machine: an image passes only as its own architecture's.
 for other in x86-64 aarch64 arm; do
   [[ $other == "$arch" ]] && continue
