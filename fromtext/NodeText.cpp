@@ -155,7 +155,7 @@ VOID NoteColonParameter(NodeReader *Reader, const CHAR16 *Node, UINTN Length) {
 // for the parser, which splits them in place. efivar's spellings of them are
 // read first, and in strict reading they are checked.
 PathTextProblem ParseKeywordNode(NodeReader *Reader, UINTN Row, const CHAR16 *Node, UINTN Length,
-                                 UINTN Keyword, NodeRoom *Room, EFI_DEVICE_PATH_PROTOCOL **Built) {
+                                 UINTN Keyword, EFI_DEVICE_PATH_PROTOCOL **Built) {
   UINTN Parameters = Length - Keyword - 2;
   // Nearly every node is read where its text stands, each parameter once;
   // built for size (the firmware images), the parsers alone read them.
@@ -165,10 +165,7 @@ PathTextProblem ParseKeywordNode(NodeReader *Reader, UINTN Row, const CHAR16 *No
       (!IsStrict(Reader) || Reader->StrictRules != nullptr)) {
     NodeParameters Given = {Node + Keyword + 1, Parameters,
                             IsStrict(Reader) ? &Reader->StrictRules[Row] : nullptr};
-    NodeRoom *Outer = LendNodeRoom(Room);
-    BOOLEAN Read = InPlace(&Given, Built);
-    LendNodeRoom(Outer);
-    if (Read) {
+    if (InPlace(&Given, Built)) {
       return PathTextConverted;
     }
   }
@@ -201,9 +198,7 @@ PathTextProblem ParseKeywordNode(NodeReader *Reader, UINTN Row, const CHAR16 *No
     Reader->Check.Offset = ParameterOffset(Node, Length, Reader->Check.Parameter);
     return PathTextBadParameter;
   }
-  NodeRoom *Outer = LendNodeRoom(Room);
   *Built = KeywordTable[Row].Parser(Reader->Scratch);
-  LendNodeRoom(Outer);
   return *Built == nullptr ? PathTextNoNode : PathTextConverted;
 }
 
@@ -341,5 +336,5 @@ extern "C" PathTextProblem ReadNodeText(NodeReader *Reader, const CHAR16 *Node, 
     }
     Row = FindKeywordRow(Ours, TextLength(Ours, MaxTextLength));
   }
-  return ParseKeywordNode(Reader, Row, Node, Length, Keyword, Room, Built);
+  return ParseKeywordNode(Reader, Row, Node, Length, Keyword, Built);
 }

@@ -95,8 +95,9 @@ VOID EndNodeReader(NodeReader *Reader);
 /* Reads the Length characters at Node, one node of the reader's text whose
    first '(' stands Open characters in and closes at its last character
    (Open 0 when it does not): a keyword's node, efivar's spelling of one, or
-   a file path. On PathTextConverted *Built is the node, in Room when it was
-   free and large enough (a path's free end, or a buffer on the stack), else
+   a file path. Room is the room the caller lent the parsers (LendNodeRoom)
+   for the reading, free: a path's free end, or a buffer on the stack. On
+   PathTextConverted *Built is the node, in Room when it fitted there, else
    in a pool block the caller frees; else *Built is unset and the problem
    says why. */
 PathTextProblem ReadNodeText(NodeReader *Reader, const CHAR16 *Node, UINTN Length, UINTN Open,

@@ -71,16 +71,17 @@ BOOLEAN AppendEndNode(PathBuilder *Builder, UINT8 SubType) {
 // Appends the node of the Length characters at Node, whose first '(' stands
 // Open characters in and closes at its last character (0 when it does not).
 // The node is read in the free end of the path when it fits there, which is
-// then only counted; a larger node comes from the pool and is copied.
-PathTextProblem AppendNode(PathBuilder *Builder, NodeReader *Reader, const CHAR16 *Node,
-                           UINTN Length, UINTN Open, BOOLEAN *EndsPath) {
-  NodeRoom Room = {Builder->Bytes + Builder->Size, Builder->Capacity - Builder->Size, FALSE};
+// then only counted; a larger node comes from the pool and is copied. Room
+// is the one lent to the parsers for the whole text: it is made the free end.
+PathTextProblem AppendNode(PathBuilder *Builder, NodeRoom *Room, NodeReader *Reader,
+                           const CHAR16 *Node, UINTN Length, UINTN Open, BOOLEAN *EndsPath) {
+  *Room = {Builder->Bytes + Builder->Size, Builder->Capacity - Builder->Size, FALSE};
   EFI_DEVICE_PATH_PROTOCOL *Built;
-  PathTextProblem Problem = ReadNodeText(Reader, Node, Length, Open, &Room, &Built);
+  PathTextProblem Problem = ReadNodeText(Reader, Node, Length, Open, Room, &Built);
   if (Problem != PathTextConverted) {
     return Problem;
   }
-  BOOLEAN InRoom = (VOID *)Built == Room.Bytes;
+  BOOLEAN InRoom = (VOID *)Built == Room->Bytes;
   if (!InRoom && !Reserve(Builder, NodeLength(Built))) {
     PoolFree(Built);
     return PathTextOutOfResources;
@@ -126,8 +127,10 @@ extern "C" EFI_STATUS NodeTextReadsBack(const CHAR16 *Text, UINTN Length,
   // The node read back is built on the stack when it fits, as nearly every one does.
   UINT8 Bytes[ReadBackRoom];
   NodeRoom Room = {Bytes, sizeof(Bytes), FALSE};
+  NodeRoom *Outer = LendNodeRoom(&Room);
   EFI_DEVICE_PATH_PROTOCOL *Built = nullptr;
   PathTextProblem Problem = ReadNodeText(&Reader, Text, Length, Keyword, &Room, &Built);
+  LendNodeRoom(Outer);
   EndNodeReader(&Reader);
   if (Problem == PathTextConverted) {
     *Same = NodeLength(Built) == NodeLength(Node) && SameBytes(Built, Node, NodeLength(Node));
@@ -186,6 +189,9 @@ EFI_STATUS ReadPathText(ParameterChecker Checker, const KeywordSyntax *Rules, Pa
   PathTextProblem Problem = Builder.Bytes != nullptr ? PathTextConverted : PathTextOutOfResources;
 
   BOOLEAN Ended = FALSE;  // the last node read is an end of the entire path with data
+  // One room, lent once, serves every node's parser in turn: the path's free end.
+  NodeRoom Room = {nullptr, 0, FALSE};
+  NodeRoom *Outer = LendNodeRoom(&Room);
   // A node at a time; the first few nodes' spans come from the pass above.
   for (UINTN Start = 0, Node = 0; Problem == PathTextConverted && Length != 0; Node++) {
     NodeSpan Span = Node < Known ? Spans[Node] : ScanNode(Text, Start);
@@ -200,7 +206,7 @@ EFI_STATUS ReadPathText(ParameterChecker Checker, const KeywordSyntax *Rules, Pa
     } else {
       UINTN Open = Span.Open != Nowhere && Span.Close == Index - 1 ? Span.Open - Start : 0;
       Ended = FALSE;
-      Problem = AppendNode(&Builder, &Reader, Text + Start, Index - Start, Open, &Ended);
+      Problem = AppendNode(&Builder, &Room, &Reader, Text + Start, Index - Start, Open, &Ended);
       // An end-of-instance node read from its generic form stands where it
       // is written: an instance with data in its end, or an empty instance,
       // has no other text. The end of the entire path comes from the text's
@@ -224,6 +230,7 @@ EFI_STATUS ReadPathText(ParameterChecker Checker, const KeywordSyntax *Rules, Pa
     }
     Start = Index + 1;
   }
+  LendNodeRoom(Outer);
   if (Problem == PathTextConverted && !Ended &&
       !AppendEndNode(&Builder, END_ENTIRE_DEVICE_PATH_SUBTYPE)) {
     Problem = PathTextOutOfResources;
