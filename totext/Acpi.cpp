@@ -1,7 +1,7 @@
 #include "devpath/NodeFields.h"
 #include "print/FormatEngine.h"
+#include "totext/CompiledFormat.h"
 #include "totext/Formatters.h"
-#include "totext/TextWriter.h"
 
 namespace {
 
@@ -25,48 +25,21 @@ NodeText TakeNodeText(const EFI_DEVICE_PATH_PROTOCOL *Node, UINTN *Offset) {
 
 }  // namespace
 
-namespace {
-constexpr UINTN LongestAcpiShortcut() {
-  UINTN Longest = 0;
-  for (const AcpiShortcut &Shortcut : AcpiShortcuts) {
-    Longest = WordLength(Shortcut.Keyword) > Longest ? WordLength(Shortcut.Keyword) : Longest;
-  }
-  return Longest;
-}
-}  // namespace
-
 extern "C" NODE_FORMATTER(FormatAcpiHid) {
   UINT32 Hid = ReadField<AcpiHid>(Node);
   UINT32 Uid = ReadField<AcpiUid>(Node);
-  const CHAR16 *Keyword = nullptr;
-  if (EisaVendor(Hid) == PnpVendor) {
-    for (const AcpiShortcut &Shortcut : AcpiShortcuts) {
-      if (Shortcut.Product == EisaProduct(Hid)) {
-        Keyword = Shortcut.Keyword;
-        break;
-      }
+  if (EisaVendor(Hid) != PnpVendor) {
+    AppendFormat(Buffer, u"Acpi(0x%08x,0x%x)", Hid, Uid);
+    return;
+  }
+  UINT32 Product = EisaProduct(Hid);
+  for (const AcpiShortcut &Shortcut : AcpiShortcuts) {
+    if (Shortcut.Product == Product) {
+      AppendFormat(Buffer, u"%s(0x%x)", Shortcut.Keyword, Uid);
+      return;
     }
   }
-  // Keyword(0x%x), Acpi(PNP%04x,0x%x) or Acpi(0x%08x,0x%x): the product or the
-  // whole HID in at most 8 digits.
-  constexpr UINTN Most = LongestAcpiShortcut() + LiteralLength(u"Acpi(PNP,0x)") +
-                         HexDigitsOf(FieldWidth(AcpiHid)) + HexDigitsOf(FieldWidth(AcpiUid));
-  WriteText(Buffer, Most, [Hid, Uid, Keyword](CHAR16 *Out) {
-    if (Keyword != nullptr) {
-      Out = PutWord(Out, Keyword);
-      Out = PutLiteral(Out, u"(0x");
-    } else if (EisaVendor(Hid) == PnpVendor) {
-      Out = PutLiteral(Out, u"Acpi(PNP");
-      Out = PutHexDigits(Out, EisaProduct(Hid), 4);
-      Out = PutLiteral(Out, u",0x");
-    } else {
-      Out = PutLiteral(Out, u"Acpi(0x");
-      Out = PutHexDigits(Out, Hid, HexDigitsOf(FieldWidth(AcpiHid)));
-      Out = PutLiteral(Out, u",0x");
-    }
-    Out = PutHex(Out, Uid);
-    return PutLiteral(Out, u")");
-  });
+  AppendFormat(Buffer, u"Acpi(PNP%04x,0x%x)", Product, Uid);
 }
 
 extern "C" NODE_FORMATTER(FormatAcpiEx) {
@@ -90,9 +63,9 @@ extern "C" NODE_FORMATTER(FormatAcpiEx) {
     }
     if (Root != nullptr) {
       if (Uid != 0) {
-        AppendFormatted(Buffer, u"%s(0x%x)", Root, Uid);
+        AppendFormat(Buffer, u"%s(0x%x)", Root, Uid);
       } else {
-        AppendFormatted(Buffer, u"%s(%.*a)", Root, UidText.Length, UidText.Text);
+        AppendFormat(Buffer, u"%s(%.*a)", Root, UidText.Length, UidText.Text);
       }
       return;
     }
@@ -104,46 +77,44 @@ extern "C" NODE_FORMATTER(FormatAcpiEx) {
   EisaIdToText(Cid, CidName);
   if (HidText.Length == 0 && CidText.Length == 0 && UidText.Length != 0) {
     if (Cid == 0) {
-      AppendFormatted(Buffer, u"AcpiExp(%s,0,%.*a)", HidName, UidText.Length, UidText.Text);
+      AppendFormat(Buffer, u"AcpiExp(%s,0,%.*a)", HidName, UidText.Length, UidText.Text);
     } else {
-      AppendFormatted(Buffer, u"AcpiExp(%s,%s,%.*a)", HidName, CidName, UidText.Length,
-                      UidText.Text);
+      AppendFormat(Buffer, u"AcpiExp(%s,%s,%.*a)", HidName, CidName, UidText.Length, UidText.Text);
     }
     return;
   }
 
   if (DisplayOnly) {
     if (Hid == 0) {
-      AppendFormatted(Buffer, u"AcpiEx(%.*a,", HidText.Length, HidText.Text);
+      AppendFormat(Buffer, u"AcpiEx(%.*a,", HidText.Length, HidText.Text);
     } else {
-      AppendFormatted(Buffer, u"AcpiEx(%s,", HidName);
+      AppendFormat(Buffer, u"AcpiEx(%s,", HidName);
     }
     if (Cid == 0) {
-      AppendFormatted(Buffer, u"%.*a,", CidText.Length, CidText.Text);
+      AppendFormat(Buffer, u"%.*a,", CidText.Length, CidText.Text);
     } else {
-      AppendFormatted(Buffer, u"%s,", CidName);
+      AppendFormat(Buffer, u"%s,", CidName);
     }
     if (Uid == 0) {
-      AppendFormatted(Buffer, u"%.*a)", UidText.Length, UidText.Text);
+      AppendFormat(Buffer, u"%.*a)", UidText.Length, UidText.Text);
     } else {
-      AppendFormatted(Buffer, u"0x%x)", Uid);
+      AppendFormat(Buffer, u"0x%x)", Uid);
     }
     return;
   }
 
-  AppendFormatted(Buffer, u"AcpiEx(%s,%s,0x%x,%.*a,%.*a,%.*a)", HidName, CidName, Uid,
-                  HidText.Length, HidText.Text, CidText.Length, CidText.Text, UidText.Length,
-                  UidText.Text);
+  AppendFormat(Buffer, u"AcpiEx(%s,%s,0x%x,%.*a,%.*a,%.*a)", HidName, CidName, Uid, HidText.Length,
+               HidText.Text, CidText.Length, CidText.Text, UidText.Length, UidText.Text);
 }
 
 extern "C" NODE_FORMATTER(FormatAcpiAdr) {
-  AppendFormatted(Buffer, u"AcpiAdr(0x%x", ReadField<AcpiAdrFirst>(Node));
+  AppendFormat(Buffer, u"AcpiAdr(0x%x", ReadField<AcpiAdrFirst>(Node));
   // Trailing bytes that make no whole address are not shown.
   constexpr UINTN First = FieldOffset(AcpiAdrFurther);
   constexpr UINTN Slot = FieldWidth(AcpiAdrFirst);
   UINTN Further = (NodeLength(Node) - First) / Slot;
   for (UINTN Index = 0; Index < Further; Index++) {
-    AppendFormatted(Buffer, u",0x%x", ReadUnaligned32(NodeField(Node, First + Slot * Index)));
+    AppendFormat(Buffer, u",0x%x", ReadUnaligned32(NodeField(Node, First + Slot * Index)));
   }
-  AppendFormatted(Buffer, u")");
+  AppendFormat(Buffer, u")");
 }

@@ -1,4 +1,5 @@
 #include "devpath/NodeFields.h"
+#include "totext/CompiledFormat.h"
 #include "totext/Formatters.h"
 
 extern "C" NODE_FORMATTER(FormatBbs) {
@@ -6,13 +7,13 @@ extern "C" NODE_FORMATTER(FormatBbs) {
   UINT64 Length;
   const CHAR8 *Description = AsciiField(Node, FieldOffset(BbsDescription), &Length);
   if (DeviceType >= 1 && DeviceType <= BBS_TYPE_NAME_COUNT) {
-    AppendFormatted(Buffer, u"BBS(%s,%.*a", BbsTypeNames[DeviceType - 1], Length, Description);
+    AppendFormat(Buffer, u"BBS(%s,%.*a", BbsTypeNames[DeviceType - 1], Length, Description);
   } else {
-    AppendFormatted(Buffer, u"BBS(0x%x,%.*a", DeviceType, Length, Description);
+    AppendFormat(Buffer, u"BBS(0x%x,%.*a", DeviceType, Length, Description);
   }
   if (DisplayOnly) {
-    AppendFormatted(Buffer, u")");
+    AppendFormat(Buffer, u")");
   } else {
-    AppendFormatted(Buffer, u",0x%x)", ReadField<BbsStatusFlag>(Node));
+    AppendFormat(Buffer, u",0x%x)", ReadField<BbsStatusFlag>(Node));
   }
 }

@@ -1,6 +1,6 @@
 #include "devpath/NodeFields.h"
+#include "totext/CompiledFormat.h"
 #include "totext/Formatters.h"
-#include "totext/TextWriter.h"
 
 extern "C" NODE_FORMATTER(FormatHd) {
   // Unsigned: a partition number of 2^31 or more is still a partition number.
@@ -9,47 +9,25 @@ extern "C" NODE_FORMATTER(FormatHd) {
   UINT8 SignatureType = ReadField<HdSignatureType>(Node);
   UINT64 Start = ReadField<HdStart>(Node);
   UINT64 Size = ReadField<HdSize>(Node);
-  // HD(%u,MBR,0x%08x,0x%lx,0x%lx), HD(%u,GPT,%g,0x%lx,0x%lx) or HD(%u,%d,0,0x%lx,0x%lx):
-  // the GPT form's word and GUID are the longest.
-  constexpr UINTN Most = LiteralLength(u"HD(,,,0x,0x)") + DecimalDigitsOf(FieldWidth(HdPartition)) +
-                         LiteralLength(GptWord) + GuidTextLength +
-                         HexDigitsOf(FieldWidth(HdStart)) + HexDigitsOf(FieldWidth(HdSize));
-  static_assert(LiteralLength(GptWord) >= DecimalDigitsOf(FieldWidth(HdSignatureType)) &&
-                    LiteralLength(GptWord) == LiteralLength(MbrWord) &&
-                    GuidTextLength > LiteralLength(u"0x") + HexDigitsOf(sizeof(UINT32)),
-                "the GPT form is the longest");
-  WriteText(Buffer, Most, [=](CHAR16 *Out) {
-    Out = PutLiteral(Out, u"HD(");
-    Out = PutDecimal(Out, Number);
-    *Out++ = u',';
-    if (SignatureType == HdSignatureMbr) {
-      Out = PutLiteral(Out, MbrWord);
-      Out = PutLiteral(Out, u",0x");
-      Out = PutHexDigits(Out, ReadUnaligned32(Signature), HexDigitsOf(sizeof(UINT32)));
-    } else if (SignatureType == HdSignatureGpt) {
-      Out = PutLiteral(Out, GptWord);
-      *Out++ = u',';
-      Out = PutGuid(Out, Signature);
-    } else {
-      Out = PutDecimal(Out, SignatureType);
-      Out = PutLiteral(Out, u",0");
-    }
-    Out = PutLiteral(Out, u",0x");
-    Out = PutHex(Out, Start);
-    Out = PutLiteral(Out, u",0x");
-    Out = PutHex(Out, Size);
-    return PutLiteral(Out, u")");
-  });
+  // One append a node: the engine's call costs as much as a short field.
+  if (SignatureType == HdSignatureMbr) {
+    AppendFormat(Buffer, u"HD(%u,%s,0x%08x,0x%lx,0x%lx)", Number, MbrWord,
+                 ReadUnaligned32(Signature), Start, Size);
+  } else if (SignatureType == HdSignatureGpt) {
+    AppendFormat(Buffer, u"HD(%u,%s,%g,0x%lx,0x%lx)", Number, GptWord, Signature, Start, Size);
+  } else {
+    AppendFormat(Buffer, u"HD(%u,%d,0,0x%lx,0x%lx)", Number, SignatureType, Start, Size);
+  }
 }
 
 extern "C" NODE_FORMATTER(FormatCdrom) {
   UINT32 BootEntry = ReadField<CdromBootEntry>(Node);
   if (DisplayOnly) {
-    AppendFormatted(Buffer, u"CDROM(0x%x)", BootEntry);
+    AppendFormat(Buffer, u"CDROM(0x%x)", BootEntry);
     return;
   }
-  AppendFormatted(Buffer, u"CDROM(0x%x,0x%lx,0x%lx)", BootEntry, ReadField<CdromStart>(Node),
-                  ReadField<CdromSize>(Node));
+  AppendFormat(Buffer, u"CDROM(0x%x,0x%lx,0x%lx)", BootEntry, ReadField<CdromStart>(Node),
+               ReadField<CdromSize>(Node));
 }
 
 extern "C" NODE_FORMATTER(FormatFilePath) {
@@ -59,21 +37,21 @@ extern "C" NODE_FORMATTER(FormatFilePath) {
 }
 
 extern "C" NODE_FORMATTER(FormatMediaProtocol) {
-  AppendFormatted(Buffer, u"Media(%g)", NodeFieldOf(Node, MediaProtocolGuid));
+  AppendFormat(Buffer, u"Media(%g)", NodeFieldOf(Node, MediaProtocolGuid));
 }
 
 extern "C" NODE_FORMATTER(FormatFv) {
-  AppendFormatted(Buffer, u"Fv(%g)", NodeFieldOf(Node, FirmwareVolumeName));
+  AppendFormat(Buffer, u"Fv(%g)", NodeFieldOf(Node, FirmwareVolumeName));
 }
 
 extern "C" NODE_FORMATTER(FormatFvFile) {
-  AppendFormatted(Buffer, u"FvFile(%g)", NodeFieldOf(Node, FirmwareFileName));
+  AppendFormat(Buffer, u"FvFile(%g)", NodeFieldOf(Node, FirmwareFileName));
 }
 
 extern "C" NODE_FORMATTER(FormatOffset) {
   // The reserved field before them is not shown.
-  AppendFormatted(Buffer, u"Offset(0x%lx,0x%lx)", ReadField<OffsetStart>(Node),
-                  ReadField<OffsetEnd>(Node));
+  AppendFormat(Buffer, u"Offset(0x%lx,0x%lx)", ReadField<OffsetStart>(Node),
+               ReadField<OffsetEnd>(Node));
 }
 
 extern "C" NODE_FORMATTER(FormatRamDisk) {
@@ -83,9 +61,9 @@ extern "C" NODE_FORMATTER(FormatRamDisk) {
   UINT16 Instance = ReadField<RamDiskInstance>(Node);
   for (const RamDiskKind &Kind : RamDiskKinds) {
     if (GuidEqual(&Kind.DiskType, DiskType)) {
-      AppendFormatted(Buffer, u"%s(0x%lx,0x%lx,%d)", Kind.Keyword, Start, End, Instance);
+      AppendFormat(Buffer, u"%s(0x%lx,0x%lx,%d)", Kind.Keyword, Start, End, Instance);
       return;
     }
   }
-  AppendFormatted(Buffer, u"RamDisk(0x%lx,0x%lx,%d,%g)", Start, End, Instance, DiskType);
+  AppendFormat(Buffer, u"RamDisk(0x%lx,0x%lx,%d,%g)", Start, End, Instance, DiskType);
 }

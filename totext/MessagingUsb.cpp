@@ -1,6 +1,6 @@
 #include "devpath/NodeFields.h"
+#include "totext/CompiledFormat.h"
 #include "totext/Formatters.h"
-#include "totext/TextWriter.h"
 
 namespace {
 
@@ -9,15 +9,8 @@ constexpr UINTN kUsbWwidSerial = FieldOffset(UsbWwidSerial);
 }  // namespace
 
 extern "C" NODE_FORMATTER(FormatUsb) {
-  constexpr UINTN Most = LiteralLength(u"USB(0x,0x)") + HexDigitsOf(FieldWidth(UsbParentPort)) +
-                         HexDigitsOf(FieldWidth(UsbInterface));
-  WriteText(Buffer, Most, [Node](CHAR16 *Out) {
-    Out = PutLiteral(Out, u"USB(0x");
-    Out = PutHex(Out, ReadField<UsbParentPort>(Node));
-    Out = PutLiteral(Out, u",0x");
-    Out = PutHex(Out, ReadField<UsbInterface>(Node));
-    return PutLiteral(Out, u")");
-  });
+  AppendFormat(Buffer, u"USB(0x%x,0x%x)", ReadField<UsbParentPort>(Node),
+               ReadField<UsbInterface>(Node));
 }
 
 extern "C" NODE_FORMATTER(FormatUsbWwid) {
@@ -38,11 +31,11 @@ extern "C" NODE_FORMATTER(FormatUsbWwid) {
   if (Copy != nullptr) {
     CopyBytes(Copy, NodeField(Node, kUsbWwidSerial), Units * 2);
     Copy[Units] = 0;
-    AppendFormatted(Buffer, u"UsbWwid(0x%x,0x%x,0x%x,\"%s\")", Vendor, Product, Interface, Copy);
+    AppendFormat(Buffer, u"UsbWwid(0x%x,0x%x,0x%x,\"%s\")", Vendor, Product, Interface, Copy);
     PoolFree(Copy);
   } else {
-    AppendFormatted(Buffer, u"UsbWwid(0x%x,0x%x,0x%x,\"%.*s\")", Vendor, Product, Interface, Length,
-                    Serial);
+    AppendFormat(Buffer, u"UsbWwid(0x%x,0x%x,0x%x,\"%.*s\")", Vendor, Product, Interface, Length,
+                 Serial);
   }
 }
 
@@ -57,16 +50,16 @@ extern "C" NODE_FORMATTER(FormatUsbClass) {
       continue;
     }
     if (!Name.SubClassFixed) {
-      AppendFormatted(Buffer, u"%s(0x%x,0x%x,0x%x,0x%x)", Name.Keyword, Vendor, Product, SubClass,
-                      Protocol);
+      AppendFormat(Buffer, u"%s(0x%x,0x%x,0x%x,0x%x)", Name.Keyword, Vendor, Product, SubClass,
+                   Protocol);
       return;
     }
     if (Name.SubClass == SubClass) {
-      AppendFormatted(Buffer, u"%s(0x%x,0x%x,0x%x)", Name.Keyword, Vendor, Product, Protocol);
+      AppendFormat(Buffer, u"%s(0x%x,0x%x,0x%x)", Name.Keyword, Vendor, Product, Protocol);
       return;
     }
   }
   // Also class 0xFE with a subclass that has no name.
-  AppendFormatted(Buffer, u"UsbClass(0x%x,0x%x,0x%x,0x%x,0x%x)", Vendor, Product, Class, SubClass,
-                  Protocol);
+  AppendFormat(Buffer, u"UsbClass(0x%x,0x%x,0x%x,0x%x,0x%x)", Vendor, Product, Class, SubClass,
+               Protocol);
 }

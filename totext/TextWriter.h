@@ -12,12 +12,17 @@
 /* Built for speed each piece is inlined into its formatter; built for size
    or without optimisation (the images, the debug build), where inlined
    pieces would only add code, each is one function that formatters call. */
+#ifndef TEXT_PIECES_FOR_SIZE
 #if defined(__OPTIMIZE_SIZE__) || !defined(__OPTIMIZE__)
-#define TEXT_PIECE inline __attribute__((noinline))
 #define TEXT_PIECES_FOR_SIZE 1
 #else
-#define TEXT_PIECE inline __attribute__((always_inline))
 #define TEXT_PIECES_FOR_SIZE 0
+#endif
+#endif
+#if TEXT_PIECES_FOR_SIZE
+#define TEXT_PIECE inline __attribute__((noinline))
+#else
+#define TEXT_PIECE inline __attribute__((always_inline))
 #endif
 
 /* Upper-case digits, as %x and %02x print them. */
@@ -32,7 +37,7 @@ constexpr UINTN LiteralLength(const CHAR16 (&)[Size]) {
 /* Writes the pieces of Write (a callable taking the room's start and
    returning the end of what it wrote) into room for at most Most more
    characters; a buffer that cannot grow is failed, and nothing is written. */
-TEXT_PIECE CHAR16 *TextRoom(TextBuffer *Buffer, UINTN Most) {
+static inline CHAR16 *TextRoom(TextBuffer *Buffer, UINTN Most) {
   if (Buffer->Text == nullptr || (Buffer->Count + Most + 1) * sizeof(CHAR16) > Buffer->Capacity) {
     if (!ReserveText(Buffer, Most) || Buffer->Text == nullptr) {
       return nullptr;

@@ -1,4 +1,5 @@
 #include "devpath/NodeFields.h"
+#include "totext/CompiledFormat.h"
 #include "totext/Formatters.h"
 
 namespace {
@@ -9,16 +10,16 @@ constexpr UINTN kVendorDataOffset = FieldOffset(MessagingVendorData);
 VOID AppendUartFlowControl(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *Node) {
   UINT32 Map = ReadField<FlowControlMap>(Node) & UartFlowControlMask;
   if (Map < WordCount(UartFlowControlWords)) {  // both bits set has no word, and the node no text
-    AppendFormatted(Buffer, u"%s(%s)", VendorShortcuts[VendorUartFlowControl].Keyword,
-                    UartFlowControlWords[Map]);
+    AppendFormat(Buffer, u"%s(%s)", VendorShortcuts[VendorUartFlowControl].Keyword,
+                 UartFlowControlWords[Map]);
   }
 }
 
 VOID AppendSasDevice(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *Node) {
-  AppendFormatted(Buffer, u"SAS(0x%lx,0x%lx,0x%x,", ReadField<SasDeviceAddress>(Node),
-                  ReadField<SasDeviceLun>(Node), ReadField<SasDeviceTargetPort>(Node));
+  AppendFormat(Buffer, u"SAS(0x%lx,0x%lx,0x%x,", ReadField<SasDeviceAddress>(Node),
+               ReadField<SasDeviceLun>(Node), ReadField<SasDeviceTargetPort>(Node));
   AppendSasTopology(Buffer, ReadField<SasDeviceTopology>(Node), u",");
-  AppendFormatted(Buffer, u"0x%x)", ReadField<SasDeviceReserved>(Node));
+  AppendFormat(Buffer, u"0x%x)", ReadField<SasDeviceReserved>(Node));
 }
 
 // A vendor GUID whose text is made from the node's fields; the others print
@@ -45,7 +46,7 @@ extern "C" NODE_FORMATTER(FormatVendor) {
         if (kShortcutAppenders[Index] != nullptr) {
           kShortcutAppenders[Index](Buffer, Node);
         } else {
-          AppendFormatted(Buffer, u"%s()", Shortcut.Keyword);
+          AppendFormat(Buffer, u"%s()", Shortcut.Keyword);
         }
         return;
       }
@@ -55,10 +56,10 @@ extern "C" NODE_FORMATTER(FormatVendor) {
   const CHAR16 *Kind = Node->Type == MESSAGING_DEVICE_PATH ? u"Msg"
                        : Node->Type == MEDIA_DEVICE_PATH   ? u"Media"
                                                            : u"Hw";
-  AppendFormatted(Buffer, u"Ven%s(%g", Kind, &Guid);
+  AppendFormat(Buffer, u"Ven%s(%g", Kind, &Guid);
   if (Length > kVendorDataOffset) {
-    AppendFormatted(Buffer, u",");
+    AppendFormat(Buffer, u",");
     AppendHexBytes(Buffer, NodeField(Node, kVendorDataOffset), Length - kVendorDataOffset);
   }
-  AppendFormatted(Buffer, u")");
+  AppendFormat(Buffer, u")");
 }
