@@ -943,4 +943,36 @@ TEST_F(PathTextTest, FileNamesKnownToReadBackDoReadBack) {
   EXPECT_GT(Unknown, 0);
 }
 
+// The read-back reads a node's text as the strict reading of a path does,
+// from a slice of a longer text: efivar's spellings too, and nothing the
+// strict reading refuses.
+TEST_F(PathTextTest, NodeTextReadsBackAsTheStrictReadingDoes) {
+  struct Case {
+    const char16_t *Text;
+    std::size_t Length;  // of the slice, at the start of Text
+    const char *Node;
+    BOOLEAN Same;
+  } const Cases[] = {
+      {u"Pci(0x1F,0x2)/Ata(0x0)", 13, "01 01 06 00 02 1F", TRUE},
+      {u"Pci(0x1F,0x2)", 13, "01 01 06 00 02 1E", FALSE},
+      {u"Pci(0x100,0x0)", 14, "01 01 06 00 00 00", FALSE},  // cut to 8 bits leniently
+      {u"\\EFI,x", 4, "04 04 0E 00 5C 00 45 00 46 00 49 00 00 00", TRUE},
+      {u"File(\\EFI)", 10, "04 04 0E 00 5C 00 45 00 46 00 49 00 00 00", TRUE},
+      {u"Pci(0x1F,0x2)x", 14,
+       "04 04 22 00 50 00 63 00 69 00 28 00 30 00 78 00 31 00 46 00 2C 00 30 00 78 00 32 00 29 00 "
+       "78 00 00 00",
+       FALSE},  // a keyword's node and more is no file name to the strict reading
+      {u"Pci(0x1F,0x2)/Ata(0x0)", 22, "01 01 06 00 02 1F", FALSE},  // two nodes
+  };
+  for (const Case &C : Cases) {
+    std::vector<std::uint8_t> Node = BytesOf(C.Node);
+    BOOLEAN Same = !C.Same;
+    ASSERT_EQ(
+        NodeTextReadsBack(reinterpret_cast<const CHAR16 *>(C.Text), C.Length,
+                          reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Node.data()), &Same),
+        EFI_SUCCESS);
+    EXPECT_EQ(Same, C.Same) << Narrow(reinterpret_cast<const CHAR16 *>(C.Text));
+  }
+}
+
 }  // namespace
