@@ -59,81 +59,28 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseFixedNode(CHAR16 *Text, const FixedNod
   return Node;
 }
 
-const ParameterRule *ParameterCursor::NextRule(UINT8 Kind) {
-  UINTN Index = Taken++;
-  Given += Next <= In.Length ? 1 : 0;
-  if (In.Strict == nullptr) {
-    return nullptr;
-  }
-  // The check reads a rule of another kind, or one tied to another parameter.
-  const ParameterRule *Rule = Index < In.Strict->RuleCount ? &In.Strict->Rules[Index] : nullptr;
-  if (Rule == nullptr || Rule->Kind != Kind || Rule->Link != ParameterAlone) {
-    Clean = FALSE;
-  }
-  return Rule;
-}
-
-UINT64 ParameterCursor::TakeNumber(UINT8 Kind, UINT64 Empty) {
-  const ParameterRule *Rule = NextRule(Kind);
-  UINTN Start = Next;
-  if (Start > In.Length) {
-    return Empty;
-  }
-  if (EndsAt(Start)) {
-    Next = Start + 1;
-    return Empty;
-  }
-  const CHAR16 *At = In.Text + Start;
-  BOOLEAN Hex = Kind == ParameterHexNumber;
-  TextReading Number;
-  if (Hex || !ReadShortNumber(At, &Number)) {
-    Number = ReadWrittenNumber(At, Hex);
-  }
-  UINTN End = Start + Number.End;
-  // The readers take no text longer than MaxTextLength, which reads as 0.
-  if (!Number.Whole || Number.Overflow || !EndsAt(End) || Number.End > MaxTextLength ||
-      (Rule != nullptr && Number.Value > Rule->Limit)) {
-    Clean = FALSE;
-  }
-  Next = End + 1;
-  return Number.Value;
-}
-
 VOID ParameterCursor::TakeGuid(UINT8 Kind, UINT8 *Field) {
-  NextRule(Kind);
-  UINTN Start = Next;
-  if (Start > In.Length) {
-    return;
-  }
-  if (EndsAt(Start)) {
-    Next = Start + 1;
+  const ParameterRule *Rule;
+  const CHAR16 *At = Begin(Kind, &Rule);
+  if (At == nullptr || EndAt(At)) {
     return;
   }
   // A GUID's reading stops at the first character out of place, which the
   // ',' or ')' after a shorter parameter is: nothing past it is read.
-  UINTN End = Start + GuidTextLength;
-  if (TextToGuid(In.Text + Start, (EFI_GUID *)Field) != EFI_SUCCESS || !EndsAt(End)) {
+  if (TextToGuid(At, (EFI_GUID *)Field) != EFI_SUCCESS || !EndAt(At + GuidTextLength)) {
     Clean = FALSE;
   }
-  Next = End + 1;
 }
 
 UINT32 ParameterCursor::TakeEisaId() {
-  NextRule(ParameterEisaId);
-  UINTN Start = Next;
-  if (Start > In.Length) {
-    return 0;
-  }
-  if (EndsAt(Start)) {
-    Next = Start + 1;
+  const ParameterRule *Rule;
+  const CHAR16 *At = Begin(ParameterEisaId, &Rule);
+  if (At == nullptr || EndAt(At)) {
     return 0;
   }
   // Only the letters: the 0x form, and 0, the parser and the check read their own way.
-  const CHAR16 *At = In.Text + Start;
   TextReading Id = ReadEisaId(At);
-  UINTN End = Start + Id.End;
-  Next = End + 1;
-  if (!Id.Whole || Id.Overflow || !EndsAt(End) || Id.End > MaxTextLength || At[0] == u'0') {
+  if (!Id.Whole || Id.Overflow || Id.End > MaxTextLength || At[0] == u'0' || !EndAt(At + Id.End)) {
     Clean = FALSE;
     return 0;
   }
@@ -141,35 +88,33 @@ UINT32 ParameterCursor::TakeEisaId() {
 }
 
 UINTN ParameterCursor::TakeWord(const CHAR16 *const *Words, UINTN Count) {
-  const ParameterRule *Rule = NextRule(ParameterWord);
-  UINTN Found = Count;
-  if (Next <= In.Length) {
-    const CHAR16 *At = In.Text + Next;
-    for (UINTN Index = 0; Index < Count && Found == Count; Index++) {
-      UINTN Length = 0;
-      while (Words[Index][Length] != 0 && Next + Length < In.Length &&
-             At[Length] == Words[Index][Length]) {
-        Length++;
-      }
-      if (Words[Index][Length] == 0 && EndsAt(Next + Length)) {
-        Found = Index;
-        Next += Length + 1;
-      }
+  const ParameterRule *Rule;
+  const CHAR16 *At = Begin(ParameterWord, &Rule);
+  // The rule's words are the formatters' own, which the caller's are.
+  if (At == nullptr || (Rule != nullptr && Rule->Words->Words != Words)) {
+    Clean = FALSE;
+    return Count;
+  }
+  for (UINTN Found = 0; Found < Count; Found++) {
+    const CHAR16 *Word = Words[Found];
+    UINTN Length = 0;
+    while (Word[Length] != 0 && At + Length < Stop && At[Length] == Word[Length]) {
+      Length++;
+    }
+    if (Word[Length] == 0 && EndAt(At + Length)) {
+      return Found;
     }
   }
-  // The rule's words are the formatters' own, which the caller's are.
-  if (Found == Count || (Rule != nullptr && Rule->Words->Words != Words)) {
-    Clean = FALSE;
-  }
-  return Found;
+  Clean = FALSE;
+  return Count;
 }
 
 BOOLEAN ParameterCursor::Finish(EFI_DEVICE_PATH_PROTOCOL *Node, EFI_DEVICE_PATH_PROTOCOL **Built) {
   // Strictly, the parameters are the rules' own: none left over, each rule
   // taken, at least the fewest given.
-  const KeywordSyntax *Syntax = In.Strict;
-  if (Syntax != nullptr && (Next <= In.Length || Syntax->Repeats || Taken != Syntax->RuleCount ||
-                            Given < Syntax->LeastParameters)) {
+  const KeywordSyntax *Syntax = Strict;
+  if (Syntax != nullptr &&
+      (Left || Syntax->Repeats || Taken != Syntax->RuleCount || Given < Syntax->LeastParameters)) {
     Clean = FALSE;
   }
   if (Node == nullptr) {
@@ -188,18 +133,7 @@ extern "C" BOOLEAN ReadFixedNode(const NodeParameters *Parameters, const FixedNo
   EFI_DEVICE_PATH_PROTOCOL *Node = NewNodeOf((NodeKind)Layout->Kind);
   ParameterCursor Cursor(*Parameters);
   for (UINTN Index = 0; Node != nullptr && Index < Layout->FieldCount; Index++) {
-    const FieldRule &Rule = Layout->Fields[Index];
-    UINT8 *Field = (UINT8 *)Node + Rule.Offset;
-    if (Rule.Reader == FIELD_GUID) {
-      Cursor.TakeGuid(ParameterGuid, Field);
-      continue;
-    }
-    UINT64 Value = Rule.Reader == FIELD_EISA_ID
-                       ? Cursor.TakeEisaId()
-                       : Cursor.TakeNumber(Rule.Reader == FIELD_HEX_NUMBER ? ParameterHexNumber
-                                                                           : ParameterNumber);
-    StoreLittleEndian(Field, Rule.Width,
-                      Rule.Reader == FIELD_NUMBER_MSB_FIRST ? SwapBytes64(Value) : Value);
+    TakeField(Cursor, (UINT8 *)Node, Layout->Fields[Index]);
   }
   return Cursor.Finish(Node, Built);
 }

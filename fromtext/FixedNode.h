@@ -4,6 +4,7 @@
 #define FROMTEXT_FIXEDNODE_H
 
 #include "devpath/NodeFields.h"
+#include "devpath/TextScan.h"
 #include "fromtext/KeywordSyntax.h"
 
 #ifdef __cplusplus
@@ -76,7 +77,7 @@ BOOLEAN ReadFixedNode(const NodeParameters *Parameters, const FixedNodeLayout *L
   }                                                                    \
   extern "C" BOOLEAN Read##Letters(const NodeParameters *Parameters,   \
                                    EFI_DEVICE_PATH_PROTOCOL **Built) { \
-    return ReadFixedNode(Parameters, &(Layout), Built);                \
+    return ReadLayout<Layout>(Parameters, Built);                      \
   }
 
 /* The parameters of a NodeParameters in turn. Each Take reads one once and
@@ -86,7 +87,10 @@ BOOLEAN ReadFixedNode(const NodeParameters *Parameters, const FixedNodeLayout *L
 class ParameterCursor {
  public:
   explicit ParameterCursor(const NodeParameters &Parameters)
-      : In(Parameters), Next(Parameters.Length == 0 ? 1 : 0) {}
+      : Next(Parameters.Text),
+        Stop(Parameters.Text + Parameters.Length),
+        Strict(Parameters.Strict),
+        Left(Parameters.Length != 0) {}
 
   /* A number read as rules of Kind read it (ParameterHexNumber: always
      hexadecimal); Empty for an empty parameter or one not given. */
@@ -102,20 +106,113 @@ class ParameterCursor {
   BOOLEAN Finish(EFI_DEVICE_PATH_PROTOCOL *Node, EFI_DEVICE_PATH_PROTOCOL **Built);
 
  private:
-  /* The rule of the next parameter, null when lenient; counts it as given
-     when the text reaches it. */
-  const ParameterRule *NextRule(UINT8 Kind);
-  /* Whether the parameter ends at End: at a ',' or the parameters' end. */
-  BOOLEAN EndsAt(UINTN End) const {
-    return End == In.Length || (End < In.Length && In.Text[End] == u',');
+  /* The next parameter's first character, null when the text reaches it
+     not or the cursor is unclean; *Rule its rule, null when lenient. */
+  const CHAR16 *Begin(UINT8 Kind, const ParameterRule **Rule);
+  /* Whether the parameter ends at End, a ',' or the parameters' end, and
+     if so the cursor moves past it. */
+  BOOLEAN EndAt(const CHAR16 *End) {
+    if (End == Stop) {
+      Left = FALSE;
+      return TRUE;
+    }
+    if (End < Stop && *End == u',') {
+      Next = End + 1;
+      return TRUE;
+    }
+    return FALSE;
   }
 
-  const NodeParameters &In;
-  UINTN Next;      /* where the next parameter starts; past Length when none is left */
+  const CHAR16 *Next; /* where the next parameter starts */
+  const CHAR16 *Stop; /* the end of the parameters: ')' or a terminator */
+  const KeywordSyntax *Strict;
   UINTN Taken = 0; /* parameters taken, given or not */
   UINTN Given = 0; /* of those, the ones the text reaches */
+  BOOLEAN Left;    /* whether the text holds a parameter at Next */
   BOOLEAN Clean = TRUE;
 };
+
+/* Inline: every reader takes numbers, and most of them only numbers. */
+inline const CHAR16 *ParameterCursor::Begin(UINT8 Kind, const ParameterRule **Rule) {
+  UINTN Index = Taken++;
+  *Rule = nullptr;
+  if (!Left || !Clean) {
+    return nullptr;
+  }
+  Given++;
+  if (Strict != nullptr) {
+    // The check reads a rule of another kind, or one tied to another parameter.
+    *Rule = Index < Strict->RuleCount ? &Strict->Rules[Index] : nullptr;
+    if (*Rule == nullptr || (*Rule)->Kind != Kind || (*Rule)->Link != ParameterAlone) {
+      Clean = FALSE;
+      return nullptr;
+    }
+  }
+  return Next;
+}
+
+inline UINT64 ParameterCursor::TakeNumber(UINT8 Kind, UINT64 Empty) {
+  const ParameterRule *Rule;
+  const CHAR16 *At = Begin(Kind, &Rule);
+  if (At == nullptr || EndAt(At)) {
+    return Empty;
+  }
+  BOOLEAN Hex = Kind == ParameterHexNumber;
+  TextReading Number;
+  if (Hex || !ReadShortNumber(At, &Number)) {
+    Number = ReadWrittenNumber(At, Hex);
+  }
+  // The readers take no text longer than MaxTextLength, which reads as 0.
+  if (!Number.Whole || Number.Overflow || Number.End > MaxTextLength ||
+      (Rule != nullptr && Number.Value > Rule->Limit) || !EndAt(At + Number.End)) {
+    Clean = FALSE;
+  }
+  return Number.Value;
+}
+
+/* Takes the next parameter into its field of Node by the rule. */
+inline VOID TakeField(ParameterCursor &Cursor, UINT8 *Node, const FieldRule &Rule) {
+  UINT8 *Field = Node + Rule.Offset;
+  if (Rule.Reader == FIELD_GUID) {
+    Cursor.TakeGuid(ParameterGuid, Field);
+    return;
+  }
+  UINT64 Value = Rule.Reader == FIELD_EISA_ID
+                     ? Cursor.TakeEisaId()
+                     : Cursor.TakeNumber(Rule.Reader == FIELD_HEX_NUMBER ? ParameterHexNumber
+                                                                         : ParameterNumber);
+  if (Rule.Reader == FIELD_NUMBER_MSB_FIRST) {
+    Value = SwapBytes64(Value);
+  }
+  switch (Rule.Width) {
+    case 1:
+      *Field = (UINT8)Value;
+      break;
+    case 2:
+      WriteUnaligned16(Field, (UINT16)Value);
+      break;
+    case 4:
+      WriteUnaligned32(Field, (UINT32)Value);
+      break;
+    default:
+      WriteUnaligned64(Field, Value);
+      break;
+  }
+}
+
+/* ReadFixedNode of one layout, its fields' places and readers constants. */
+template <const FixedNodeLayout &Layout>
+BOOLEAN ReadLayout(const NodeParameters *Parameters, EFI_DEVICE_PATH_PROTOCOL **Built) {
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewNodeOf((NodeKind)Layout.Kind);
+  ParameterCursor Cursor(*Parameters);
+  if (Node != nullptr) {
+#pragma GCC unroll 8
+    for (UINTN Index = 0; Index < Layout.FieldCount; Index++) {
+      TakeField(Cursor, (UINT8 *)Node, Layout.Fields[Index]);
+    }
+  }
+  return Cursor.Finish(Node, Built);
+}
 
 /* The rule of a dictionary field, read as its value says: a number as a
    number, a GUID as a GUID; Reader names another (FIELD_HEX_NUMBER). */
