@@ -49,9 +49,15 @@ for header in $headers; do
     2>"$work/header.log" || { cat "$work/header.log" >&2; fail "$header does not compile alone as C"; }
 done
 for header in fromtext/Parsers.h fromtext/FixedNode.h totext/Formatters.h devpath/NodeFields.h \
-  devpath/TextScan.h path/KnownReadBack.h; do
+  devpath/TextScan.h path/KnownReadBack.h fromtext/Efivar.h fromtext/KeywordSyntax.h; do
   [[ -e $include/$header ]] && fail "an internal header is installed: $header"
 done
+# What PathFromTextError holds is named by the header that declares it: the
+# refusal's record and the bits of efivar's spellings read.
+printf '#include "path/PathFromText.h"\nint Read(const PathFromTextError *Error) {\n  return (Error->EfivarSpellings & (1u << EfivarColonBytes)) != 0 && Error->Parameter.Problem == ParameterNotGuid;\n}\n' \
+  >"$work/error.c"
+"$compiler" -std=c11 -Wall -Wextra -Werror -fsyntax-only -I "$include" "$work/error.c" \
+  2>"$work/error.log" || { cat "$work/error.log" >&2; fail "PathFromTextError's names are not all public"; }
 
 # --- The shared library: its SONAME, and exactly the version script's names -----
 library=$prefix/lib/libdevpath.so
