@@ -16,6 +16,7 @@
 #include "tools/devpath/OptionFile.h"
 #include "tools/devpath/Options.h"
 #include "tools/devpath/Show.h"
+#include "tools/devpath/Utf.h"
 
 namespace {
 
@@ -131,12 +132,14 @@ int FromText(const devpath_tool::Options &Options) {
     };
     return Once(Write, Text);
   }
-  // A run of lines reuses the room of the last line's path and text.
+  // A run of lines reuses the room of the last line's texts and path.
+  std::u16string Wide;
   std::vector<std::uint8_t> Path;
   std::string Hex;
-  Conversion Convert = [Reading, &Path, &Hex](const std::string &Input, std::string &Error,
-                                              std::string &Note) {
-    if (!devpath_tool::PathOfText(Input, Reading, Path, Error, Note)) {
+  Conversion Convert = [Reading, &Wide, &Path, &Hex](const std::string &Input, std::string &Error,
+                                                     std::string &Note) {
+    if (!devpath_tool::Utf8ToUcs2(Input, Wide, Error) ||
+        !devpath_tool::PathOfUcs2(Wide, Reading, Path, Error, Note)) {
       return false;
     }
     Hex.clear();

@@ -220,14 +220,17 @@ std::string Utf8Of(const CHAR16 *Text, std::size_t Length) {
 bool PathOfText(std::string_view Utf8, TextReading Reading, std::vector<std::uint8_t> &Path,
                 std::string &Error, std::string &Note) {
   Note.clear();
+  std::u16string Text;
+  return Utf8ToUcs2(Utf8, Text, Error) && PathOfUcs2(Text, Reading, Path, Error, Note);
+}
+
+bool PathOfUcs2(const std::u16string &Text, TextReading Reading, std::vector<std::uint8_t> &Path,
+                std::string &Error, std::string &Note) {
+  Note.clear();
   // The library reads the empty text as the end node alone, but a user who
   // typed nothing meant no path.
-  if (Utf8.empty()) {
+  if (Text.empty()) {
     Error = "empty path text";
-    return false;
-  }
-  std::u16string Text;
-  if (!Utf8ToUcs2(Utf8, Text, Error)) {
     return false;
   }
   PathFromTextError Problem;

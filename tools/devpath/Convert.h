@@ -43,6 +43,11 @@ PathNotation NotationNamed(const std::string &Name);
 bool PathOfText(std::string_view Utf8, TextReading Reading, std::vector<std::uint8_t> &Path,
                 std::string &Error, std::string &Note);
 
+// PathOfText of a text already in UCS-2 (Utf8ToUcs2), for a run of texts
+// converted into room kept from one to the next.
+bool PathOfUcs2(const std::u16string &Text, TextReading Reading, std::vector<std::uint8_t> &Path,
+                std::string &Error, std::string &Note);
+
 // The UTF-8 text of the path in Size bytes, or false with the reason in
 // Error ("byte 12: the node's length runs past the end of the path"). With
 // Note, the standard text's first node that would not read back is named
