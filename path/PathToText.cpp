@@ -16,14 +16,17 @@ constexpr UINTN FirstRoom = 256;
 // Sized so, a long path's text takes one block instead of a doubling chain
 // (each copy of which, past the host allocator's threshold, maps fresh pages).
 UINTN TextLengthGuess(const VOID *Path, UINTN Size) {
-  PathCursor Cursor;
-  const EFI_DEVICE_PATH_PROTOCOL *Node;
-  NodeHeaderCheck Check;
+  // A hint only, so the headers are read as they stand: the walk checks them.
+  const UINT8 *Bytes = (const UINT8 *)Path;
   UINTN Guess = 0;
-  StartPathWalk(&Cursor, Path, Size);
-  while (NextPathNode(&Cursor, &Node, &Check) && !IsEndEntireNode(Node)) {
+  for (UINTN Offset = 0; Offset + sizeof(EFI_DEVICE_PATH_PROTOCOL) <= Size;) {
+    const auto *Node = (const EFI_DEVICE_PATH_PROTOCOL *)(Bytes + Offset);
     UINTN Length = NodeLength(Node);
+    if (Length < sizeof(*Node) || IsEndEntireNode(Node)) {
+      break;
+    }
     Guess += IsNodeOf(Node, NodeFilePath) ? Length / 2 : 2 * Length + 4;
+    Offset += Length;
   }
   return Guess;
 }
@@ -61,7 +64,8 @@ EFI_STATUS AppendText(NodeReadBack Reader, TextBuffer *Buffer, const EFI_DEVICE_
                       BOOLEAN *ReadsBack) {
   UINTN Before = Buffer->Count;
   BOOLEAN EndsInstance = IsEndInstanceNode(Node);
-  NodeFormatter Formatter = FormatterOf(Node->Type, Node->SubType);
+  const FormatterRow *Row = FormatterRowOf(Node->Type, Node->SubType);
+  NodeFormatter Formatter = Row->Formatter;
   // A lossless end of instance with data keeps it in the generic form.
   if (EndsInstance && Mode == PathTextLossless && NodeLength(Node) > sizeof(*Node)) {
     Formatter = nullptr;
@@ -75,7 +79,7 @@ EFI_STATUS AppendText(NodeReadBack Reader, TextBuffer *Buffer, const EFI_DEVICE_
   // A formatter may print nothing for a node (a flow-control map of 3); a
   // buffer that is still new then has a null Text. Both take the generic form.
   UINTN Printed = Buffer->Count - Before;
-  BOOLEAN Keep = Printed != 0 && !TextHoldsControls(Buffer, Before);
+  BOOLEAN Keep = Printed != 0 && (!Row->ShowsNodeText || !TextHoldsControls(Buffer, Before));
   BOOLEAN Same = TRUE;
   if (EndsInstance) {
     Same = NodeLength(Node) == sizeof(*Node);

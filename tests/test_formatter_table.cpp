@@ -1,6 +1,8 @@
 // The formatter table: each pair once, the pairs it leaves out, and the raw
 // form for nodes too short for the fields their formatter reads.
 #include <cstdio>
+#include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -76,4 +78,41 @@ TEST_F(FormatterTableTest, NodeShorterThanItsFieldsGivesTheRawForm) {
     EXPECT_EQ(TextOfNode(Node, FALSE, FALSE).rfind(Keyword + "(", 0), std::string::npos)
         << Kind.Name;
   }
+}
+
+// The walk looks for control characters only in the texts of rows that show
+// the node's own characters. Random nodes of every other kind, at its length
+// and longer, in each form, must print none.
+TEST_F(FormatterTableTest, OnlyRowsShowingNodeTextPrintControls) {
+  std::mt19937 Random(28);
+  int Checked = 0;
+  for (const FormatterRow *Row = FormatterTable; Row->Formatter != nullptr; Row++) {
+    NodeKind Kind = FindNodeKind(Row->Type, Row->SubType);
+    if (Row->ShowsNodeText || Kind == NODE_KIND_COUNT) {
+      continue;
+    }
+    for (int Round = 0; Round < 300; Round++) {
+      std::size_t Length = NodeKinds[Kind].Length + Random() % 40;
+      std::unique_ptr<std::uint8_t[]> Node(new std::uint8_t[Length]);
+      for (std::size_t Index = 4; Index < Length; Index++) {
+        // Every other node leans to the bytes that make controls: 0, 0x1B, 0x7F, 0x9B.
+        static const std::uint8_t Leaning[] = {0x00, 0x1B, 0x7F, 0x9B, 0x20, 0x41};
+        Node[Index] = static_cast<std::uint8_t>(Round % 2 == 0 ? Random() : Leaning[Random() % 6]);
+      }
+      Node[0] = Row->Type;
+      Node[1] = Row->SubType;
+      Node[2] = static_cast<std::uint8_t>(Length);
+      Node[3] = static_cast<std::uint8_t>(Length >> 8);
+      TextBuffer Buffer = {};
+      Row->Formatter(&Buffer, reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL *>(Node.get()),
+                     Round % 2, Round % 4 >= 2);
+      if (Buffer.Text != nullptr) {
+        ASSERT_FALSE(TextHoldsControls(&Buffer, 0))
+            << NodeKinds[Kind].Name << ": " << Narrow(Buffer.Text);
+        PoolFree(Buffer.Text);
+      }
+      Checked++;
+    }
+  }
+  EXPECT_GT(Checked, 0);
 }

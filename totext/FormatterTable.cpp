@@ -17,10 +17,11 @@ VOID Guarded(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL *Node, BOOLEAN D
 }
 
 // The row of a kind: its type and subtype, and its formatter behind the kind's minimum length.
-template <NodeKind Kind, NodeFormatter Formatter>
+enum TextOfNode : BOOLEAN { NumbersAndWords = FALSE, NodeCharacters = TRUE };
+template <NodeKind Kind, NodeFormatter Formatter, TextOfNode Shows = NumbersAndWords>
 constexpr FormatterRow Checked() {
   constexpr const NodeKindRow &Row = NodeKindOf(Kind);
-  return {Row.Type, Row.SubType, Guarded<Formatter, Row.MinimumLength>};
+  return {Row.Type, Row.SubType, Shows, Guarded<Formatter, Row.MinimumLength>};
 }
 }  // namespace
 
@@ -32,7 +33,7 @@ constexpr FormatterRow FormatterTable[FORMATTER_COUNT + 1] = {
     Checked<NodeController, FormatCtrl>(),
     Checked<NodeBmc, FormatBmc>(),
     Checked<NodeAcpiHid, FormatAcpiHid>(),
-    Checked<NodeAcpiEx, FormatAcpiEx>(),
+    Checked<NodeAcpiEx, FormatAcpiEx, NodeCharacters>(),
     Checked<NodeAcpiAdr, FormatAcpiAdr>(),
     Checked<NodeAta, FormatAta>(),
     Checked<NodeScsi, FormatScsi>(),
@@ -45,7 +46,7 @@ constexpr FormatterRow FormatterTable[FORMATTER_COUNT + 1] = {
     Checked<NodeEmmc, FormatEmmc>(),
     Checked<NodeI1394, FormatI1394>(),
     Checked<NodeUsb, FormatUsb>(),
-    Checked<NodeUsbWwid, FormatUsbWwid>(),
+    Checked<NodeUsbWwid, FormatUsbWwid, NodeCharacters>(),
     Checked<NodeUnit, FormatUnit>(),
     Checked<NodeUsbClass, FormatUsbClass>(),
     Checked<NodeSata, FormatSata>(),
@@ -56,27 +57,28 @@ constexpr FormatterRow FormatterTable[FORMATTER_COUNT + 1] = {
     Checked<NodeInfiniband, FormatInfiniband>(),
     Checked<NodeUart, FormatUart>(),
     Checked<NodeMessagingVendor, FormatVendor>(),
-    Checked<NodeIscsi, FormatIscsi>(),
+    Checked<NodeIscsi, FormatIscsi, NodeCharacters>(),
     Checked<NodeVlan, FormatVlan>(),
     Checked<NodeDns, FormatDns>(),
-    Checked<NodeUri, FormatUri>(),
+    Checked<NodeUri, FormatUri, NodeCharacters>(),
     Checked<NodeBluetooth, FormatBluetooth>(),
-    Checked<NodeWiFi, FormatWiFi>(),
+    Checked<NodeWiFi, FormatWiFi, NodeCharacters>(),
     Checked<NodeBluetoothLe, FormatBluetoothLe>(),
     Checked<NodeHardDrive, FormatHd>(),
     Checked<NodeCdrom, FormatCdrom>(),
     Checked<NodeMediaVendor, FormatVendor>(),
     Checked<NodeMediaProtocol, FormatMediaProtocol>(),
-    Checked<NodeFilePath, FormatFilePath>(),
+    Checked<NodeFilePath, FormatFilePath, NodeCharacters>(),
     Checked<NodeFirmwareVolume, FormatFv>(),
     Checked<NodeFirmwareFile, FormatFvFile>(),
     Checked<NodeRelativeOffset, FormatOffset>(),
     Checked<NodeRamDisk, FormatRamDisk>(),
-    Checked<NodeBbs, FormatBbs>(),
+    Checked<NodeBbs, FormatBbs, NodeCharacters>(),
     Checked<NodeNvdimm, FormatNvdimm>(),
     // The end of an instance prints its ',' and reads nothing of the node.
-    {NodeKindOf(NodeEndInstance).Type, NodeKindOf(NodeEndInstance).SubType, FormatEndInstance},
-    {0, 0, nullptr},
+    {NodeKindOf(NodeEndInstance).Type, NodeKindOf(NodeEndInstance).SubType, FALSE,
+     FormatEndInstance},
+    {0, 0, FALSE, nullptr},
 };
 
 namespace {
@@ -148,10 +150,14 @@ static_assert(LookupHoldsEveryRow(), "every row's type and subtype has a place i
 constexpr FormatterLookup Lookup = MakeFormatterLookup();
 }  // namespace
 
-extern "C" NodeFormatter FormatterOf(UINT8 Type, UINT8 SubType) {
+extern "C" const FormatterRow *FormatterRowOf(UINT8 Type, UINT8 SubType) {
   UINTN Slot = TypeSlot(Type);
   if (Slot >= LookupTypes || SubType >= LookupSubTypes) {
-    return nullptr;
+    return &FormatterTable[NoRow];
   }
-  return FormatterTable[Lookup.Row[Slot][SubType]].Formatter;
+  return &FormatterTable[Lookup.Row[Slot][SubType]];
+}
+
+extern "C" NodeFormatter FormatterOf(UINT8 Type, UINT8 SubType) {
+  return FormatterRowOf(Type, SubType)->Formatter;
 }

@@ -15,6 +15,9 @@ typedef VOID (*NodeFormatter)(TextBuffer *Buffer, const EFI_DEVICE_PATH_PROTOCOL
 typedef struct {
   UINT8 Type;
   UINT8 SubType;
+  /* Whether the text shows characters of the node's own (a file name, an
+     ACPI string, a URI): only such a text can hold a control character. */
+  BOOLEAN ShowsNodeText;
   NodeFormatter Formatter;
 } FormatterRow;
 
@@ -24,8 +27,11 @@ typedef struct {
    than the fixed fields its formatter reads is printed in the raw form. */
 extern const FormatterRow FormatterTable[FORMATTER_COUNT + 1];
 
-/* The formatter of the type and subtype, null for a pair without a row: the
-   table's answer, found without a scan. */
+/* The row of the type and subtype, the closing row for a pair without one:
+   the table's answer, found without a scan. */
+const FormatterRow *FormatterRowOf(UINT8 Type, UINT8 SubType);
+
+/* The formatter of the type and subtype, null for a pair without a row. */
 NodeFormatter FormatterOf(UINT8 Type, UINT8 SubType);
 
 /* Generic.cpp: the generic form the parsers read back, "HardwarePath(0x1,0102)" for types
