@@ -2,6 +2,7 @@
 
 #include "devpath/TextScan.h"
 #include "fromtext/KeywordSyntax.h"
+#include "fromtext/NodeScan.h"
 #include "fromtext/ParameterCheck.h"
 
 const EfivarSpelling EfivarSpellings[EFIVAR_SPELLING_COUNT] = {
@@ -230,18 +231,12 @@ extern "C" UINT32 ReadEfivarParameters(UINTN Row, CHAR16 *Text, UINTN *Length, U
     const EfivarForm &Form = EfivarForms[Index];
     // Past the parameters before the form's, as they now stand, and their commas.
     for (; Number < Form.Number && Start <= *Length; Number++) {
-      while (Start < *Length && Text[Start] != u',') {
-        Start++;
-      }
-      Start++;
+      Start = ParameterEnd(Text, Start, *Length) + 1;
     }
     if (Start > *Length) {
       break;
     }
-    UINTN End = Start;
-    while (End < *Length && Text[End] != u',') {
-      End++;
-    }
+    UINTN End = ParameterEnd(Text, Start, *Length);
     Span Parameter = {Text + Start, End - Start};
     const EfivarSpelling &Spelling = EfivarSpellings[Form.Spelling];
     if (Form.Bytes == 0) {
@@ -306,18 +301,12 @@ extern "C" BOOLEAN HoldsLowerCaseNumber(const CHAR16 *Parameters, UINTN Length) 
 }
 
 extern "C" VOID ReverseEuiGroups(CHAR16 *Parameters, UINTN Length) {
-  UINTN Start = 0;
-  while (Start < Length && Parameters[Start] != u',') {
-    Start++;
-  }
+  UINTN Start = ParameterEnd(Parameters, 0, Length);
   if (Start == Length) {
     return;
   }
   Start++;
-  UINTN End = Start;
-  while (End < Length && Parameters[End] != u',') {
-    End++;
-  }
+  UINTN End = ParameterEnd(Parameters, Start, Length);
   ReverseText(Parameters + Start, End - Start);
   for (UINTN Group = Start, Index = Start; Index <= End; Index++) {
     if (Index == End || Parameters[Index] == u'-') {

@@ -2,7 +2,7 @@
 
 #include "devpath/GuidText.h"
 #include "devpath/TextScan.h"
-#include "fromtext/NodeText.h"
+#include "fromtext/NodeScan.h"
 
 namespace {
 

@@ -142,10 +142,7 @@ BOOLEAN ReadsStoredOrder(NodeReader *Reader) {
 // at Node as the user wrote it: from its start to its ',' or the ')'.
 VOID NoteColonParameter(NodeReader *Reader, const CHAR16 *Node, UINTN Length) {
   UINTN From = ParameterOffset(Node, Length, Reader->ColonParameter);
-  UINTN To = From;
-  while (To < Length - 1 && Node[To] != u',') {
-    To++;
-  }
+  UINTN To = ParameterEnd(Node, From, Length - 1);
   Reader->ColonOffset = (UINTN)(Node - Reader->Text) + From;
   Reader->ColonLength = To - From;
 }
