@@ -3,6 +3,7 @@
 #ifndef FROMTEXT_FIXEDNODE_H
 #define FROMTEXT_FIXEDNODE_H
 
+#include "devpath/GuidText.h"
 #include "devpath/NodeFields.h"
 #include "devpath/TextScan.h"
 #include "fromtext/KeywordSyntax.h"
@@ -61,8 +62,8 @@ typedef struct {
 typedef BOOLEAN (*InPlaceReader)(const NodeParameters *Parameters,
                                  EFI_DEVICE_PATH_PROTOCOL **Built);
 
-/* The reader of the keyword at Row of KeywordTable; null where only its parser reads it. */
-InPlaceReader KeywordReader(UINTN Row);
+/* Each keyword's reader, by its row of KeywordTable; null where only its parser reads it. */
+extern const InPlaceReader KeywordReaders[];
 
 BOOLEAN ReadFixedNode(const NodeParameters *Parameters, const FixedNodeLayout *Layout,
                       EFI_DEVICE_PATH_PROTOCOL **Built);
@@ -132,7 +133,7 @@ class ParameterCursor {
   BOOLEAN Clean = TRUE;
 };
 
-/* Inline: every reader takes numbers, and most of them only numbers. */
+/* Inline, so that a reader keeps the cursor in registers. */
 inline const CHAR16 *ParameterCursor::Begin(UINT8 Kind, const ParameterRule **Rule) {
   UINTN Index = Taken++;
   *Rule = nullptr;
@@ -168,6 +169,76 @@ inline UINT64 ParameterCursor::TakeNumber(UINT8 Kind, UINT64 Empty) {
     Clean = FALSE;
   }
   return Number.Value;
+}
+
+inline VOID ParameterCursor::TakeGuid(UINT8 Kind, UINT8 *Field) {
+  const ParameterRule *Rule;
+  const CHAR16 *At = Begin(Kind, &Rule);
+  if (At == nullptr || EndAt(At)) {
+    return;
+  }
+  // A GUID's reading stops at the first character out of place, which the
+  // ',' or ')' after a shorter parameter is: nothing past it is read.
+  if (TextToGuid(At, (EFI_GUID *)Field) != EFI_SUCCESS || !EndAt(At + GuidTextLength)) {
+    Clean = FALSE;
+  }
+}
+
+inline UINT32 ParameterCursor::TakeEisaId() {
+  const ParameterRule *Rule;
+  const CHAR16 *At = Begin(ParameterEisaId, &Rule);
+  if (At == nullptr || EndAt(At)) {
+    return 0;
+  }
+  // Only the letters: the 0x form, and 0, the parser and the check read their own way.
+  TextReading Id = ReadEisaId(At);
+  if (!Id.Whole || Id.Overflow || Id.End > MaxTextLength || At[0] == u'0' || !EndAt(At + Id.End)) {
+    Clean = FALSE;
+    return 0;
+  }
+  return EisaLetters(At[0], At[1], At[2]) | (UINT32)(UINT16)Id.Value << 16;
+}
+
+inline UINTN ParameterCursor::TakeWord(const CHAR16 *const *Words, UINTN Count) {
+  const ParameterRule *Rule;
+  const CHAR16 *At = Begin(ParameterWord, &Rule);
+  // The rule's words are the formatters' own, which the caller's are.
+  if (At == nullptr || (Rule != nullptr && Rule->Words->Words != Words)) {
+    Clean = FALSE;
+    return Count;
+  }
+  for (UINTN Found = 0; Found < Count; Found++) {
+    const CHAR16 *Word = Words[Found];
+    UINTN Length = 0;
+    while (Word[Length] != 0 && At + Length < Stop && At[Length] == Word[Length]) {
+      Length++;
+    }
+    if (Word[Length] == 0 && EndAt(At + Length)) {
+      return Found;
+    }
+  }
+  Clean = FALSE;
+  return Count;
+}
+
+inline BOOLEAN ParameterCursor::Finish(EFI_DEVICE_PATH_PROTOCOL *Node,
+                                       EFI_DEVICE_PATH_PROTOCOL **Built) {
+  // Strictly, the parameters are the rules' own: none left over, each rule
+  // taken, at least the fewest given.
+  const KeywordSyntax *Syntax = Strict;
+  if (Syntax != nullptr &&
+      (Left || Syntax->Repeats || Taken != Syntax->RuleCount || Given < Syntax->LeastParameters)) {
+    Clean = FALSE;
+  }
+  if (Node == nullptr) {
+    return FALSE;
+  }
+  if (!Clean) {
+    ReleaseParsedNode(Node);
+    return FALSE;
+  }
+  *Built = Node;
+  return TRUE;
 }
 
 /* Takes the next parameter into its field of Node by the rule. */

@@ -94,9 +94,7 @@ BOOLEAN IsKeyword(const CHAR16 *Row, const CHAR16 *Keyword, UINTN Length) {
   }
   return Index == Length && Row[Length] == 0;
 }
-}  // namespace
 
-namespace {
 // The readers, and their parsers' letters, which only the compiler reads.
 #define READER_LETTERS(Letters) u## #Letters,
 constexpr const CHAR16 *ReaderLetters[] = {DEVPATH_NODE_READERS(READER_LETTERS)};
@@ -104,9 +102,6 @@ constexpr const CHAR16 *ReaderLetters[] = {DEVPATH_NODE_READERS(READER_LETTERS)}
 #define READER(Letters) Read##Letters,
 constexpr InPlaceReader NodeReaders[] = {DEVPATH_NODE_READERS(READER)};
 #undef READER
-constexpr UINTN ReaderCount = sizeof(NodeReaders) / sizeof(NodeReaders[0]);
-constexpr UINT8 NoReader = 0xFF;
-static_assert(ReaderCount < NoReader, "a reader's index fits a byte");
 
 constexpr bool SameLetters(const CHAR16 *One, const CHAR16 *Other) {
   while (*One != 0 && *One == *Other) {
@@ -116,26 +111,21 @@ constexpr bool SameLetters(const CHAR16 *One, const CHAR16 *Other) {
   return *One == *Other;
 }
 
-constexpr UINT8 ReaderIndex(const CHAR16 *Letters) {
-  for (UINTN Index = 0; Index < ReaderCount; Index++) {
+constexpr InPlaceReader ReaderOf(const CHAR16 *Letters) {
+  for (UINTN Index = 0; Index < sizeof(NodeReaders) / sizeof(NodeReaders[0]); Index++) {
     if (SameLetters(ReaderLetters[Index], Letters)) {
-      return (UINT8)Index;
+      return NodeReaders[Index];
     }
   }
-  return NoReader;
+  return nullptr;
 }
-
-// Each row's reader, by its index in NodeReaders: a byte a row, not a pointer.
-#define KEYWORD_READER(Keyword, Letters, Kind) ReaderIndex(u## #Letters),
-constexpr UINT8 KeywordReaderIndex[KEYWORD_COUNT] = {DEVPATH_KEYWORDS(KEYWORD_READER)};
-#undef KEYWORD_READER
 
 // Every reader is some keyword's.
 constexpr bool ReadersAreKeywords() {
-  for (UINTN Index = 0; Index < ReaderCount; Index++) {
+  for (const CHAR16 *Reader : ReaderLetters) {
     bool Found = false;
-    for (UINT8 Row : KeywordReaderIndex) {
-      Found = Found || Row == Index;
+    for (const CHAR16 *Letters : ParserLetters) {
+      Found = Found || SameLetters(Reader, Letters);
     }
     if (!Found) {
       return false;
@@ -146,10 +136,9 @@ constexpr bool ReadersAreKeywords() {
 static_assert(ReadersAreKeywords(), "each reader is named by a keyword's parser's letters");
 }  // namespace
 
-extern "C" InPlaceReader KeywordReader(UINTN Row) {
-  UINT8 Index = Row < KEYWORD_COUNT ? KeywordReaderIndex[Row] : NoReader;
-  return Index != NoReader ? NodeReaders[Index] : nullptr;
-}
+#define KEYWORD_READER(Keyword, Letters, Kind) ReaderOf(u## #Letters),
+constexpr InPlaceReader KeywordReaders[KEYWORD_COUNT] = {DEVPATH_KEYWORDS(KEYWORD_READER)};
+#undef KEYWORD_READER
 
 extern "C" UINTN FindKeywordRow(const CHAR16 *Keyword, UINTN Length) {
   if (Length == 0) {

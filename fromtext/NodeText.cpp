@@ -157,7 +157,7 @@ PathTextProblem ParseKeywordNode(NodeReader *Reader, UINTN Row, const CHAR16 *No
   // Nearly every node is read where its text stands, each parameter once;
   // built for size (the firmware images), the parsers alone read them.
 #ifndef __OPTIMIZE_SIZE__
-  InPlaceReader InPlace = KeywordReader(Row);
+  InPlaceReader InPlace = KeywordReaders[Row];
   if (InPlace != nullptr && !ReadsEfivarParameters(Row) &&
       (!IsStrict(Reader) || Reader->StrictRules != nullptr)) {
     NodeParameters Given = {Node + Keyword + 1, Parameters,

@@ -28,7 +28,7 @@ bool SameNode(const EFI_DEVICE_PATH_PROTOCOL *One, const EFI_DEVICE_PATH_PROTOCO
 // that goes on after the node, leniently and strictly, against the parser's node.
 void CheckReader(UINTN Row, const std::vector<CHAR16> &Text, UINTN Length,
                  const EFI_DEVICE_PATH_PROTOCOL *Parsed) {
-  InPlaceReader Reader = KeywordReader(Row);
+  InPlaceReader Reader = Row < KEYWORD_COUNT ? KeywordReaders[Row] : nullptr;
   if (Reader == nullptr) {
     return;
   }

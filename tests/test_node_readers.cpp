@@ -25,7 +25,7 @@ struct Reading {
 Reading ReadInPlace(const std::u16string &Node, bool Strict) {
   std::size_t Open = Node.find(u'(');
   UINTN Row = FindKeywordRow(Node.data(), Open);
-  InPlaceReader Reader = KeywordReader(Row);
+  InPlaceReader Reader = Row < KEYWORD_COUNT ? KeywordReaders[Row] : nullptr;
   if (Reader == nullptr) {
     return {false, "no reader"};
   }
