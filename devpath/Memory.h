@@ -57,20 +57,40 @@ static inline UINT64 ReadUnaligned64(const VOID *Address) {
   const UINT8 *Byte = (const UINT8 *)Address;
   return (UINT64)ReadUnaligned32(Byte) | ((UINT64)ReadUnaligned32(Byte + 4) << 32);
 }
+/* Little-endian targets store a field at once: the compiler writes the
+   copy as one unaligned store, or byte by byte where the target wants its
+   stores aligned. */
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define DEVPATH_STORE_AT_ONCE 1
+#else
+#define DEVPATH_STORE_AT_ONCE 0
+#endif
 static inline VOID WriteUnaligned16(VOID *Address, UINT16 Value) {
+#if DEVPATH_STORE_AT_ONCE
+  __builtin_memcpy(Address, &Value, sizeof(Value));
+#else
   UINT8 *Byte = (UINT8 *)Address;
   Byte[0] = (UINT8)Value;
   Byte[1] = (UINT8)(Value >> 8);
+#endif
 }
 static inline VOID WriteUnaligned32(VOID *Address, UINT32 Value) {
+#if DEVPATH_STORE_AT_ONCE
+  __builtin_memcpy(Address, &Value, sizeof(Value));
+#else
   UINT8 *Byte = (UINT8 *)Address;
   for (int Index = 0; Index < 4; Index++) {
     Byte[Index] = (UINT8)(Value >> (8 * Index));
   }
+#endif
 }
 static inline VOID WriteUnaligned64(VOID *Address, UINT64 Value) {
+#if DEVPATH_STORE_AT_ONCE
+  __builtin_memcpy(Address, &Value, sizeof(Value));
+#else
   WriteUnaligned32(Address, (UINT32)Value);
   WriteUnaligned32((UINT8 *)Address + 4, (UINT32)(Value >> 32));
+#endif
 }
 
 /* Inline: every node a parser makes is cleared first. Whole words, the last
