@@ -1,11 +1,12 @@
 // What the devpath tool prints, on any bytes: show's rows, show --json (both
-// layouts), to-text with its note, load-option's text and --json, and the
-// escaping itself. Everything must be safe on a terminal (valid UTF-8, no
-// control character but the line ends, none of the characters that reorder
-// or break lines), every JSON document must parse strictly and say what the
-// rows say, and a lossless text must read back strictly to the path. The
-// first byte picks the text flags; the rest is the path, the load option and
-// the text to escape. No pool memory may leak.
+// layouts), to-text with its note, load-option's text and --json, the
+// escaping itself and the conversions of hexadecimal and UTF-8. Everything
+// must be safe on a terminal (valid UTF-8, no control character but the line
+// ends, none of the characters that reorder or break lines), every JSON
+// document must parse strictly and say what the rows say, and a lossless
+// text must read back strictly to the path. The first byte picks the text
+// flags; the rest is the path, the load option and the text to escape and
+// convert. No pool memory may leak.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,8 +22,10 @@
 #include "tools/common/Escape.h"
 #include "tools/devpath/Commands.h"
 #include "tools/devpath/Convert.h"
+#include "tools/devpath/Hex.h"
 #include "tools/devpath/LoadOption.h"
 #include "tools/devpath/Show.h"
+#include "tools/devpath/Utf.h"
 
 namespace {
 
@@ -162,6 +165,56 @@ void CheckEscaping(std::string_view Text) {
   Check(TerminalSafe(tools::EscapeUcs2(Units), false));
 }
 
+// The tools' text conversions, which take sixteen characters at a time,
+// against plain readings of their own: hexadecimal both ways, and UTF-8 to
+// UCS-2 and back.
+void CheckConversions(std::string_view Text) {
+  const auto *Bytes = reinterpret_cast<const std::uint8_t *>(Text.data());
+  std::string Hex = devpath_tool::HexText(Bytes, Text.size());
+  std::vector<std::uint8_t> Back;
+  std::string Error;
+  Check(devpath_tool::ParseHex(Hex, Back, Error) &&
+        std::string_view(reinterpret_cast<const char *>(Back.data()), Back.size()) == Text);
+  for (std::size_t At = 0; At < Text.size(); At++) {
+    Check(Hex[2 * At] == "0123456789ABCDEF"[Bytes[At] >> 4] &&
+          Hex[2 * At + 1] == "0123456789ABCDEF"[Bytes[At] & 15]);
+  }
+  // Pairs of digits of either case with blanks between them, and nothing else.
+  auto Digit = [](char C) {
+    return (C >= '0' && C <= '9') || (C >= 'a' && C <= 'f') || (C >= 'A' && C <= 'F');
+  };
+  auto Blank = [](char C) { return C == ' ' || (C >= '\t' && C <= '\r'); };
+  auto Value = [](char C) { return C <= '9' ? C - '0' : (C | 0x20) - 'a' + 10; };
+  std::vector<std::uint8_t> Plain;
+  bool PlainRead = true;
+  for (std::size_t At = 0; At < Text.size() && PlainRead; At++) {
+    if (Blank(Text[At])) {
+      continue;
+    }
+    PlainRead = At + 1 < Text.size() && Digit(Text[At]) && Digit(Text[At + 1]);
+    if (PlainRead) {
+      Plain.push_back(static_cast<std::uint8_t>(Value(Text[At]) << 4 | Value(Text[At + 1])));
+      At++;
+    }
+  }
+  Check(devpath_tool::ParseHex(Text, Back, Error) == PlainRead && (!PlainRead || Back == Plain));
+  // Valid UTF-8 of the Basic Multilingual Plane without NUL reads as its units
+  // and prints back as itself; any other text is refused.
+  std::u16string Units;
+  bool Readable = utf8::is_valid(Text.begin(), Text.end());
+  if (Readable) {
+    std::u16string Expected = utf8::utf8to16(Text);
+    Readable =
+        Expected.size() == static_cast<std::size_t>(utf8::distance(Text.begin(), Text.end())) &&
+        Expected.find(u'\0') == std::u16string::npos;
+    if (Readable) {
+      Check(devpath_tool::Utf8ToUcs2(Text, Units, Error) && Units == Expected);
+      Check(tools::Utf8OfUcs2(Units) == Text);
+    }
+  }
+  Check(Readable || !devpath_tool::Utf8ToUcs2(Text, Units, Error));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
@@ -180,6 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   }
   CheckLoadOption(Rest, Flags);
   CheckEscaping(std::string_view(reinterpret_cast<const char *>(Rest.data()), Rest.size()));
+  CheckConversions(std::string_view(reinterpret_cast<const char *>(Rest.data()), Rest.size()));
   Check(Firmware.LiveAllocations() == LiveBefore);
   return 0;
 }
