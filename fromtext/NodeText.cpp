@@ -199,11 +199,6 @@ PathTextProblem ParseKeywordNode(NodeReader *Reader, UINTN Row, const CHAR16 *No
   return *Built == nullptr ? PathTextNoNode : PathTextConverted;
 }
 
-BOOLEAN IsWordCharacter(CHAR16 Character) {
-  return (Character >= u'A' && Character <= u'Z') || (Character >= u'a' && Character <= u'z') ||
-         (Character >= u'0' && Character <= u'9') || Character == u'-';
-}
-
 // Why the strict reading does not take a node text of no keyword as a file
 // name: Keyword(...) and more, a word and '(' anywhere (ACPI(a0341d0,0)PCI(1f,2),
 // efibootmgr's notation before it put '/' between nodes), or what a pasted
@@ -220,7 +215,7 @@ PathTextProblem FileNameProblem(const CHAR16 *Name, UINTN Length) {
     if (Character < u' ' || Character == 0x7F) {
       return PathTextNameBlanks;
     }
-    if (Character == u'(' && Index != 0 && IsWordCharacter(Name[Index - 1])) {
+    if (Character == u'(' && Index != 0 && IsKeywordCharacter(Name[Index - 1])) {
       return PathTextNameHoldsNode;
     }
   }
