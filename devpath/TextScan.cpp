@@ -186,6 +186,22 @@ extern "C" EFI_STATUS DecimalTextToUint64(const CHAR16 *Text, CHAR16 **EndPointe
 }
 
 extern "C" EFI_STATUS HexTextToUint64(const CHAR16 *Text, CHAR16 **EndPointer, UINT64 *Value) {
+  // Nearly every text is its digits alone, the first not a 0 (which may start
+  // a prefix): up to sixteen of them and the terminator are read at once.
+  if (Text != nullptr && Value != nullptr && Text[0] != '0') {
+    UINT64 Result = 0;
+    UINTN Count = 0;
+    for (UINTN Digit; Count < 16 && (Digit = HexDigitOf(Text[Count])) != NotHex; Count++) {
+      Result = Result << 4 | Digit;
+    }
+    if (Count != 0 && Text[Count] == 0) {
+      if (EndPointer != nullptr) {
+        *EndPointer = (CHAR16 *)(Text + Count);
+      }
+      *Value = Result;
+      return EFI_SUCCESS;
+    }
+  }
   return TextToNumber<16>(Text, EndPointer, Value);
 }
 

@@ -212,7 +212,12 @@ struct Output {
       UINTN Fits = Room();
       Length = Length < Fits ? Length : Fits;
       if (SourceSize == Width()) {
+#if FORMAT_ENGINE_FOR_SIZE
         CopyBytes(Position, Characters, Length * SourceSize);
+#else
+        // The host's own copy, which takes a short run in a few moves.
+        __builtin_memmove(Position, Characters, Length * SourceSize);
+#endif
         Position += Length * SourceSize;
         return;
       }
@@ -232,26 +237,32 @@ struct Output {
     }
   }
 
-  // A whole terminated text with no field around it, read and written in one pass.
+  // A whole terminated text with no field around it, as much as fits: measured
+  // four characters a step, each read only once the one before it proved not
+  // to be the terminator, then copied as a block when it has the output's width.
   template <UINTN SourceSize>
   void PutTerminated(const UINT8 *Characters) {
     if constexpr (CountOnly) {
       Count(MeasuredText(Characters, SourceSize, MaxUintn).Length);
     } else {
       UINTN Fits = Room();
-      UINTN Index = 0;
-      for (; Index < Fits; Index++) {
-        UINT16 Character = CharacterAt<SourceSize>(Characters, Index);
-        if (Character == 0) {
-          break;
-        }
-        StoreCharacter(Position + Width() * Index, Character, Width());
+      UINTN Length = 0;
+      while (Length + 4 <= Fits && CharacterAt<SourceSize>(Characters, Length) != 0 &&
+             CharacterAt<SourceSize>(Characters, Length + 1) != 0 &&
+             CharacterAt<SourceSize>(Characters, Length + 2) != 0 &&
+             CharacterAt<SourceSize>(Characters, Length + 3) != 0) {
+        Length += 4;
       }
-      Position += Width() * Index;
+      while (Length < Fits && CharacterAt<SourceSize>(Characters, Length) != 0) {
+        Length++;
+      }
+      PutCharacters<SourceSize>(Characters, Length);
     }
   }
 
-  UINTN Result() const { return CountOnly ? Counted : (UINTN)(Position - Start) / Width(); }
+  UINTN Result() const {
+    return CountOnly ? Counted : (UINTN)(Position - Start) / Width();
+  }
 };
 
 // A '*' value is 64 bits on every architecture; a field wider than UINTN
@@ -569,6 +580,19 @@ void PutString(Sink *Out, Directive &Field, UINT16 Conversion, List &Arguments) 
   PutField(Out, Field, MeasuredText(Characters, CharacterSize, Limit), false);
 }
 
+// %a or %s with no flags: the whole terminated text, or the null string's.
+template <typename Sink, typename List>
+SPEED_INLINE void PutPlainText(Sink *Out, UINT16 Conversion, List &Arguments) {
+  const VOID *Characters = va_arg(Arguments, const VOID *);
+  if (Characters == nullptr) {
+    Out->template PutTerminated<1>((const UINT8 *)NullStringText);
+  } else if (Conversion == 's') {
+    Out->template PutTerminated<2>((const UINT8 *)Characters);
+  } else {
+    Out->template PutTerminated<1>((const UINT8 *)Characters);
+  }
+}
+
 template <typename Cursor>
 UINTN ReadDecimalRun(UINT16 First, Cursor *Format) {
   UINTN Value = First - '0';
@@ -714,12 +738,16 @@ UINTN RunFormat(VOID *Buffer, UINTN Count, const VOID *Text, UINTN TextSize, UIN
     } else if (Character != '%') {
       PutCharacter(&Out, Directive(), Character, &Cursor);  // a line end
     } else {
-      // A number with no flags, the commonest directive, skips the flag parser.
+      // A number or a text with no flags, the commonest directives, skip the
+      // flag parser.
       UINT16 Conversion = Cursor.PeekBounded();
       if (Conversion == 'x' || Conversion == 'd' || Conversion == 'X' || Conversion == 'u') {
         Cursor.Next();
         Directive Field;
         PutNumber(&Out, Field, Conversion, Arguments);
+      } else if (Conversion == 'a' || Conversion == 's') {
+        Cursor.Next();
+        PutPlainText(&Out, Conversion, Arguments);
       } else if (!PutDirective(&Out, &Cursor, Arguments)) {
         Ended = Cursor.Ended();
         break;
