@@ -1,5 +1,7 @@
 #include "devpath/DevicePath.h"
 
+#include "devpath/NodeKinds.h"
+
 const EFI_DEVICE_PATH_PROTOCOL EndEntireNode = {
     END_DEVICE_PATH_TYPE, END_ENTIRE_DEVICE_PATH_SUBTYPE, {4, 0}};
 
@@ -20,6 +22,10 @@ extern "C" NodeRoom *LendNodeRoom(NodeRoom *Room) {
   NodeRoom *Before = gLentRoom;
   gLentRoom = Room;
   return Before;
+}
+
+extern "C" NodeRoom *LentNodeRoom(VOID) {
+  return gLentRoom;
 }
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *NewParsedNode(UINT8 Type, UINT8 SubType, UINT16 Length) {

@@ -40,10 +40,6 @@ NodeRoom *LendNodeRoom(NodeRoom *Room);
    room tells the two apart by the node's address. */
 EFI_DEVICE_PATH_PROTOCOL *NewParsedNode(UINT8 Type, UINT8 SubType, UINT16 Length);
 
-/* Gives back a node NewParsedNode made and nobody took: the room it was made
-   in serves the next node again, or its pool block is freed. */
-VOID ReleaseParsedNode(EFI_DEVICE_PATH_PROTOCOL *Node);
-
 #ifdef __cplusplus
 }
 #endif

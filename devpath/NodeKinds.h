@@ -198,6 +198,31 @@ constexpr NodeHeaderTable MakeNodeHeaders() {
 inline constexpr NodeHeaderTable NodeHeaders = MakeNodeHeaders();
 static_assert(sizeof(NodeHeaderRow) == 4, "a kind's header in 4 bytes");
 
+extern "C" {
+/* The room lent to the parsers (LendNodeRoom), null for none. */
+NodeRoom *LentNodeRoom(VOID);
+/* Gives back a node NewParsedNode made and nobody took: the room it was made
+   in serves the next node again, or its pool block is freed. */
+VOID ReleaseParsedNode(EFI_DEVICE_PATH_PROTOCOL *Node);
+}
+
+/* NewNodeOf at the kind's own length, made inline in the lent room when it
+   fits there, as nearly every node a reader makes does: its constant length
+   clears it in a few stores. */
+inline EFI_DEVICE_PATH_PROTOCOL *NewFixedNodeOf(NodeKind Kind) {
+  const NodeHeaderRow &Header = NodeHeaders.Rows[Kind];
+  NodeRoom *Room = LentNodeRoom();
+  if (Room == nullptr || Room->Used || Header.Length > Room->Size) {
+    return NewParsedNode(Header.Type, Header.SubType, Header.Length);
+  }
+  Room->Used = TRUE;
+  auto *Node = (EFI_DEVICE_PATH_PROTOCOL *)ZeroBytes(Room->Bytes, Header.Length);
+  Node->Type = Header.Type;
+  Node->SubType = Header.SubType;
+  WriteUnaligned16(Node->Length, Header.Length);
+  return Node;
+}
+
 /* A new zero-filled node of the kind, at its own length or at a longer one
    for a node of variable length, in the room lent to the parsers or else the
    pool; null when the pool is exhausted. */

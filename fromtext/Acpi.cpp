@@ -87,7 +87,7 @@ FIXED_NODE_KEYWORD(Acpi, AcpiLayout)
 namespace {
 BOOLEAN ReadAcpiShortcut(const NodeParameters *Parameters, UINT16 Product,
                          EFI_DEVICE_PATH_PROTOCOL **Built) {
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewNodeOf(NodeAcpiHid);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewFixedNodeOf(NodeAcpiHid);
   ParameterCursor Cursor(*Parameters);
   UINT64 Uid = Cursor.TakeNumber(ParameterNumber);
   if (Node != nullptr) {

@@ -61,7 +61,7 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseFixedNode(CHAR16 *Text, const FixedNod
 
 extern "C" BOOLEAN ReadFixedNode(const NodeParameters *Parameters, const FixedNodeLayout *Layout,
                                  EFI_DEVICE_PATH_PROTOCOL **Built) {
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewNodeOf((NodeKind)Layout->Kind);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewFixedNodeOf((NodeKind)Layout->Kind);
   ParameterCursor Cursor(*Parameters);
   for (UINTN Index = 0; Node != nullptr && Index < Layout->FieldCount; Index++) {
     TakeField(Cursor, (UINT8 *)Node, Layout->Fields[Index]);

@@ -274,7 +274,7 @@ inline VOID TakeField(ParameterCursor &Cursor, UINT8 *Node, const FieldRule &Rul
 /* ReadFixedNode of one layout, its fields' places and readers constants. */
 template <const FixedNodeLayout &Layout>
 BOOLEAN ReadLayout(const NodeParameters *Parameters, EFI_DEVICE_PATH_PROTOCOL **Built) {
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewNodeOf((NodeKind)Layout.Kind);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewFixedNodeOf((NodeKind)Layout.Kind);
   ParameterCursor Cursor(*Parameters);
   if (Node != nullptr) {
 #pragma GCC unroll 8

@@ -88,7 +88,7 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseHD(CHAR16 *Text) {
 }
 
 extern "C" BOOLEAN ReadHD(const NodeParameters *Parameters, EFI_DEVICE_PATH_PROTOCOL **Built) {
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewNodeOf(NodeHardDrive);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewFixedNodeOf(NodeHardDrive);
   if (Node == nullptr) {
     return FALSE;
   }

@@ -166,7 +166,7 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseSata(CHAR16 *Text) {
 }
 
 extern "C" BOOLEAN ReadSata(const NodeParameters *Parameters, EFI_DEVICE_PATH_PROTOCOL **Built) {
-  EFI_DEVICE_PATH_PROTOCOL *Node = NewNodeOf(NodeSata);
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewFixedNodeOf(NodeSata);
   ParameterCursor Cursor(*Parameters);
   UINT64 HbaPort = Cursor.TakeNumber(ParameterNumber);
   UINT64 MultiplierPort = Cursor.TakeNumber(ParameterNumber, kNoPortMultiplier);
