@@ -116,14 +116,6 @@ TextReading ReadAddress(Span Parameter, UINTN Family) {
   return Family == IpVersion4 ? ReadIpv4Address(Parameter.Text) : ReadIpv6Address(Parameter.Text);
 }
 
-UINTN Count(Span Parameter, CHAR16 Character) {
-  UINTN Found = 0;
-  for (UINTN Index = 0; Index < Parameter.Length; Index++) {
-    Found += Parameter.Text[Index] == Character ? 1 : 0;
-  }
-  return Found;
-}
-
 // Why an address of the family wanted (its IP version) is not one.
 ParameterProblem AddressProblem(Span Parameter, UINTN Family, ParameterCheck *Check) {
   if (Parameter.Length == 0) {
@@ -363,8 +355,13 @@ struct Splitter {
   }
 };
 
+// The parameters the splitter takes from the text: none from an empty one.
 UINTN CountParameters(const CHAR16 *Text, UINTN Length) {
-  return Length == 0 ? 0 : Count({Text, Length}, u',') + 1;
+  UINTN Given = 0;
+  for (UINTN Start = 0; Length != 0 && Start <= Length; Given++) {
+    Start = ParameterEnd(Text, Start, Length) + 1;
+  }
+  return Given;
 }
 
 // The family of a DNS node's servers: the first '.' or ':' of its whole text.
