@@ -107,6 +107,36 @@ std::size_t InvalidLength(std::string_view Text, std::size_t At) {
   return Length;
 }
 
+// How many of the Count units at From, from the first, are ASCII, each
+// written to To as its byte: sixteen at a time, as nearly every path's text
+// is ASCII, and the last sixteen again where fewer are left.
+std::size_t NarrowAscii(const char16_t *From, std::size_t Count, char *To) {
+  std::size_t Done = 0;
+  if constexpr (LanesInTextOrder) {
+    auto Sixteen = [From, To](std::size_t At) {
+      Units16 Units;
+      LoadLanes(Units, From + At);
+      if (!NoLaneHasBits(Units, 0xFF80)) {
+        return false;
+      }
+      Bytes16 Bytes = __builtin_convertvector(Units, Bytes16);
+      StoreLanes(To + At, Bytes);
+      return true;
+    };
+    while (Count - Done >= 16 && Sixteen(Done)) {
+      Done += 16;
+    }
+    // The sixteen before Done were ASCII, so the last sixteen overlap them.
+    if (Done >= 16 && Done < Count && Count - Done < 16 && Sixteen(Count - 16)) {
+      return Count;
+    }
+  }
+  for (; Done < Count && From[Done] < 0x80; Done++) {
+    To[Done] = static_cast<char>(From[Done]);
+  }
+  return Done;
+}
+
 // JSON's short escape for a character, as "\\n" ends in 'n'; 0 for none.
 char JsonShortEscape(char Character) {
   switch (Character) {
@@ -190,28 +220,13 @@ void AppendUtf8OfUcs2(std::string &Out, std::u16string_view Ucs2) {
   Out.resize(Start + 3 * Ucs2.size() + 1);
   char *Next = Out.data() + Start;
   for (std::size_t At = 0; At < Ucs2.size(); At++) {
-    // Sixteen ASCII units at a time, as nearly every path's text is.
-    if constexpr (LanesInTextOrder) {
-      while (Ucs2.size() - At >= 16) {
-        Units16 Units;
-        LoadLanes(Units, Ucs2.data() + At);
-        if (!NoLaneHasBits(Units, 0xFF80)) {
-          break;
-        }
-        Bytes16 Bytes = __builtin_convertvector(Units, Bytes16);
-        StoreLanes(Next, Bytes);
-        Next += 16;
-        At += 16;
-      }
-    }
+    std::size_t Ascii = NarrowAscii(Ucs2.data() + At, Ucs2.size() - At, Next);
+    At += Ascii;
+    Next += Ascii;
     if (At == Ucs2.size()) {
       break;
     }
     char32_t Code = Ucs2[At];
-    if (Code < 0x80) {
-      *Next++ = static_cast<char>(Code);
-      continue;
-    }
     if (Code >= 0xD800 && Code <= 0xDBFF && At + 1 < Ucs2.size() && Ucs2[At + 1] >= 0xDC00 &&
         Ucs2[At + 1] <= 0xDFFF) {
       Code = 0x10000 + ((Code - 0xD800) << 10) + (Ucs2[At + 1] - 0xDC00);

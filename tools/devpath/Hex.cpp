@@ -162,6 +162,11 @@ void AppendHexText(std::string &Text, const std::uint8_t *Bytes, std::size_t Siz
     for (; Size - Index >= 16; Index += 16, Out += 32) {
       DigitsOfSixteen(Bytes + Index, Out);
     }
+    // The last sixteen bytes, some already written, again.
+    if (Index != Size && Size >= 16) {
+      DigitsOfSixteen(Bytes + Size - 16, Text.data() + Start + 2 * (Size - 16));
+      return;
+    }
   }
   for (; Index < Size; Index++, Out += 2) {
     std::memcpy(Out, DigitPairs.Digits[Bytes[Index]], 2);

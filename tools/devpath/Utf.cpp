@@ -15,6 +15,36 @@ std::string AtByte(std::size_t Offset, const char *Reason) {
   return "byte " + std::to_string(Offset) + ": " + Reason;
 }
 
+// How many of the Count bytes at From, from the first, are ASCII but NUL,
+// each written to To as its unit: sixteen at a time, as nearly every path
+// text is ASCII, and the last sixteen again where fewer are left.
+std::size_t WidenAscii(const char *From, std::size_t Count, char16_t *To) {
+  std::size_t Done = 0;
+  if constexpr (tools::LanesInTextOrder) {
+    auto Sixteen = [From, To](std::size_t At) {
+      tools::Bytes16 Bytes;
+      tools::LoadLanes(Bytes, From + At);
+      if (!tools::AllLanes(Bytes - 1 < 0x7F)) {  // each byte less one below 0x7F
+        return false;
+      }
+      tools::Units16 Units = __builtin_convertvector(Bytes, tools::Units16);
+      tools::StoreLanes(To + At, Units);
+      return true;
+    };
+    while (Count - Done >= 16 && Sixteen(Done)) {
+      Done += 16;
+    }
+    // The sixteen before Done were ASCII, so the last sixteen overlap them.
+    if (Done >= 16 && Done < Count && Count - Done < 16 && Sixteen(Count - 16)) {
+      return Count;
+    }
+  }
+  for (; Done < Count && From[Done] > 0; Done++) {  // char may be signed: above 0x7F is below 0
+    To[Done] = static_cast<char16_t>(From[Done]);
+  }
+  return Done;
+}
+
 }  // namespace
 
 bool Utf8ToUcs2(std::string_view Utf8, std::u16string &Ucs2, std::string &Error) {
@@ -35,26 +65,11 @@ bool Utf8ToUcs2(std::string_view Utf8, std::u16string &Ucs2, std::string &Error)
   // that is not ASCII, so ASCII text is read in one pass.
   const char *Invalid = nullptr;
   for (const char *At = Start; At != End;) {
-    // Sixteen bytes at a time while all are ASCII and none is NUL, as nearly
-    // every path text is: each byte less one is below 0x7F.
-    if constexpr (tools::LanesInTextOrder) {
-      if (End - At >= 16) {
-        tools::Bytes16 Bytes;
-        tools::LoadLanes(Bytes, At);
-        if (tools::AllLanes(Bytes - 1 < 0x7F)) {
-          tools::Units16 Units = __builtin_convertvector(Bytes, tools::Units16);
-          tools::StoreLanes(Out, Units);
-          At += 16;
-          Out += 16;
-          continue;
-        }
-      }
-    }
-    auto Lead = static_cast<std::uint8_t>(*At);
-    if (Lead < 0x80 && Lead != 0) {
-      *Out++ = static_cast<char16_t>(Lead);
-      At++;
-      continue;
+    std::size_t Ascii = WidenAscii(At, static_cast<std::size_t>(End - At), Out);
+    At += Ascii;
+    Out += Ascii;
+    if (At == End) {
+      break;
     }
     if (Invalid == nullptr) {
       Invalid = utf8::find_invalid(At, End);
