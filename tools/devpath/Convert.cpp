@@ -204,6 +204,19 @@ std::string NvmeNote(const std::u16string &Text, const PathFromTextError &Readin
          "in stored order, as efibootmgr prints it";
 }
 
+// The units of a terminated text before its NUL, four tests to a step: the
+// library hands a whole path's text over without its length, and a unit at
+// a time was a tenth of the tool's to-text work.
+std::size_t TerminatedLength(const CHAR16 *Text) {
+  for (std::size_t Length = 0;; Length += 4) {
+    for (std::size_t Unit = 0; Unit < 4; Unit++) {
+      if (Text[Length + Unit] == 0) {
+        return Length + Unit;
+      }
+    }
+  }
+}
+
 // Line, if any, as the next line of Note.
 void AddNoteLine(std::string &Note, const std::string &Line) {
   if (!Line.empty()) {
@@ -272,7 +285,7 @@ bool TextOfPath(const std::uint8_t *Path, std::size_t Size, TextFlags Flags, std
   }
   // Into the caller's string, whose room a run of lines keeps.
   Utf8.clear();
-  tools::AppendUtf8OfUcs2(Utf8, Text);
+  tools::AppendUtf8OfUcs2(Utf8, std::u16string_view(Text, TerminatedLength(Text)));
   PoolFree(Text);
   // Firmware prints nothing for a path of its end node alone, but an empty
   // line is what a failed input gives: here that end is the node it is, a
