@@ -124,7 +124,8 @@ static NumberReading ReadNumber(Scanner &Scan) {
 /* The public face of ReadNumber: argument checks, the length refusal, and
    nothing written unless the text is accepted. */
 template <UINT64 Base>
-static EFI_STATUS TextToNumber(const CHAR16 *Text, CHAR16 **EndPointer, UINT64 *Value) {
+static __attribute__((noinline)) EFI_STATUS TextToNumber(const CHAR16 *Text, CHAR16 **EndPointer,
+                                                         UINT64 *Value) {
   if (Text == nullptr || Value == nullptr) {
     return EFI_INVALID_PARAMETER;
   }

@@ -16,7 +16,9 @@
 /* Built for speed, each pairing of format width and output width has a loop
    of its own, with number fields inlined into it. Built for size or without
    optimisation (the driver image), where those loops would only add code,
-   one loop reads both widths at run time. Tests build both forms. */
+   one loop reads both widths at run time. Tests build both forms. Only the
+   host's optimised build is built for speed: it measures and copies texts
+   with the host's strnlen and memmove, which no image links. */
 #ifndef FORMAT_ENGINE_FOR_SIZE
 #if defined(__OPTIMIZE_SIZE__) || !defined(__OPTIMIZE__)
 #define FORMAT_ENGINE_FOR_SIZE 1
@@ -28,6 +30,7 @@
 #define SPEED_INLINE inline
 #else
 #define SPEED_INLINE inline __attribute__((always_inline))
+extern "C" UINTN strnlen(const char *Text, UINTN Most);
 #endif
 
 namespace {
@@ -247,7 +250,14 @@ struct Output {
     } else {
       UINTN Fits = Room();
       UINTN Length = 0;
-      while (Length + 4 <= Fits && CharacterAt<SourceSize>(Characters, Length) != 0 &&
+#if !FORMAT_ENGINE_FOR_SIZE
+      if constexpr (SourceSize == 1) {
+        PutCharacters<1>(Characters, strnlen((const char *)Characters, Fits));
+        return;
+      }
+#endif
+      UINTN Steps = Fits / 4 * 4;
+      while (Length != Steps && CharacterAt<SourceSize>(Characters, Length) != 0 &&
              CharacterAt<SourceSize>(Characters, Length + 1) != 0 &&
              CharacterAt<SourceSize>(Characters, Length + 2) != 0 &&
              CharacterAt<SourceSize>(Characters, Length + 3) != 0) {
