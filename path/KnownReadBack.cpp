@@ -4,13 +4,20 @@
 #include "devpath/Vocabulary.h"
 
 namespace {
+// Eight bytes a test, the last word ending at the last byte.
 BOOLEAN AllZero(const UINT8 *Bytes, UINTN Count) {
-  for (UINTN Index = 0; Index < Count; Index++) {
-    if (Bytes[Index] != 0) {
-      return FALSE;
+  if (Count < 8) {
+    UINT8 Any = 0;
+    for (UINTN Index = 0; Index < Count; Index++) {
+      Any |= Bytes[Index];
     }
+    return Any == 0;
   }
-  return TRUE;
+  UINT64 Any = ReadUnaligned64(Bytes + Count - 8);
+  for (UINTN Index = 0; Index + 8 <= Count; Index += 8) {
+    Any |= ReadUnaligned64(Bytes + Index);
+  }
+  return Any == 0;
 }
 
 // Each test looks at the fields its kind's text does not print one for one.

@@ -138,6 +138,16 @@ constexpr UINTN DecimalDigitsOf(UINTN Width) {
   return Width == 1 ? 3 : Width == 2 ? 5 : Width <= 4 ? 10 : 20;
 }
 TEXT_PIECE CHAR16 *PutDecimal(CHAR16 *Out, UINT64 Value) {
+  // Most numbers of a node are below 100: a byte of an address, a partition.
+  if (Value < 10) {
+    *Out = (CHAR16)(u'0' + Value);
+    return Out + 1;
+  }
+  if (Value < 100) {
+    Out[0] = (CHAR16)(u'0' + Value / 10);
+    Out[1] = (CHAR16)(u'0' + Value % 10);
+    return Out + 2;
+  }
   UINTN Count = 1;
   for (UINT64 Rest = Value; Rest >= 10; Rest /= 10) {
     Count++;
