@@ -54,16 +54,24 @@ bool SixteenDigits(const char *Text, std::uint8_t *Out) {
     tools::Bytes16 Digits;
     tools::LoadLanes(Digits, Text);
     tools::Bytes16 Lower = Digits | 0x20;  // 'A'-'F' as 'a'-'f'
-    auto Letter = (Lower >= 'a') & (Lower <= 'f');
-    if (!tools::AllLanes(((Digits >= '0') & (Digits <= '9')) | Letter)) {
+    // A byte is within Count of First when, less First and less 128 more,
+    // it is below Count - 128 as a signed byte: one signed comparison, which
+    // every target has, where an unsigned range takes several.
+    auto Within = [](tools::Bytes16 Bytes, char First, int Count) {
+      auto Moved = tools::Bytes16(Bytes - static_cast<std::uint8_t>(First + 128));
+      return tools::SignedBytes16(Moved) < static_cast<std::int8_t>(Count - 128);
+    };
+    auto Letter = Within(Lower, 'a', 6);
+    if (!tools::AllLanes(Within(Digits, '0', 10) | Letter)) {
       return false;
     }
     // A digit's low four bits are its value, a letter's plus 9.
     tools::Bytes16 Values = (Digits & 0x0F) + (reinterpret_cast<tools::Bytes16 &>(Letter) & 9);
-    // Each pair of lanes, first digit low, as one byte.
+    // Each pair of lanes, first digit low, as one byte: the narrowing keeps
+    // the low byte of first << 4 | second.
     tools::Units8 Pairs;
     tools::LoadLanes(Pairs, &Values);
-    Pairs = (Pairs & 0xFF) << 4 | Pairs >> 8;
+    Pairs = Pairs << 4 | Pairs >> 8;
     tools::StoreLanes(Out, __builtin_convertvector(Pairs, tools::Bytes8));
     return true;
   }

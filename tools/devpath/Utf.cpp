@@ -24,7 +24,7 @@ std::size_t WidenAscii(const char *From, std::size_t Count, char16_t *To) {
     auto Sixteen = [From, To](std::size_t At) {
       tools::Bytes16 Bytes;
       tools::LoadLanes(Bytes, From + At);
-      if (!tools::AllLanes(Bytes - 1 < 0x7F)) {  // each byte less one below 0x7F
+      if (!tools::AllLanes(tools::SignedBytes16(Bytes) > 0)) {  // 1 to 0x7F
         return false;
       }
       tools::Units16 Units = __builtin_convertvector(Bytes, tools::Units16);
