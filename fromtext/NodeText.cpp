@@ -212,6 +212,11 @@ PathTextProblem FileNameProblem(const CHAR16 *Name, UINTN Length) {
   }
   for (UINTN Index = 0; Index < Length; Index++) {
     CHAR16 Character = Name[Index];
+    // Nearly every character of a name lies between '(' and 0x7F, where
+    // neither rule looks: one test passes it.
+    if ((UINT16)(Character - (u'(' + 1)) < 0x7F - (u'(' + 1)) {
+      continue;
+    }
     if (Character < u' ' || Character == 0x7F) {
       return PathTextNameBlanks;
     }
