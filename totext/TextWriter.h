@@ -1,8 +1,9 @@
-/* Text written straight into room reserved once, for the formatters of the
-   nodes that boot paths are made of: a piece is a few stores where the
-   format engine's directive costs a hundred instructions or more. Each piece
-   prints as the directive named beside it; each returns the end of what it
-   wrote, where the next piece starts. */
+/* Text written straight into room reserved once: the pieces AppendFormat
+   takes a format apart into (totext/CompiledFormat.h), and the hexadecimal
+   runs of the generic form and of IPv6 addresses. A piece is a few stores
+   where the format engine's directive costs a hundred instructions or more;
+   each prints as the directive named beside it and returns the end of what
+   it wrote, where the next piece starts. */
 #ifndef TOTEXT_TEXTWRITER_H
 #define TOTEXT_TEXTWRITER_H
 
@@ -27,12 +28,6 @@
 
 /* Upper-case digits, as %x and %02x print them. */
 inline constexpr CHAR16 HexDigitText[] = u"0123456789ABCDEF";
-
-/* The characters of a literal, without its terminator. */
-template <UINTN Size>
-constexpr UINTN LiteralLength(const CHAR16 (&)[Size]) {
-  return Size - 1;
-}
 
 /* Writes the pieces of Write (a callable taking the room's start and
    returning the end of what it wrote) into room for at most Most more
@@ -59,47 +54,6 @@ static inline VOID WriteText(TextBuffer *Buffer, UINTN Most, Pieces Write) {
 #endif
   *End = 0;
   Buffer->Count = (UINTN)(End - Buffer->Text);
-}
-
-/* Count characters as they stand. */
-TEXT_PIECE CHAR16 *PutCharacters(CHAR16 *Out, const CHAR16 *Characters, UINTN Count) {
-  __builtin_memcpy(Out, Characters, Count * sizeof(CHAR16));
-  return Out + Count;
-}
-
-/* A literal: built for speed, its known length makes it a few whole-word stores. */
-template <UINTN Size>
-static inline CHAR16 *PutLiteral(CHAR16 *Out, const CHAR16 (&Text)[Size]) {
-  if (TEXT_PIECES_FOR_SIZE) {
-    return PutCharacters(Out, Text, Size - 1);
-  }
-  __builtin_memcpy(Out, Text, (Size - 1) * sizeof(CHAR16));
-  return Out + Size - 1;
-}
-
-/* %s of a word of the vocabulary. */
-TEXT_PIECE CHAR16 *PutWord(CHAR16 *Out, const CHAR16 *Word) {
-  while (*Word != 0) {
-    *Out++ = *Word++;
-  }
-  return Out;
-}
-
-/* The characters of the longest word, for the room a choice of words needs. */
-constexpr UINTN WordLength(const CHAR16 *Word) {
-  UINTN Length = 0;
-  while (Word[Length] != 0) {
-    Length++;
-  }
-  return Length;
-}
-template <UINTN Count>
-constexpr UINTN LongestWord(const CHAR16 *const (&Words)[Count]) {
-  UINTN Longest = 0;
-  for (const CHAR16 *Word : Words) {
-    Longest = WordLength(Word) > Longest ? WordLength(Word) : Longest;
-  }
-  return Longest;
 }
 
 /* %x and %lx: as many digits as the value needs, at least one; a field of
