@@ -4,6 +4,7 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/common/Files.h"
@@ -29,7 +30,7 @@ using devpath_tool::ExitUsage;
 // with the reason. Only show may have printed rows before it fails. Note, when
 // set, is printed on stderr either way.
 using Conversion =
-    std::function<bool(const std::string &Input, std::string &Error, std::string &Note)>;
+    std::function<bool(std::string_view Input, std::string &Error, std::string &Note)>;
 
 // The text and its line end in one write. Texts are made with room for the
 // '\n' where they can be (AppendHexText, TextOfPath), so adding it seldom copies.
@@ -73,7 +74,7 @@ bool WriteFile(const std::string &Path, const std::vector<std::uint8_t> &Bytes,
 int EachLine(const Conversion &Convert, std::size_t Cap, const char *Failed = "") {
   int Status = ExitDone;
   tools::LineReader Reader(Cap);
-  std::string Line;
+  std::string_view Line;
   for (unsigned long Number = 1; !tools::StdoutFailed(); Number++) {
     tools::LineReader::Result Result = Reader.Next(Line);
     if (Result == tools::LineReader::Result::End) {
@@ -89,7 +90,7 @@ int EachLine(const Conversion &Convert, std::size_t Cap, const char *Failed = ""
       return ExitBadInput;
     }
     if (!Line.empty() && Line.back() == '\r') {
-      Line.pop_back();
+      Line.remove_suffix(1);
     }
     std::string Error;
     std::string Note;
@@ -107,7 +108,7 @@ int EachLine(const Conversion &Convert, std::size_t Cap, const char *Failed = ""
   return Status;
 }
 
-int Once(const Conversion &Convert, const std::string &Input) {
+int Once(const Conversion &Convert, std::string_view Input) {
   std::string Error;
   std::string Note;
   bool Converted = Convert(Input, Error, Note);
@@ -124,7 +125,7 @@ int FromText(const devpath_tool::Options &Options) {
   devpath_tool::TextReading Reading{!Options.Lax, !Options.Quiet,
                                     devpath_tool::NotationNamed(Options.Notation)};
   if (!Options.Output.empty()) {
-    Conversion Write = [&Options, Reading](const std::string &Input, std::string &Error,
+    Conversion Write = [&Options, Reading](std::string_view Input, std::string &Error,
                                            std::string &Note) {
       std::vector<std::uint8_t> Path;
       return devpath_tool::PathOfText(Input, Reading, Path, Error, Note) &&
@@ -136,7 +137,7 @@ int FromText(const devpath_tool::Options &Options) {
   std::u16string Wide;
   std::vector<std::uint8_t> Path;
   std::string Hex;
-  Conversion Convert = [Reading, &Wide, &Path, &Hex](const std::string &Input, std::string &Error,
+  Conversion Convert = [Reading, &Wide, &Path, &Hex](std::string_view Input, std::string &Error,
                                                      std::string &Note) {
     if (!devpath_tool::Utf8ToUcs2(Input, Wide, Error) ||
         !devpath_tool::PathOfUcs2(Wide, Reading, Path, Error, Note)) {
@@ -179,7 +180,7 @@ int FromBinary(const devpath_tool::Options &Options) {
     PrintLine(Text);
     return true;
   };
-  Conversion Convert = [&OfBytes, &LineBytes](const std::string &Hex, std::string &Error,
+  Conversion Convert = [&OfBytes, &LineBytes](std::string_view Hex, std::string &Error,
                                               std::string &Note) {
     std::vector<std::uint8_t> &Path = LineBytes;
     if (!devpath_tool::ParseHex(Hex, Path, Error)) {
@@ -192,10 +193,9 @@ int FromBinary(const devpath_tool::Options &Options) {
     return OfBytes(Path, Error, Note);
   };
   if (!Options.Input.empty()) {
-    Conversion FromFile = [&OfBytes](const std::string &File, std::string &Error,
-                                     std::string &Note) {
+    Conversion FromFile = [&OfBytes](std::string_view File, std::string &Error, std::string &Note) {
       std::vector<std::uint8_t> Path;
-      return ReadFile(File, Path, Error) && OfBytes(Path, Error, Note);
+      return ReadFile(std::string(File), Path, Error) && OfBytes(Path, Error, Note);
     };
     return Once(FromFile, Options.Input);
   }

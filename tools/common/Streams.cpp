@@ -134,12 +134,13 @@ bool LineReader::Fill() {
   }
 }
 
-LineReader::Result LineReader::Next(std::string &Line) {
-  Line.clear();
+LineReader::Result LineReader::Next(std::string_view &Line) {
+  Joined_.clear();
   bool Started = false;  // a last line may lack its '\n'
   for (;;) {
     if (Start_ == End_) {
       if (AtEnd_) {
+        Line = Joined_;
         return Started ? Result::Line : Result::End;
       }
       if (!Fill()) {
@@ -150,15 +151,21 @@ LineReader::Result LineReader::Next(std::string &Line) {
     const char *From = Buffer_ + Start_;
     const auto *Newline = static_cast<const char *>(std::memchr(From, '\n', End_ - Start_));
     std::size_t Count = Newline != nullptr ? std::size_t(Newline - From) : End_ - Start_;
-    if (Count > Cap_ - Line.size()) {
+    if (Count > Cap_ - Joined_.size()) {
       Error_ = "longer than " + std::to_string(Cap_) + " bytes";
       return Result::TooLong;
     }
-    Line.append(From, Count);
-    Started = true;
     Start_ += Count;
+    if (Newline != nullptr && !Started) {
+      Start_++;
+      Line = std::string_view(From, Count);
+      return Result::Line;
+    }
+    Joined_.append(From, Count);
+    Started = true;
     if (Newline != nullptr) {
       Start_++;
+      Line = Joined_;
       return Result::Line;
     }
   }

@@ -51,9 +51,10 @@ class LineReader {
 
   explicit LineReader(std::size_t Cap) : Cap_(Cap) {}
 
-  // The next line into Line. TooLong and Failed end the reading; Error()
-  // then says why.
-  Result Next(std::string &Line);
+  // The next line as Line, which stays valid until the next call: in the
+  // block read when the line is all in it, as nearly every line is, else
+  // joined. TooLong and Failed end the reading; Error() then says why.
+  Result Next(std::string_view &Line);
   const std::string &Error() const { return Error_; }
 
  private:
@@ -64,6 +65,7 @@ class LineReader {
   std::size_t Start_ = 0;
   std::size_t End_ = 0;
   bool AtEnd_ = false;
+  std::string Joined_;  // a line that runs across blocks
   std::string Error_;
 };
 
