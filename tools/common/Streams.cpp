@@ -59,7 +59,8 @@ void PrintOut(std::string_view Text) {
     return;
   }
   errno = 0;
-  if (std::fwrite(Text.data(), 1, Text.size(), stdout) != Text.size()) {
+  // The tools write from one thread: no lock taken for every line.
+  if (fwrite_unlocked(Text.data(), 1, Text.size(), stdout) != Text.size()) {
     NoteStdoutFailure(errno);
   }
 }
