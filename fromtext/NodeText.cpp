@@ -326,8 +326,14 @@ extern "C" PathTextProblem ReadNodeText(NodeReader *Reader, const CHAR16 *Node, 
     if (Ours == nullptr) {
       const CHAR16 *Name = Node + Keyword + 1;
       UINTN NameLength = Length - Keyword - 2;
-      if (IsStrict(Reader) && HoldsSeparator(Name, NameLength)) {
-        return PathTextNameSplits;
+      // The name is printed without File(), so it must pass as a plain name.
+      if (IsStrict(Reader) && NameLength != 0) {
+        PathTextProblem Problem = HoldsSeparator(Name, NameLength)
+                                      ? PathTextNameSplits
+                                      : FileNameProblem(Name, NameLength);
+        if (Problem != PathTextConverted) {
+          return Problem;
+        }
       }
       return BuildFileNode(Name, NameLength, Room, Built);
     }

@@ -261,10 +261,37 @@ TEST_F(PathStrictTest, EfivarSpellingsReadAsOurs) {
     EXPECT_EQ(ReadText(Partial, PathReadStrict).Status, EFI_INVALID_PARAMETER) << Narrow(Partial);
   }
   EXPECT_EQ(ReadText(u"File()", PathReadLenient).Error.Problem, PathTextEmptyNode);
-  // A name its text would split is refused strictly, as it could not be printed back.
-  for (const char16_t *Split : {u"File(\\a,b)", u"Pci(0x1,0x0)/File(\\EFI/BOOT)"}) {
-    EXPECT_EQ(ReadText(Split, PathReadStrict).Error.Problem, PathTextNameSplits) << Narrow(Split);
-    EXPECT_EQ(ReadText(Split, PathReadLenient).Status, EFI_SUCCESS) << Narrow(Split);
+}
+
+// efivar's File(name) prints back as the bare name, so the strict reading
+// takes it only where it would take that name: the file-name rules hold
+// inside File() too, and a ',' or '/' would split the name where it is printed.
+TEST_F(PathStrictTest, EfivarFileNamesKeepTheFileNameRules) {
+  const struct {
+    const char16_t *Text;
+    const char16_t *Ours;
+    PathTextProblem Problem;
+    UINTN Offset;
+  } Cases[] = {
+      {u"File(\\EFI\\(1)\\x (2).efi)", u"\\EFI\\(1)\\x (2).efi", PathTextConverted, 0},
+      {u"Pci(0x1,0x0)/File(x.efi)", u"Pci(0x1,0x0)/x.efi", PathTextConverted, 0},
+      {u"File(\\a,b)", nullptr, PathTextNameSplits, 0},
+      {u"Pci(0x1,0x0)/File(\\EFI/BOOT)", nullptr, PathTextNameSplits, 13},
+      {u"File(\\...i(0x1C0)x0)", nullptr, PathTextNameHoldsNode, 0},
+      {u"Pci(0x1,0x0)/File(Pci(0x2))", nullptr, PathTextKeywordAsFile, 13},
+      {u"File( \\x.efi)", nullptr, PathTextNameBlanks, 0},
+      {u"File(\\x.efi\t)", nullptr, PathTextNameBlanks, 0},
+  };
+  for (const auto &C : Cases) {
+    Read Strict = ReadText(C.Text, PathReadStrict);
+    EXPECT_EQ(ReadText(C.Text, PathReadLenient).Status, EFI_SUCCESS) << Narrow(C.Text);
+    if (C.Ours != nullptr) {
+      ASSERT_EQ(Strict.Status, EFI_SUCCESS) << Narrow(C.Text);
+      EXPECT_EQ(Strict.Bytes, ReadText(C.Ours, PathReadStrict).Bytes) << Narrow(C.Text);
+      continue;
+    }
+    EXPECT_EQ(Strict.Error.Problem, C.Problem) << Narrow(C.Text);
+    EXPECT_EQ(Strict.Error.Offset, C.Offset) << Narrow(C.Text);
   }
 }
 
