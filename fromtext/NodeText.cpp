@@ -69,12 +69,6 @@ extern "C" UINTN ParameterOffset(const CHAR16 *Node, UINTN Length, UINTN Number)
   return Index;
 }
 
-// The end of a node that holds a stray ')': the next '/' or ',' or the
-// text's end, its terminator.
-extern "C" UINTN StrayNodeEnd(const CHAR16 *Text, UINTN Index, UINTN Length) {
-  return ScanNodeText<SeparatorStops>(Text, Index, NodeTextToEnd{Text + Length}).End;
-}
-
 namespace {
 
 constexpr UINTN HeaderSize = sizeof(EFI_DEVICE_PATH_PROTOCOL);
@@ -210,13 +204,15 @@ PathTextProblem FileNameProblem(const CHAR16 *Name, UINTN Length) {
   if (Name[0] == u' ' || Name[Length - 1] == u' ') {
     return PathTextNameBlanks;
   }
+  // Nearly every character of a name lies between '(' and 0x7F, where
+  // neither rule looks: one test passes it, in a loop with no exit, which
+  // the compiler runs eight characters at a time.
+  BOOLEAN Outside = FALSE;
   for (UINTN Index = 0; Index < Length; Index++) {
+    Outside |= (UINT16)(Name[Index] - (u'(' + 1)) >= 0x7F - (u'(' + 1);
+  }
+  for (UINTN Index = 0; Outside && Index < Length; Index++) {
     CHAR16 Character = Name[Index];
-    // Nearly every character of a name lies between '(' and 0x7F, where
-    // neither rule looks: one test passes it.
-    if ((UINT16)(Character - (u'(' + 1)) < 0x7F - (u'(' + 1)) {
-      continue;
-    }
     if (Character < u' ' || Character == 0x7F) {
       return PathTextNameBlanks;
     }

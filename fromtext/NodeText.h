@@ -37,9 +37,6 @@ BOOLEAN StartsAsKeywordNode(const CHAR16 *Node, UINTN Length);
    last one is the ')'. */
 UINTN ParameterOffset(const CHAR16 *Node, UINTN Length, UINTN Number);
 
-/* The end of a node that holds a stray ')': the next '/' or ',' or the text's end. */
-UINTN StrayNodeEnd(const CHAR16 *Text, UINTN Index, UINTN Length);
-
 /* The strict check of a node's parameters (KeywordCheck.h): whether the
    Length characters at Parameters, terminated, say exactly what the parser
    of the keyword at Row writes; on FALSE *Check says why. */

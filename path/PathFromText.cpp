@@ -97,8 +97,14 @@ PathTextProblem AppendNode(PathBuilder *Builder, NodeRoom *Room, NodeReader *Rea
   return PathTextConverted;
 }
 
-// Spans of the first nodes found by the pass that finds the text's end.
-constexpr UINTN KnownSpans = 16;
+// The path's first block holds a boot entry's whole path; a longer one
+// doubles. Before each node the free end is made to hold what a node of its
+// text takes, nearly always: its characters twice (a file name's) and a
+// header, with room for an instance's end after it.
+constexpr UINTN FirstReservation = 256;
+constexpr UINTN NodeRoomGuess(UINTN Characters) {
+  return 2 * Characters + 2 * HeaderSize;
+}
 }  // namespace
 
 extern "C" const CHAR8 *PathTextProblemText(PathTextProblem Problem) {
@@ -159,50 +165,33 @@ EFI_STATUS ReadPathText(ParameterChecker Checker, const KeywordSyntax *Rules, Pa
 
   // A whole path has no limit of its own (a lossless text of 64 KiB nodes runs
   // past a million characters); each node's text has the scanners' limit.
-  // One pass finds the first nodes' spans and, for a short text, its end:
-  // only a longer text is measured past them.
-  NodeSpan Spans[KnownSpans];
-  UINTN Known = 0;
-  UINTN Length = 0;
-  for (;;) {
-    NodeSpan &Span = Spans[Known++];
-    Span = ScanNode(Text, Length);
-    Length = Span.End;
-    if (Text[Length] == 0) {
-      break;
-    }
-    if (Span.Stray || Known == KnownSpans) {
-      Length += TextLength(Text + Length, ~(UINTN)0);
-      break;
-    }
-    Length++;
-  }
-  // One scratch serves every node's parameters in turn, grown for a longer one.
+  // The text is read in one pass, to the terminator the scan of its last node
+  // finds. One scratch serves every node's parameters in turn, grown for a
+  // longer one.
   CHAR16 Local[PathScratch];
   NodeReader Reader;
   StartNodeReader(&Reader, Checker, Notation, Text, Local, PathScratch);
   Reader.StrictRules = Rules;
-  // Most nodes take fewer bytes than their text has characters; the block
-  // doubles for those that take more.
   PathBuilder Builder = {nullptr, 0, 0};
-  Builder.Bytes = (UINT8 *)GrowBlock(nullptr, &Builder.Capacity, 0, Length + HeaderSize, FALSE);
+  Builder.Bytes = (UINT8 *)GrowBlock(nullptr, &Builder.Capacity, 0, FirstReservation, FALSE);
   PathTextProblem Problem = Builder.Bytes != nullptr ? PathTextConverted : PathTextOutOfResources;
 
   BOOLEAN Ended = FALSE;  // the last node read is an end of the entire path with data
   // One room, lent once, serves every node's parser in turn: the path's free end.
   NodeRoom Room = {nullptr, 0, FALSE};
   NodeRoom *Outer = LendNodeRoom(&Room);
-  // A node at a time; the first few nodes' spans come from the pass above.
-  for (UINTN Start = 0, Node = 0; Problem == PathTextConverted && Length != 0; Node++) {
-    NodeSpan Span = Node < Known ? Spans[Node] : ScanNode(Text, Start);
+  for (UINTN Start = 0; Problem == PathTextConverted && Text[0] != 0;) {
+    NodeSpan Span = ScanNodeText<NodeStops>(Text, Start, NodeTextToTerminator{});
     UINTN Index = Span.End;
     if (Span.Stray) {
       Problem = PathTextUnbalanced;
-      Index = StrayNodeEnd(Text, Index, Length);
-    } else if (Index == Length && Span.Depth != 0) {
-      Problem = PathTextUnbalanced;
+      Index = ScanNodeText<SeparatorStops>(Text, Index, NodeTextToTerminator{}).End;
+    } else if (Span.Depth != 0) {
+      Problem = PathTextUnbalanced;  // still open at the terminator
     } else if (Index - Start > MaxTextLength) {
       Problem = PathTextTooLong;
+    } else if (!Reserve(&Builder, NodeRoomGuess(Index - Start))) {
+      Problem = PathTextOutOfResources;
     } else {
       UINTN Open = Span.Open != Nowhere && Span.Close == Index - 1 ? Span.Open - Start : 0;
       Ended = FALSE;
@@ -213,10 +202,10 @@ EFI_STATUS ReadPathText(ParameterChecker Checker, const KeywordSyntax *Rules, Pa
       // end, or from its generic form as the last node: an end with data has
       // no other text, and a path of the end alone none but that and the
       // empty text.
-      if (Ended && Index < Length) {
+      if (Ended && Text[Index] != 0) {
         Problem = PathTextEndNode;
       }
-      if (Problem == PathTextConverted && Index < Length && Text[Index] == u',' &&
+      if (Problem == PathTextConverted && Text[Index] == u',' &&
           !AppendEndNode(&Builder, END_INSTANCE_DEVICE_PATH_SUBTYPE)) {
         Problem = PathTextOutOfResources;
       }
@@ -225,7 +214,7 @@ EFI_STATUS ReadPathText(ParameterChecker Checker, const KeywordSyntax *Rules, Pa
       Error->Offset = Start;
       Error->Length = Index - Start;
     }
-    if (Index == Length) {
+    if (Text[Index] == 0) {
       break;
     }
     Start = Index + 1;
