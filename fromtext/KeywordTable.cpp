@@ -1,6 +1,7 @@
 #include "fromtext/KeywordTable.h"
 
 #include "devpath/NodeKinds.h"
+#include "fromtext/KeywordLookup.h"
 #include "fromtext/KeywordSyntax.h"
 #include "fromtext/Parsers.h"
 
@@ -36,22 +37,8 @@ static_assert(KeywordCount == KEYWORD_COUNT, "one syntax row per keyword");
 }  // namespace
 
 namespace {
-// The keywords in an open-addressed hash table of row indices, so that a
-// lookup hashes its keyword once and compares it with the row or two in its
-// slots instead of with every row. The texts of most keywords live in the
-// vocabulary, out of the compiler's reach, so a row is placed by the letters
-// of its parser's name, which spell its keyword in every row but one
-// ("Wi-Fi"); each candidate is compared with the row's own keyword, and a
-// keyword the table does not find so is looked for row by row.
-constexpr UINTN KeywordSlots = 256;
-constexpr UINT8 NoKeyword = 0xFF;
-static_assert(KEYWORD_COUNT < NoKeyword && 2 * KEYWORD_COUNT <= KeywordSlots,
+static_assert(KEYWORD_COUNT < KEYWORD_NO_ROW && 2 * KEYWORD_COUNT <= KEYWORD_SLOTS,
               "row indices fit a byte and half the slots stay free");
-
-constexpr UINTN KeywordHash(const CHAR16 *Keyword, UINTN Length) {
-  return (Length * 31 + Keyword[0] * 7 + Keyword[Length - 1] * 3 + Keyword[Length / 2]) %
-         KeywordSlots;
-}
 
 #define KEYWORD_LETTERS(Keyword, Letters, Kind) u## #Letters,
 constexpr const CHAR16 *ParserLetters[] = {DEVPATH_KEYWORDS(KEYWORD_LETTERS)};
@@ -66,33 +53,23 @@ constexpr UINTN LettersLength(const CHAR16 *Letters) {
   return Length;
 }
 
-struct KeywordLookup {
-  UINT8 Slot[KeywordSlots];
-};
-
-constexpr KeywordLookup MakeKeywordLookup() {
-  KeywordLookup Lookup = {};
-  for (UINT8 &Slot : Lookup.Slot) {
-    Slot = NoKeyword;
+// The texts of most keywords live in the vocabulary, out of the compiler's
+// reach, so a row is placed by the letters of its parser's name, which spell
+// its keyword in every row but one ("Wi-Fi"); each candidate is compared
+// with the row's own keyword.
+constexpr KeywordSlotTable MakeKeywordSlots() {
+  KeywordSlotTable Slots = {};
+  for (UINT8 &Slot : Slots.Rows) {
+    Slot = KEYWORD_NO_ROW;
   }
   for (UINTN Row = 0; Row < KEYWORD_COUNT; Row++) {
     UINTN Slot = KeywordHash(ParserLetters[Row], LettersLength(ParserLetters[Row]));
-    while (Lookup.Slot[Slot] != NoKeyword) {
-      Slot = (Slot + 1) % KeywordSlots;
+    while (Slots.Rows[Slot] != KEYWORD_NO_ROW) {
+      Slot = (Slot + 1) % KEYWORD_SLOTS;
     }
-    Lookup.Slot[Slot] = (UINT8)Row;
+    Slots.Rows[Slot] = (UINT8)Row;
   }
-  return Lookup;
-}
-
-constexpr KeywordLookup Lookup = MakeKeywordLookup();
-
-BOOLEAN IsKeyword(const CHAR16 *Row, const CHAR16 *Keyword, UINTN Length) {
-  UINTN Index = 0;
-  while (Index < Length && Row[Index] == Keyword[Index]) {
-    Index++;
-  }
-  return Index == Length && Row[Length] == 0;
+  return Slots;
 }
 
 // The readers, and their parsers' letters, which only the compiler reads.
@@ -140,23 +117,19 @@ static_assert(ReadersAreKeywords(), "each reader is named by a keyword's parser'
 constexpr InPlaceReader KeywordReaders[KEYWORD_COUNT] = {DEVPATH_KEYWORDS(KEYWORD_READER)};
 #undef KEYWORD_READER
 
-extern "C" UINTN FindKeywordRow(const CHAR16 *Keyword, UINTN Length) {
-  if (Length == 0) {
-    return KEYWORD_COUNT;
-  }
-  // Keywords are unique, so the row found first is the row a scan finds.
-  for (UINTN Slot = KeywordHash(Keyword, Length); Lookup.Slot[Slot] != NoKeyword;
-       Slot = (Slot + 1) % KeywordSlots) {
-    if (IsKeyword(KeywordTable[Lookup.Slot[Slot]].Keyword, Keyword, Length)) {
-      return Lookup.Slot[Slot];
-    }
-  }
+constexpr KeywordSlotTable KeywordSlots = MakeKeywordSlots();
+
+extern "C" UINTN FindKeywordRowByScan(const CHAR16 *Keyword, UINTN Length) {
   for (UINTN Row = 0; Row < KEYWORD_COUNT; Row++) {
     if (IsKeyword(KeywordTable[Row].Keyword, Keyword, Length)) {
       return Row;
     }
   }
   return KEYWORD_COUNT;
+}
+
+extern "C" UINTN FindKeywordRow(const CHAR16 *Keyword, UINTN Length) {
+  return LookUpKeywordRow(Keyword, Length);
 }
 
 extern "C" NodeParser FindKeywordParser(const CHAR16 *Keyword, UINTN Length) {

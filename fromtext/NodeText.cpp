@@ -4,6 +4,7 @@
 #include "devpath/TextScan.h"
 #include "fromtext/Efivar.h"
 #include "fromtext/FixedNode.h"
+#include "fromtext/KeywordLookup.h"
 #include "fromtext/KeywordSyntax.h"
 #include "fromtext/KeywordTable.h"
 
@@ -304,7 +305,7 @@ extern "C" PathTextProblem ReadNodeText(NodeReader *Reader, const CHAR16 *Node, 
   if (Length == 0) {
     return PathTextEmptyNode;
   }
-  UINTN Row = Open == 0 ? KEYWORD_COUNT : FindKeywordRow(Node, Open);
+  UINTN Row = Open == 0 ? KEYWORD_COUNT : LookUpKeywordRow(Node, Open);
   UINTN Keyword = Row < KEYWORD_COUNT ? Open : KeywordBefore(Node, Open);
   if (Keyword == 0) {
     // Pci(0x1F,0x2)x would be a file path of that name, which no one means.
@@ -333,7 +334,7 @@ extern "C" PathTextProblem ReadNodeText(NodeReader *Reader, const CHAR16 *Node, 
       }
       return BuildFileNode(Name, NameLength, Room, Built);
     }
-    Row = FindKeywordRow(Ours, TextLength(Ours, MaxTextLength));
+    Row = LookUpKeywordRow(Ours, TextLength(Ours, MaxTextLength));
   }
   return ParseKeywordNode(Reader, Row, Node, Length, Keyword, Built);
 }
