@@ -98,12 +98,13 @@ PathTextProblem AppendNode(PathBuilder *Builder, NodeRoom *Room, NodeReader *Rea
 }
 
 // The path's first block holds a boot entry's whole path; a longer one
-// doubles. Before each node the free end is made to hold what a node of its
-// text takes, nearly always: its characters twice (a file name's) and a
-// header, with room for an instance's end after it.
+// doubles. Before each node the free end is made to hold a byte for each
+// character of its text, which most nodes take fewer of, and an instance's
+// end; a node that takes more (a file name, an IPv6 address) and finds the
+// end too short is built in a block of its own and copied.
 constexpr UINTN FirstReservation = 256;
 constexpr UINTN NodeRoomGuess(UINTN Characters) {
-  return 2 * Characters + 2 * HeaderSize;
+  return Characters + 2 * HeaderSize;
 }
 }  // namespace
 

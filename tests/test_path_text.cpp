@@ -650,11 +650,11 @@ TEST_F(PathTextTest, LongestFileNameFitsAndComesBack) {
 // took; nothing succeeds half way.
 TEST_F(PathTextTest, ExhaustedPoolFailsCleanlyAtEveryAllocation) {
   // A parser builds its node in the free end of the path when it fits; of
-  // nine IPv6 nodes (60 bytes from 8 characters) one finds the end too short
-  // (the path's block grows before a node only by what its text suggests),
-  // and takes a block. A vendor node's parameters outgrow the reading's
-  // scratch on the stack.
-  const std::u16string Text = Repeat(u"IPv6(::)/", 8) + u"IPv6(::)";
+  // five IPv6 nodes (60 bytes from 8 characters) the last finds the end too
+  // short (the path's block grows before a node only by what its text
+  // suggests), and takes a block. A vendor node's parameters outgrow the
+  // reading's scratch on the stack.
+  const std::u16string Text = Repeat(u"IPv6(::)/", 4) + u"IPv6(::)";
   const std::u16string LongVendor =
       u"Pci(0x0,0x0)/VenHw(12345678-1234-1234-1234-123456789ABC," + Repeat(u"A5", 200) + u")";
   for (const auto &[Case, NodesNotFitting] : {std::pair{Text, 1u}, std::pair{LongVendor, 0u}}) {
