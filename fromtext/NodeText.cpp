@@ -335,6 +335,9 @@ extern "C" PathTextProblem ReadNodeText(NodeReader *Reader, const CHAR16 *Node, 
       return BuildFileNode(Name, NameLength, Room, Built);
     }
     Row = LookUpKeywordRow(Ours, TextLength(Ours, MaxTextLength));
+    if (Row == KEYWORD_COUNT) {
+      return PathTextUnknownKeyword;  // a spelling whose keyword left the table
+    }
   }
   return ParseKeywordNode(Reader, Row, Node, Length, Keyword, Built);
 }
