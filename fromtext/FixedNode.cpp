@@ -5,23 +5,6 @@
 #include "fromtext/ParameterText.h"
 #include "fromtext/Parsers.h"
 
-static inline VOID StoreLittleEndian(UINT8 *Field, UINT8 Width, UINT64 Value) {
-  switch (Width) {
-    case 1:
-      *Field = (UINT8)Value;
-      break;
-    case 2:
-      WriteUnaligned16(Field, (UINT16)Value);
-      break;
-    case 4:
-      WriteUnaligned32(Field, (UINT32)Value);
-      break;
-    default:
-      WriteUnaligned64(Field, Value);
-      break;
-  }
-}
-
 static VOID StoreField(UINT8 *Node, const FieldRule &Rule, const CHAR16 *Text) {
   UINT8 *Field = Node + Rule.Offset;
   switch (Rule.Reader) {

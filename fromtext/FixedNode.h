@@ -241,6 +241,24 @@ inline BOOLEAN ParameterCursor::Finish(EFI_DEVICE_PATH_PROTOCOL *Node,
   return TRUE;
 }
 
+/* A number's low Width bytes (1, 2, 4 or 8) into its field, as the node stores them. */
+inline VOID StoreLittleEndian(UINT8 *Field, UINT8 Width, UINT64 Value) {
+  switch (Width) {
+    case 1:
+      *Field = (UINT8)Value;
+      break;
+    case 2:
+      WriteUnaligned16(Field, (UINT16)Value);
+      break;
+    case 4:
+      WriteUnaligned32(Field, (UINT32)Value);
+      break;
+    default:
+      WriteUnaligned64(Field, Value);
+      break;
+  }
+}
+
 /* Takes the next parameter into its field of Node by the rule. */
 inline VOID TakeField(ParameterCursor &Cursor, UINT8 *Node, const FieldRule &Rule) {
   UINT8 *Field = Node + Rule.Offset;
@@ -255,20 +273,7 @@ inline VOID TakeField(ParameterCursor &Cursor, UINT8 *Node, const FieldRule &Rul
   if (Rule.Reader == FIELD_NUMBER_MSB_FIRST) {
     Value = SwapBytes64(Value);
   }
-  switch (Rule.Width) {
-    case 1:
-      *Field = (UINT8)Value;
-      break;
-    case 2:
-      WriteUnaligned16(Field, (UINT16)Value);
-      break;
-    case 4:
-      WriteUnaligned32(Field, (UINT32)Value);
-      break;
-    default:
-      WriteUnaligned64(Field, Value);
-      break;
-  }
+  StoreLittleEndian(Field, Rule.Width, Value);
 }
 
 /* ReadFixedNode of one layout, its fields' places and readers constants. */
