@@ -676,12 +676,38 @@ static inline BOOLEAN GroupsAreWhole(const Ipv6Groups &Read) {
   return (Read.Count == Ipv6GroupCount) == (Read.DoubleColon == Nowhere);
 }
 
+/* The address's sixteen bytes of whole groups: those after the double colon
+   move to the end, and the gap is its zeros. */
+static inline VOID StoreIpv6Groups(const Ipv6Groups &Read, UINT8 *Address) {
+  UINTN DoubleColon = Read.DoubleColon;
+  UINTN Gap = Ipv6GroupCount - Read.Count;
+  for (UINTN Slot = 0; Slot < Ipv6GroupCount; Slot++) {
+    UINT16 Group = Slot < DoubleColon         ? Read.Groups[Slot]
+                   : Slot < DoubleColon + Gap ? (UINT16)0
+                                              : Read.Groups[Slot - Gap];
+    Address[2 * Slot] = (UINT8)(Group >> 8);
+    Address[2 * Slot + 1] = (UINT8)Group;
+  }
+}
+
 extern "C" TextReading ReadIpv6Address(const CHAR16 *Text) {
   Ipv6Groups Read;
   if (!ReadIpv6Groups<false>(Text, Read)) {
     return {0, 0, FALSE, FALSE};
   }
   return {0, Read.End, GroupsAreWhole(Read), FALSE};
+}
+
+extern "C" TextReading ReadIpv6Bytes(const CHAR16 *Text, UINT8 *Address) {
+  Ipv6Groups Read;
+  if (!ReadIpv6Groups<false>(Text, Read)) {
+    return {0, 0, FALSE, FALSE};
+  }
+  BOOLEAN Whole = GroupsAreWhole(Read);
+  if (Whole) {
+    StoreIpv6Groups(Read, Address);
+  }
+  return {0, Read.End, Whole, FALSE};
 }
 
 extern "C" EFI_STATUS TextToIpv6(const CHAR16 *Text, UINT8 *Address) {
@@ -717,15 +743,6 @@ extern "C" EFI_STATUS TextToIpv6(const CHAR16 *Text, UINT8 *Address) {
   if (FirstReader != Nowhere && RunsPastLimit(Scan, FirstReader)) {
     return EFI_UNSUPPORTED;
   }
-  /* The groups after the double colon move to the end; the gap is its zeros. */
-  UINTN DoubleColon = Read.DoubleColon;
-  UINTN Gap = Ipv6GroupCount - Read.Count;
-  for (UINTN Slot = 0; Slot < Ipv6GroupCount; Slot++) {
-    UINT16 Group = Slot < DoubleColon         ? Read.Groups[Slot]
-                   : Slot < DoubleColon + Gap ? (UINT16)0
-                                              : Read.Groups[Slot - Gap];
-    Address[2 * Slot] = (UINT8)(Group >> 8);
-    Address[2 * Slot + 1] = (UINT8)Group;
-  }
+  StoreIpv6Groups(Read, Address);
   return EFI_SUCCESS;
 }

@@ -74,6 +74,8 @@ TextReading ReadHexBytes(const CHAR16 *Text);
    joined by ':', or fewer and one "::" (Value 0). */
 TextReading ReadIpv4Address(const CHAR16 *Text);
 TextReading ReadIpv6Address(const CHAR16 *Text);
+/* ReadIpv6Address, and the address's bytes into Address when it is whole. */
+TextReading ReadIpv6Bytes(const CHAR16 *Text, UINT8 *Address);
 /* An EISA id in its written form: three characters whose low 5 bits keep
    their meaning (letters of either case and @ [ \ ] ^ _) and a hexadecimal
    product of at most 16 bits, its value in Value; or 0x and a hexadecimal

@@ -210,6 +210,8 @@ constexpr UINT16 IpProtocolTcp = 6;
 constexpr UINT16 IpProtocolUdp = 17;
 inline constexpr CHAR16 TcpWord[] = u"TCP";
 inline constexpr CHAR16 UdpWord[] = u"UDP";
+inline constexpr const CHAR16 *IpProtocolWords[] = {TcpWord, UdpWord};
+inline constexpr UINT16 IpProtocolCodes[] = {IpProtocolTcp, IpProtocolUdp};
 
 /* IPv4: a nonzero byte means a static address. */
 inline constexpr const CHAR16 *Ipv4OriginWords[] = {u"DHCP", u"Static"};

@@ -51,6 +51,7 @@ typedef struct {
   const CHAR16 *Text;
   UINTN Length;
   const KeywordSyntax *Strict;
+  BOOLEAN StoredOrder; /* an EUI-64 is written in stored order, as efivar prints it */
 } NodeParameters;
 
 /* Reads the node once where its text stands, each parameter for its value
@@ -93,15 +94,38 @@ class ParameterCursor {
         Strict(Parameters.Strict),
         Left(Parameters.Length != 0) {}
 
+  /* Each Take's Link is its rule's (a ParameterLink), whose verdict the
+     reader gives itself; the others are read alone. */
+
   /* A number read as rules of Kind read it (ParameterHexNumber: always
      hexadecimal); Empty for an empty parameter or one not given. */
-  UINT64 TakeNumber(UINT8 Kind, UINT64 Empty = 0);
+  UINT64 TakeNumber(UINT8 Kind, UINT64 Empty = 0, UINT8 Link = ParameterAlone);
   /* A GUID into Field, the node's own; an empty parameter leaves it zero. */
   VOID TakeGuid(UINT8 Kind, UINT8 *Field);
   /* An EISA id in letters, packed. */
   UINT32 TakeEisaId();
   /* The index of the parameter among Count words, exactly as written; Count for none. */
   UINTN TakeWord(const CHAR16 *const *Words, UINTN Count);
+  /* The index among Count words as TakeWord gives it, or else, with *Word
+     Count, a number where the rule's words allow any: its value, 0 for an
+     empty parameter. */
+  UINT64 TakeWordOrNumber(const CHAR16 *const *Words, UINTN Count, UINTN *Word);
+  /* An address (ParameterIpv4 or ParameterIpv6) into Field, the node's own,
+     in text order; an empty parameter leaves it zero. */
+  VOID TakeAddress(UINT8 Kind, UINT8 *Field, UINT8 Link = ParameterAlone);
+  /* The hexadecimal digits that are all of the parameter, at *Digits; their
+     count, 0 for an empty parameter. */
+  UINTN TakeHexDigits(UINT8 Kind, const CHAR16 **Digits, UINT8 Link = ParameterAlone);
+  /* Eight bytes of one or two hexadecimal digits joined by '-' into Field,
+     the first written last unless StoredOrder; an empty parameter leaves it zero. */
+  VOID TakeEui64(UINT8 *Field, BOOLEAN StoredOrder);
+  /* Whether the last parameter taken was given and not empty. */
+  BOOLEAN LastFilled() const { return Filled; }
+  /* After the second of two parameters the parser reads both or neither
+     of, given the first's LastFilled: the reader takes both or neither. */
+  VOID EndPair(BOOLEAN FirstFilled) { Clean = Clean && FirstFilled == Filled; }
+  /* A node whose text the formatters do not write this way goes to its parser. */
+  VOID GiveBack() { Clean = FALSE; }
   /* The reader's answer for Node (null: no memory): TRUE with *Built = Node
      when the cursor is clean, else Node is given back. */
   BOOLEAN Finish(EFI_DEVICE_PATH_PROTOCOL *Node, EFI_DEVICE_PATH_PROTOCOL **Built);
@@ -109,7 +133,12 @@ class ParameterCursor {
  private:
   /* The next parameter's first character, null when the text reaches it
      not or the cursor is unclean; *Rule its rule, null when lenient. */
-  const CHAR16 *Begin(UINT8 Kind, const ParameterRule **Rule);
+  const CHAR16 *Begin(UINT8 Kind, const ParameterRule **Rule, UINT8 Link = ParameterAlone);
+  /* The index among Count words of the parameter at At, exactly as written. */
+  UINTN WordAt(const CHAR16 *At, const ParameterRule *Rule, const CHAR16 *const *Words,
+               UINTN Count);
+  /* The number at At as the rule reads it, the cursor moved past it. */
+  UINT64 NumberAt(const CHAR16 *At, BOOLEAN Hex, const ParameterRule *Rule);
   /* Whether the parameter ends at End, a ',' or the parameters' end, and
      if so the cursor moves past it. */
   BOOLEAN EndAt(const CHAR16 *End) {
@@ -131,12 +160,14 @@ class ParameterCursor {
   UINTN Given = 0; /* of those, the ones the text reaches */
   BOOLEAN Left;    /* whether the text holds a parameter at Next */
   BOOLEAN Clean = TRUE;
+  BOOLEAN Filled = FALSE;
 };
 
 /* Inline, so that a reader keeps the cursor in registers. */
-inline const CHAR16 *ParameterCursor::Begin(UINT8 Kind, const ParameterRule **Rule) {
+inline const CHAR16 *ParameterCursor::Begin(UINT8 Kind, const ParameterRule **Rule, UINT8 Link) {
   UINTN Index = Taken++;
   *Rule = nullptr;
+  Filled = FALSE;
   if (!Left || !Clean) {
     return nullptr;
   }
@@ -144,21 +175,16 @@ inline const CHAR16 *ParameterCursor::Begin(UINT8 Kind, const ParameterRule **Ru
   if (Strict != nullptr) {
     // The check reads a rule of another kind, or one tied to another parameter.
     *Rule = Index < Strict->RuleCount ? &Strict->Rules[Index] : nullptr;
-    if (*Rule == nullptr || (*Rule)->Kind != Kind || (*Rule)->Link != ParameterAlone) {
+    if (*Rule == nullptr || (*Rule)->Kind != Kind || (*Rule)->Link != Link) {
       Clean = FALSE;
       return nullptr;
     }
   }
+  Filled = Next != Stop && *Next != u',';
   return Next;
 }
 
-inline UINT64 ParameterCursor::TakeNumber(UINT8 Kind, UINT64 Empty) {
-  const ParameterRule *Rule;
-  const CHAR16 *At = Begin(Kind, &Rule);
-  if (At == nullptr || EndAt(At)) {
-    return Empty;
-  }
-  BOOLEAN Hex = Kind == ParameterHexNumber;
+inline UINT64 ParameterCursor::NumberAt(const CHAR16 *At, BOOLEAN Hex, const ParameterRule *Rule) {
   TextReading Number;
   if (Hex || !ReadShortNumber(At, &Number)) {
     Number = ReadWrittenNumber(At, Hex);
@@ -169,6 +195,15 @@ inline UINT64 ParameterCursor::TakeNumber(UINT8 Kind, UINT64 Empty) {
     Clean = FALSE;
   }
   return Number.Value;
+}
+
+inline UINT64 ParameterCursor::TakeNumber(UINT8 Kind, UINT64 Empty, UINT8 Link) {
+  const ParameterRule *Rule;
+  const CHAR16 *At = Begin(Kind, &Rule, Link);
+  if (At == nullptr || EndAt(At)) {
+    return Empty;
+  }
+  return NumberAt(At, Kind == ParameterHexNumber, Rule);
 }
 
 inline VOID ParameterCursor::TakeGuid(UINT8 Kind, UINT8 *Field) {
@@ -202,8 +237,17 @@ inline UINT32 ParameterCursor::TakeEisaId() {
 inline UINTN ParameterCursor::TakeWord(const CHAR16 *const *Words, UINTN Count) {
   const ParameterRule *Rule;
   const CHAR16 *At = Begin(ParameterWord, &Rule);
+  if (At == nullptr) {
+    Clean = FALSE;
+    return Count;
+  }
+  return WordAt(At, Rule, Words, Count);
+}
+
+inline UINTN ParameterCursor::WordAt(const CHAR16 *At, const ParameterRule *Rule,
+                                     const CHAR16 *const *Words, UINTN Count) {
   // The rule's words are the formatters' own, which the caller's are.
-  if (At == nullptr || (Rule != nullptr && Rule->Words->Words != Words)) {
+  if (Rule != nullptr && Rule->Words->Words != Words) {
     Clean = FALSE;
     return Count;
   }
@@ -219,6 +263,97 @@ inline UINTN ParameterCursor::TakeWord(const CHAR16 *const *Words, UINTN Count) 
   }
   Clean = FALSE;
   return Count;
+}
+
+inline UINT64 ParameterCursor::TakeWordOrNumber(const CHAR16 *const *Words, UINTN Count,
+                                                UINTN *Word) {
+  const ParameterRule *Rule;
+  const CHAR16 *At = Begin(ParameterWord, &Rule);
+  *Word = Count;
+  // The rule's words are the caller's, beside any number up to its limit.
+  if (At == nullptr ||
+      (Rule != nullptr && (Rule->Words->Words != Words || !Rule->Words->NumbersToo ||
+                           Rule->Words->Codes != CodesAny))) {
+    Clean = FALSE;
+    return 0;
+  }
+  if (EndAt(At)) {
+    return 0;
+  }
+  // No word begins with a digit, and the check reads no number after a blank.
+  if ((UINT16)(*At - u'0') > 9) {
+    *Word = WordAt(At, Rule, Words, Count);
+    return 0;
+  }
+  return NumberAt(At, FALSE, Rule);
+}
+
+inline VOID ParameterCursor::TakeAddress(UINT8 Kind, UINT8 *Field, UINT8 Link) {
+  const ParameterRule *Rule;
+  const CHAR16 *At = Begin(Kind, &Rule, Link);
+  if (At == nullptr || EndAt(At)) {
+    return;
+  }
+  TextReading Address;
+  if (Kind == ParameterIpv4) {
+    Address = ReadIpv4Address(At);
+    for (UINTN Byte = 0; Address.Whole && Byte < Ipv4AddressSize; Byte++) {
+      Field[Byte] = (UINT8)(Address.Value >> (8 * (Ipv4AddressSize - 1 - Byte)));
+    }
+  } else {
+    Address = ReadIpv6Bytes(At, Field);
+  }
+  // The parsers refuse an address of more characters than MaxTextLength.
+  if (!Address.Whole || Address.End > MaxTextLength || !EndAt(At + Address.End)) {
+    Clean = FALSE;
+  }
+}
+
+inline UINTN ParameterCursor::TakeHexDigits(UINT8 Kind, const CHAR16 **Digits, UINT8 Link) {
+  const ParameterRule *Rule;
+  const CHAR16 *At = Begin(Kind, &Rule, Link);
+  *Digits = At;
+  if (At == nullptr || EndAt(At)) {
+    return 0;
+  }
+  UINTN Count = ReadHexBytes(At).End;
+  if (Count > MaxTextLength || !EndAt(At + Count)) {
+    Clean = FALSE;
+  }
+  return Count;
+}
+
+inline VOID ParameterCursor::TakeEui64(UINT8 *Field, BOOLEAN StoredOrder) {
+  const ParameterRule *Rule;
+  const CHAR16 *At = Begin(ParameterEui64, &Rule);
+  if (At == nullptr || EndAt(At)) {
+    return;
+  }
+  constexpr UINTN Bytes = 8;
+  UINT8 Read[Bytes];
+  UINTN Index = 0;
+  for (UINTN Byte = 0; Byte < Bytes; Byte++) {
+    if (Byte != 0 && At[Index++] != u'-') {
+      Clean = FALSE;
+      return;
+    }
+    // Each digit is read only after the one before it was one.
+    UINTN High = HexDigitOf(At[Index]);
+    if (High == NotHexDigit) {
+      Clean = FALSE;
+      return;
+    }
+    UINTN Low = HexDigitOf(At[++Index]);
+    Index += Low != NotHexDigit ? 1 : 0;
+    Read[Byte] = (UINT8)(Low != NotHexDigit ? High << 4 | Low : High);
+  }
+  if (!EndAt(At + Index)) {
+    Clean = FALSE;
+    return;
+  }
+  for (UINTN Byte = 0; Byte < Bytes; Byte++) {
+    Field[StoredOrder ? Byte : Bytes - 1 - Byte] = Read[Byte];
+  }
 }
 
 inline BOOLEAN ParameterCursor::Finish(EFI_DEVICE_PATH_PROTOCOL *Node,

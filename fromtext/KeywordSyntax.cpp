@@ -83,7 +83,6 @@ constexpr WordChoice WordsOf(const CHAR16 *const (&Words)[Count], BOOLEAN Number
 }
 
 inline constexpr const CHAR16 *UartDefaultWords[] = {UartDefaultWord};
-inline constexpr const CHAR16 *IpProtocolWords[] = {TcpWord, UdpWord};
 inline constexpr const CHAR16 *IscsiDigestWords[] = {IscsiCrc32cWord, IscsiNoneWord};
 inline constexpr const CHAR16 *IscsiAuthenticationWords[] = {IscsiNoneWord, IscsiChapUniWord,
                                                              IscsiChapBiWord};

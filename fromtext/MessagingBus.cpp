@@ -34,6 +34,7 @@ constexpr FieldRule SasExFields[] = {Take(SasExAddress), Take(SasExLun), Take(Sa
 static_assert(FieldsAreSound(SasExFields, 3, NodeKinds[NodeSasEx].Length));
 
 constexpr UINTN NvmeEuiGroups = FieldWidth(NvmeEui64);
+static_assert(NvmeEuiGroups == 8, "ParameterCursor::TakeEui64 reads eight");
 
 // Parity is chosen by its first letter alone, so "Even" and "E" agree.
 UINT8 ParityValue(const CHAR16 *Text) {
@@ -141,6 +142,17 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseNVMe(CHAR16 *Text) {
     Eui64[NvmeEuiGroups - Group] = (UINT8)Value;
   }
   return Node;
+}
+
+extern "C" BOOLEAN ReadNVMe(const NodeParameters *Parameters, EFI_DEVICE_PATH_PROTOCOL **Built) {
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewFixedNodeOf(NodeNvme);
+  if (Node == nullptr) {
+    return FALSE;
+  }
+  ParameterCursor Cursor(*Parameters);
+  WriteField<NvmeNamespaceId>(Node, Cursor.TakeNumber(ParameterNumber));
+  Cursor.TakeEui64(NodeFieldOf(Node, NvmeEui64), Parameters->StoredOrder);
+  return Cursor.Finish(Node, Built);
 }
 
 FIXED_NODE_KEYWORD(UFS, UfsLayout)

@@ -76,6 +76,13 @@ VOID StoreBluetoothAddress(UINT8 *Field, const CHAR16 *Text) {
   HexTextToBytes(Text, 2 * BluetoothAddressSize, Field, BluetoothAddressSize);
 }
 
+// The protocol as the formatters write it, a word or a number.
+UINT16 TakeIpProtocol(ParameterCursor &Cursor) {
+  UINTN Word;
+  UINT64 Number = Cursor.TakeWordOrNumber(IpProtocolWords, WordCount(IpProtocolWords), &Word);
+  return Word < WordCount(IpProtocolWords) ? IpProtocolCodes[Word] : (UINT16)Number;
+}
+
 }  // namespace
 
 extern "C" UINTN TextToIpProtocol(const CHAR16 *Text) {
@@ -102,6 +109,23 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseMAC(CHAR16 *Text) {
   return Node;
 }
 
+// A MAC address's size follows the stored byte of its interface type.
+extern "C" BOOLEAN ReadMAC(const NodeParameters *Parameters, EFI_DEVICE_PATH_PROTOCOL **Built) {
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewFixedNodeOf(NodeMac);
+  ParameterCursor Cursor(*Parameters);
+  const CHAR16 *Address;
+  UINTN Digits = Cursor.TakeHexDigits(ParameterMacAddress, &Address, ParameterMacSized);
+  auto InterfaceType = (UINT8)Cursor.TakeNumber(ParameterNumber);
+  UINTN Size = InterfaceType <= LastShortMacInterface ? ShortMacAddressSize : MacAddressSize;
+  if (Digits != 0 && Digits != 2 * Size) {
+    Cursor.GiveBack();
+  } else if (Node != nullptr) {
+    WriteField<MacInterfaceType>(Node, InterfaceType);
+    HexTextToBytes(Address, Digits, NodeFieldOf(Node, MacAddress), Size);
+  }
+  return Cursor.Finish(Node, Built);
+}
+
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseIPv4(CHAR16 *Text) {
   CHAR16 *Cursor = Text;
   CHAR16 *Remote = NextParameter(&Cursor);
@@ -126,6 +150,23 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseIPv4(CHAR16 *Text) {
   return Node;
 }
 
+extern "C" BOOLEAN ReadIPv4(const NodeParameters *Parameters, EFI_DEVICE_PATH_PROTOCOL **Built) {
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewFixedNodeOf(NodeIpv4);
+  if (Node == nullptr) {
+    return FALSE;
+  }
+  ParameterCursor Cursor(*Parameters);
+  Cursor.TakeAddress(ParameterIpv4, NodeFieldOf(Node, Ipv4Remote));
+  WriteField<Ipv4Protocol>(Node, TakeIpProtocol(Cursor));
+  WriteField<Ipv4StaticAddress>(Node, Cursor.TakeWord(Ipv4OriginWords, WordCount(Ipv4OriginWords)));
+  Cursor.TakeAddress(ParameterIpv4, NodeFieldOf(Node, Ipv4Local));
+  Cursor.TakeAddress(ParameterIpv4, NodeFieldOf(Node, Ipv4Gateway), ParameterPaired);
+  BOOLEAN Gateway = Cursor.LastFilled();
+  Cursor.TakeAddress(ParameterIpv4, NodeFieldOf(Node, Ipv4SubnetMask), ParameterPaired);
+  Cursor.EndPair(Gateway);
+  return Cursor.Finish(Node, Built);
+}
+
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseIPv6(CHAR16 *Text) {
   CHAR16 *Cursor = Text;
   CHAR16 *Remote = NextParameter(&Cursor);
@@ -148,6 +189,23 @@ extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseIPv6(CHAR16 *Text) {
     TextToIpv6(Gateway, NodeFieldOf(Node, Ipv6Gateway));
   }
   return Node;
+}
+
+extern "C" BOOLEAN ReadIPv6(const NodeParameters *Parameters, EFI_DEVICE_PATH_PROTOCOL **Built) {
+  EFI_DEVICE_PATH_PROTOCOL *Node = NewFixedNodeOf(NodeIpv6);
+  if (Node == nullptr) {
+    return FALSE;
+  }
+  ParameterCursor Cursor(*Parameters);
+  Cursor.TakeAddress(ParameterIpv6, NodeFieldOf(Node, Ipv6Remote));
+  WriteField<Ipv6Protocol>(Node, TakeIpProtocol(Cursor));
+  WriteField<Ipv6AddressOrigin>(Node, Cursor.TakeWord(Ipv6OriginWords, WordCount(Ipv6OriginWords)));
+  Cursor.TakeAddress(ParameterIpv6, NodeFieldOf(Node, Ipv6Local));
+  WriteField<Ipv6PrefixLength>(Node, Cursor.TakeNumber(ParameterNumber, 0, ParameterPaired));
+  BOOLEAN PrefixLength = Cursor.LastFilled();
+  Cursor.TakeAddress(ParameterIpv6, NodeFieldOf(Node, Ipv6Gateway), ParameterPaired);
+  Cursor.EndPair(PrefixLength);
+  return Cursor.Finish(Node, Built);
 }
 
 extern "C" EFI_DEVICE_PATH_PROTOCOL *ParseiSCSI(CHAR16 *Text) {

@@ -149,6 +149,16 @@ VOID NoteColonParameter(NodeReader *Reader, const CHAR16 *Node, UINTN Length) {
 PathTextProblem ParseKeywordNode(NodeReader *Reader, UINTN Row, const CHAR16 *Node, UINTN Length,
                                  UINTN Keyword, EFI_DEVICE_PATH_PROTOCOL **Built) {
   UINTN Parameters = Length - Keyword - 2;
+  // The path's first NVMe node is noted, with the order its EUI-64 is read in.
+  BOOLEAN StoredOrder = FALSE;
+  if (KeywordKindsInOrder[Row] == NodeNvme && Reader->Text != nullptr) {
+    StoredOrder = ReadsStoredOrder(Reader);
+    if (Reader->NvmeLength == 0) {
+      Reader->NvmeOffset = (UINTN)(Node - Reader->Text);
+      Reader->NvmeLength = Length;
+      Reader->NvmeStoredOrder = StoredOrder;
+    }
+  }
   // Nearly every node is read where its text stands, each parameter once;
   // built for size (the firmware images), the parsers alone read them.
 #ifndef __OPTIMIZE_SIZE__
@@ -156,7 +166,7 @@ PathTextProblem ParseKeywordNode(NodeReader *Reader, UINTN Row, const CHAR16 *No
   if (InPlace != nullptr && !ReadsEfivarParameters(Row) &&
       (!IsStrict(Reader) || Reader->StrictRules != nullptr)) {
     NodeParameters Given = {Node + Keyword + 1, Parameters,
-                            IsStrict(Reader) ? &Reader->StrictRules[Row] : nullptr};
+                            IsStrict(Reader) ? &Reader->StrictRules[Row] : nullptr, StoredOrder};
     if (InPlace(&Given, Built)) {
       return PathTextConverted;
     }
@@ -167,16 +177,8 @@ PathTextProblem ParseKeywordNode(NodeReader *Reader, UINTN Row, const CHAR16 *No
   }
   CopyBytes(Reader->Scratch, Node + Keyword + 1, Parameters * sizeof(CHAR16));
   Reader->Scratch[Parameters] = 0;
-  if (KeywordKindsInOrder[Row] == NodeNvme && Reader->Text != nullptr) {
-    BOOLEAN Stored = ReadsStoredOrder(Reader);
-    if (Reader->NvmeLength == 0) {
-      Reader->NvmeOffset = (UINTN)(Node - Reader->Text);
-      Reader->NvmeLength = Length;
-      Reader->NvmeStoredOrder = Stored;
-    }
-    if (Stored) {
-      ReverseEuiGroups(Reader->Scratch, Parameters);
-    }
+  if (StoredOrder) {
+    ReverseEuiGroups(Reader->Scratch, Parameters);
   }
   if (ReadsEfivarParameters(Row) && Reader->Notation != PathNotationUefi) {
     BOOLEAN Unplaced = Reader->ColonParameter == 0;

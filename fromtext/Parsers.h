@@ -139,7 +139,8 @@ EFI_DEVICE_PATH_PROTOCOL *ParsePersistentVirtualCD(CHAR16 *Text);
 EFI_DEVICE_PATH_PROTOCOL *ParseBBS(CHAR16 *Text);
 
 /* The keywords read where their text stands (InPlaceReader), by their parsers'
-   letters: those whose parameters are numbers, GUIDs and EISA ids. */
+   letters: those whose parameters are numbers, GUIDs, EISA ids, words,
+   addresses and hexadecimal bytes. */
 #define DEVPATH_NODE_READERS(X) \
   X(Pci)                        \
   X(PcCard)                     \
@@ -163,9 +164,13 @@ EFI_DEVICE_PATH_PROTOCOL *ParseBBS(CHAR16 *Text);
   X(SD)                         \
   X(eMMC)                       \
   X(Sata)                       \
+  X(NVMe)                       \
   X(Unit)                       \
   X(NVDIMM)                     \
   X(USB)                        \
+  X(MAC)                        \
+  X(IPv4)                       \
+  X(IPv6)                       \
   X(Vlan)                       \
   X(HD)                         \
   X(CDROM)                      \

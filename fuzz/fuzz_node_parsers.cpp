@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fromtext/Efivar.h"
 #include "fromtext/FixedNode.h"
 #include "fromtext/KeywordCheck.h"
 #include "fromtext/KeywordTable.h"
@@ -25,9 +26,11 @@ bool SameNode(const EFI_DEVICE_PATH_PROTOCOL *One, const EFI_DEVICE_PATH_PROTOCO
 }
 
 // The reader over Text (Length characters, its parser's input) in a path
-// that goes on after the node, leniently and strictly, against the parser's node.
+// that goes on after the node, leniently and strictly, against the parser's
+// node; an EUI-64 in stored order against the parser's of the text that
+// order reverses.
 void CheckReader(UINTN Row, const std::vector<CHAR16> &Text, UINTN Length,
-                 const EFI_DEVICE_PATH_PROTOCOL *Parsed) {
+                 const EFI_DEVICE_PATH_PROTOCOL *Parsed, BOOLEAN StoredOrder) {
   InPlaceReader Reader = Row < KEYWORD_COUNT ? KeywordReaders[Row] : nullptr;
   if (Reader == nullptr) {
     return;
@@ -37,10 +40,11 @@ void CheckReader(UINTN Row, const std::vector<CHAR16> &Text, UINTN Length,
     Path.push_back(Character);
   }
   for (const KeywordSyntax *Strict : {(const KeywordSyntax *)nullptr, &KeywordSyntaxTable[Row]}) {
-    NodeParameters Parameters = {Path.data(), Length, Strict};
+    NodeParameters Parameters = {Path.data(), Length, Strict, StoredOrder};
     EFI_DEVICE_PATH_PROTOCOL *Built = nullptr;
     BOOLEAN Taken = Reader(&Parameters, &Built);
     if (Taken && Strict != nullptr) {
+      // Reversed or not, an EUI-64 is one to the check.
       ParameterCheck Check;
       if (!CheckParameters(Row, Text.data(), Length, &Check)) {
         std::abort();  // the strict reading took what the check refuses
@@ -76,7 +80,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   // The parser splits its text in place: the reader and the check read a copy.
   std::vector<CHAR16> Original = Text;
   EFI_DEVICE_PATH_PROTOCOL *Node = Row.Parser(Text.data());
-  CheckReader(RowIndex, Original, Length, Node);
+  CheckReader(RowIndex, Original, Length, Node, FALSE);
+  if (KeywordKindsInOrder[RowIndex] == NodeNvme) {
+    std::vector<CHAR16> Reversed = Original;
+    ReverseEuiGroups(Reversed.data(), Length);
+    EFI_DEVICE_PATH_PROTOCOL *Stored = Row.Parser(Reversed.data());
+    CheckReader(RowIndex, Original, Length, Stored, TRUE);
+    if (Stored != nullptr) {
+      PoolFree(Stored);
+    }
+  }
   if (Node != nullptr) {
     if (NodeLength(Node) < 4) {
       std::abort();

@@ -32,7 +32,7 @@ Reading ReadInPlace(const std::u16string &Node, bool Strict) {
   std::u16string Path = Node + u"/Pci(0x1,0x2),9";
   std::vector<char16_t> Exact = ExactText(Path);
   NodeParameters Parameters = {Exact.data() + Open + 1, Node.size() - Open - 2,
-                               Strict ? &KeywordSyntaxTable[Row] : nullptr};
+                               Strict ? &KeywordSyntaxTable[Row] : nullptr, FALSE};
   EFI_DEVICE_PATH_PROTOCOL *Built = nullptr;
   bool Taken = Reader(&Parameters, &Built) != FALSE;
   std::string Hex = Taken ? NodeHex(Built) : "";
@@ -99,6 +99,42 @@ const char16_t *const OddTexts[] = {
     u"VirtualDisk(0x1000,0x1FFF,0x0)",
     u"CDROM(0x1)",
     u"I1394(0x0123456789ABCDEF)",
+    u"MAC(0123456789ab,0x1)",
+    u"MAC(0123456789A,0x1)",
+    u"MAC(0123456789AB,0x2)",
+    u"MAC(0123456789AB,0x101)",
+    u"MAC(,0x1)",
+    u"MAC(01:23:45:67:89:ab,0x1)",
+    u"MAC(0123456789AB)",
+    u"IPv4(192.168.0.1,UDP,DHCP,0.0.0.0)",
+    u"IPv4(192.168.0.1,0x11,DHCP,0.0.0.0,10.0.0.1,)",
+    u"IPv4(192.168.0.1,,Static,0.0.0.0,,)",
+    u"IPv4(192.168.0.1/24,TCP,DHCP,0.0.0.0)",
+    u"IPv4(192.168.0.256,TCP,DHCP,0.0.0.0)",
+    u"IPv4(192.168.0.1, 6,DHCP,0.0.0.0)",
+    u"IPv4(192.168.0.1,tcp,DHCP,0.0.0.0)",
+    u"IPv4(192.168.0.1,65536,DHCP,0.0.0.0)",
+    u"IPv4(192.168.0.1,TCP,dhcp,0.0.0.0)",
+    u"IPv4(192.168.0.1)",
+    u"IPv4(0000000192.168.0.1,TCP,Static,1.2.3.4)",
+    u"IPv6(fe80::1,0x0,Static,::,0x40,fe80::2)",
+    u"IPv6(fe80::1,TCP,StatelessAutoConfigure,::)",
+    u"IPv6(fe80::1,0x6,Static,::,0x40,)",
+    u"IPv6(fe80::1,0x6,Static,::,,fe80::2)",
+    u"IPv6(0xfe80::1,TCP,Static,::)",
+    u"IPv6(fe80::1::2,TCP,Static,::)",
+    u"IPv6(1:2:3:4:5:6:7:8:9,TCP,Static,::)",
+    u"IPv6(12345::,TCP,Static,::)",
+    u"IPv6(::ffff:1.2.3.4,TCP,Static,::)",
+    u"IPv6(fe80::1,TCP,Stateful,::)",
+    u"NVMe(0x1,1-2-3-4-5-6-7-8)",
+    u"NVMe(0x1,01-23-45-67-89-AB-CD)",
+    u"NVMe(0x1,01-23-45-67-89-AB-CD-EF-01)",
+    u"NVMe(0x1,012-23-45-67-89-AB-CD-EF)",
+    u"NVMe(0x1,01-23-45-67-89-AB-CD-)",
+    u"NVMe(0x1,)",
+    u"NVMe(0x1,0x1-23-45-67-89-AB-CD-EF)",
+    u"NVMe(0x100000000,01-23-45-67-89-AB-CD-EF)",
 };
 
 TEST_F(NodeReaderTest, TakesOnlyWhatItsParserAndTheCheckRead) {
@@ -132,6 +168,15 @@ TEST_F(NodeReaderTest, StrictReadingTakesTheFormattersForms) {
            u"Infiniband(0x1,0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9,0x2,0x3,0x4)",
            u"VirtualDisk(0x1000,0x1FFF,0x0)",
            u"I1394(0123456789ABCDEF)",
+           u"MAC(0123456789AB,0x1)",
+           u"MAC(000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F,0x6)",
+           u"IPv4(192.168.0.1,TCP,Static,10.0.0.2,10.0.0.1,255.255.255.0)",
+           u"IPv4(192.168.0.1,0x0,DHCP,0.0.0.0,0.0.0.0,0.0.0.0)",
+           u"IPv6(FE80:0000:0000:0000:0000:0000:0000:0001,0x0,Static,"
+           u"0000:0000:0000:0000:0000:0000:0000:0000,0x40,FE80:0000:0000:0000:0000:0000:0000:0002)",
+           u"IPv6(FE80:0000:0000:0000:0000:0000:0000:0001,UDP,StatelessAutoConfigure,"
+           u"0000:0000:0000:0000:0000:0000:0000:0000,0x0,0000:0000:0000:0000:0000:0000:0000:0000)",
+           u"NVMe(0x1,01-23-45-67-89-AB-CD-EF)",
        }) {
     EXPECT_TRUE(ReadInPlace(Text, false).Taken) << Narrow(Text);
     EXPECT_TRUE(ReadInPlace(Text, true).Taken) << Narrow(Text);

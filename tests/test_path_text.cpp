@@ -645,39 +645,50 @@ TEST_F(PathTextTest, LongestFileNameFitsAndComesBack) {
   EXPECT_EQ(ToText(Path.Bytes), Narrow(Text.c_str()));
 }
 
-// Every allocation of either direction failing in turn: each gives
-// EFI_OUT_OF_RESOURCES (or, for a parser's node, its null) and frees all it
-// took; nothing succeeds half way.
+// Every allocation of either direction failing in turn, alone or with all
+// after it: each gives EFI_OUT_OF_RESOURCES (or, for a parser's node, its
+// null) and frees all it took; nothing succeeds half way.
 TEST_F(PathTextTest, ExhaustedPoolFailsCleanlyAtEveryAllocation) {
-  // A parser builds its node in the free end of the path when it fits; of
-  // five IPv6 nodes (60 bytes from 8 characters) the last finds the end too
-  // short (the path's block grows before a node only by what its text
-  // suggests), and takes a block. A vendor node's parameters outgrow the
+  // A node is built in the free end of the path when it fits; of five IPv6
+  // nodes (60 bytes from 8 characters) the last finds the end too short
+  // (the path's block grows before a node only by what its text suggests),
+  // and takes a block. Its reader takes a block, and gives the node to the
+  // parser (the remote address alone is not the formatters' form), which
+  // takes one of its own: the parser's null stands for either failing when
+  // no block is left, and a lone failure is the reader's, which the
+  // parser's block makes good. A vendor node's parameters outgrow the
   // reading's scratch on the stack.
-  const std::u16string Text = Repeat(u"IPv6(::)/", 4) + u"IPv6(::)";
-  const std::u16string LongVendor =
-      u"Pci(0x0,0x0)/VenHw(12345678-1234-1234-1234-123456789ABC," + Repeat(u"A5", 200) + u")";
-  for (const auto &[Case, NodesNotFitting] : {std::pair{Text, 1u}, std::pair{LongVendor, 0u}}) {
-    std::vector<std::uint8_t> Bytes = FromText(Case).Bytes;
-    std::size_t NoNode = 0;
-    for (std::size_t Failing = 1;; Failing++) {
-      Firmware.FailAllocation(Failing);
-      FromTextResult Result = FromText(Case);
-      Firmware.FailAllocation(0);
-      ASSERT_EQ(Firmware.LiveAllocations(), 0u) << "from text, allocation " << Failing;
-      if (Result.Status == EFI_SUCCESS) {
-        EXPECT_EQ(Result.Bytes, Bytes);
-        EXPECT_GT(Failing, 1u + NodesNotFitting);  // the path, and the vendor's scratch
-        EXPECT_EQ(NoNode, NodesNotFitting);
-        break;
-      }
-      // A parser's null cannot tell an empty pool from a refused text.
-      if (Result.Error.Problem == PathTextNoNode) {
-        EXPECT_EQ(Result.Status, EFI_INVALID_PARAMETER);
-        NoNode++;
-      } else {
-        EXPECT_EQ(Result.Status, EFI_OUT_OF_RESOURCES);
-        EXPECT_EQ(Result.Error.Problem, PathTextOutOfResources);
+  struct ExhaustedCase {
+    std::u16string Text;
+    std::size_t NoNodeWhenAllFail;
+  };
+  const ExhaustedCase Cases[] = {
+      {Repeat(u"IPv6(::)/", 4) + u"IPv6(::)", 2},
+      {u"Pci(0x0,0x0)/VenHw(12345678-1234-1234-1234-123456789ABC," + Repeat(u"A5", 200) + u")", 0},
+  };
+  for (const ExhaustedCase &Case : Cases) {
+    std::vector<std::uint8_t> Bytes = FromText(Case.Text).Bytes;
+    for (bool Sticky : {false, true}) {
+      std::size_t NoNode = 0;
+      for (std::size_t Failing = 1;; Failing++) {
+        Firmware.FailAllocation(Failing, Sticky);
+        FromTextResult Result = FromText(Case.Text);
+        Firmware.FailAllocation(0);
+        ASSERT_EQ(Firmware.LiveAllocations(), 0u) << "from text, allocation " << Failing;
+        if (Result.Status == EFI_SUCCESS) {
+          EXPECT_EQ(Result.Bytes, Bytes);
+          EXPECT_GT(Failing, 1u);  // the path's block
+          EXPECT_EQ(NoNode, Sticky ? Case.NoNodeWhenAllFail : 0u) << Narrow(Case.Text.c_str());
+          break;
+        }
+        // A parser's null cannot tell an empty pool from a refused text.
+        if (Result.Error.Problem == PathTextNoNode) {
+          EXPECT_EQ(Result.Status, EFI_INVALID_PARAMETER);
+          NoNode++;
+        } else {
+          EXPECT_EQ(Result.Status, EFI_OUT_OF_RESOURCES);
+          EXPECT_EQ(Result.Error.Problem, PathTextOutOfResources);
+        }
       }
     }
   }
@@ -686,11 +697,11 @@ TEST_F(PathTextTest, ExhaustedPoolFailsCleanlyAtEveryAllocation) {
   // The path holds nodes the lossless mode prints generically, so the
   // read-backs run for texts that do and that do not read back.
   // A vendor node with 300 bytes of data is read back through pool blocks:
-  // its parameters and its node are too large for the stack; so is an IPv6
-  // node, which with a port set must be read back to be known. Both come
-  // first: past the first node whose text loses something (that IPv6 node's
-  // port) the standard mode reads nothing back.
-  std::vector<std::uint8_t> Mixed = FromText(Text).Bytes;
+  // its parameters and its node are too large for the stack. An IPv6 node
+  // with a port set must be read back to be known. Both come first: past
+  // the first node whose text loses something (that IPv6 node's port) the
+  // standard mode reads nothing back.
+  std::vector<std::uint8_t> Mixed = FromText(Cases[0].Text).Bytes;
   Mixed.resize(Mixed.size() - 4);
   std::string Vendor = "01 04 40 01 " + std::string(32, 'A') + std::string(600, '5');
   std::string Ipv6 =
@@ -714,7 +725,7 @@ TEST_F(PathTextTest, ExhaustedPoolFailsCleanlyAtEveryAllocation) {
     std::size_t Allocations = Firmware.TotalAllocations() - Before;
     std::u16string Whole = Out;
     PoolFree(Out);
-    EXPECT_GT(Allocations, 4u) << "mode " << Mode;  // the vendor node's read-back allocates
+    EXPECT_GE(Allocations, 4u) << "mode " << Mode;  // the vendor node's read-back allocates
     for (std::size_t Failing = 1; Failing <= Allocations + 1; Failing++) {
       Firmware.FailAllocation(Failing);
       Out = nullptr;
