@@ -5,7 +5,7 @@
 #include "fromtext/NodeScan.h"
 #include "fromtext/ParameterCheck.h"
 
-const EfivarSpelling EfivarSpellings[EFIVAR_SPELLING_COUNT] = {
+constexpr EfivarSpelling EfivarSpellings[EFIVAR_SPELLING_COUNT] = {
     {u"File", nullptr, TRUE},
     {u"FvVol", u"Fv", TRUE},
     {u"SCSI", u"Scsi", TRUE},
@@ -155,21 +155,40 @@ BOOLEAN OnlyDigitsAndDots(Span Parameter) {
 
 const UINT32 EfivarFormRows[EFIVAR_FORM_ROW_WORDS] = {Rows.Words[0], Rows.Words[1], Rows.Words[2]};
 
+// Each spelling's length, 0 for those that are no keyword: a keyword is
+// compared only with the spellings of its length.
+struct SpellingLengths {
+  UINT8 Of[EFIVAR_SPELLING_COUNT];
+};
+constexpr SpellingLengths MeasureKeywordSpellings() {
+  SpellingLengths Lengths = {};
+  for (UINTN Index = 0; Index < EFIVAR_SPELLING_COUNT; Index++) {
+    UINTN Length = 0;
+    while (EfivarSpellings[Index].Efivar[Length] != 0) {
+      Length++;
+    }
+    Lengths.Of[Index] = EfivarSpellings[Index].IsKeyword ? (UINT8)Length : 0;
+  }
+  return Lengths;
+}
+constexpr SpellingLengths KeywordSpellingLengths = MeasureKeywordSpellings();
+
 // The efivar keyword spelled so, EFIVAR_SPELLING_COUNT for none.
 extern "C" UINTN FindEfivarKeyword(const CHAR16 *Keyword, UINTN Length) {
-  UINTN Index = 0;
-  while (Index < EFIVAR_SPELLING_COUNT) {
+  for (UINTN Index = 0; Index < EFIVAR_SPELLING_COUNT; Index++) {
+    if (KeywordSpellingLengths.Of[Index] != Length || Length == 0) {
+      continue;
+    }
     const CHAR16 *Spelling = EfivarSpellings[Index].Efivar;
     UINTN Same = 0;
     while (Same < Length && Spelling[Same] == Keyword[Same]) {
       Same++;
     }
-    if (EfivarSpellings[Index].IsKeyword && Same == Length && Spelling[Length] == 0) {
-      break;
+    if (Same == Length) {
+      return Index;
     }
-    Index++;
   }
-  return Index;
+  return EFIVAR_SPELLING_COUNT;
 }
 
 extern "C" BOOLEAN IsEfivarColonBytes(const CHAR16 *Text, UINTN Length, UINTN Bytes) {
@@ -286,7 +305,14 @@ VOID ReverseText(CHAR16 *Text, UINTN Count) {
 }  // namespace
 
 extern "C" BOOLEAN HoldsLowerCaseNumber(const CHAR16 *Parameters, UINTN Length) {
-  for (UINTN Index = 0; Index + 2 < Length; Index++) {
+  // Nearly every node's parameters hold no lower-case hexadecimal letter at
+  // all: one test a character passes them, in a loop with no exit, which the
+  // compiler runs eight characters at a time.
+  BOOLEAN Lower = FALSE;
+  for (UINTN Index = 0; Index < Length; Index++) {
+    Lower |= (UINT16)(Parameters[Index] - u'a') < 6;
+  }
+  for (UINTN Index = 0; Lower && Index + 2 < Length; Index++) {
     BOOLEAN Starts = Index == 0 || Parameters[Index - 1] == u',' || Parameters[Index - 1] == u' ';
     if (!Starts || Parameters[Index] != u'0' || Parameters[Index + 1] != u'x') {
       continue;
