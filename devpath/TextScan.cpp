@@ -16,10 +16,6 @@ static inline BOOLEAN IsDecimalDigit(CHAR16 Character) {
   return (UINT16)(Character - '0') <= 9;
 }
 
-static inline BOOLEAN IsHexDigit(CHAR16 Character) {
-  return IsDecimalDigit(Character) || (UINT16)((Character | 0x20) - 'a') <= 5;
-}
-
 static const UINTN NotHex = NotHexDigit;
 
 static inline BOOLEAN IsHexPrefix(CHAR16 Character) {
@@ -341,14 +337,15 @@ extern "C" EFI_STATUS HexTextToBytes(const CHAR16 *Text, UINTN Count, UINT8 *Buf
   if (BufferSize < Count / 2) {
     return EFI_BUFFER_TOO_SMALL;
   }
-  /* Check every digit before writing, so a refused text leaves the buffer as it was. */
+  /* Check every digit before writing, so a refused text leaves the buffer as
+     it was; by the digit table, with no branch on a digit's kind. */
   for (UINTN Index = 0; Index < Count; Index++) {
-    if (!IsHexDigit(Text[Index])) {
+    if (HexDigitOf(Text[Index]) == NotHex) {
       return EFI_UNSUPPORTED;
     }
   }
   for (UINTN Index = 0; Index < Count; Index += 2) {
-    Buffer[Index / 2] = (UINT8)(HexDigitValue(Text[Index]) << 4 | HexDigitValue(Text[Index + 1]));
+    Buffer[Index / 2] = (UINT8)(HexDigitOf(Text[Index]) << 4 | HexDigitOf(Text[Index + 1]));
   }
   return EFI_SUCCESS;
 }
