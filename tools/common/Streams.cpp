@@ -29,6 +29,34 @@ std::string StdoutMessage() {
   return std::string("stdout: cannot write: ") + std::strerror(StdoutErrno);
 }
 
+// stdout's own block, when it is no terminal, and the bytes waiting in it.
+bool OwnBlock = false;
+char Block[OutputBlock];
+std::size_t Pending = 0;
+
+// Count bytes at Bytes to stdout, a part at a time as the descriptor takes them.
+bool WriteAll(const char *Bytes, std::size_t Count) {
+  while (Count != 0) {
+    ssize_t Written = write(STDOUT_FILENO, Bytes, Count);
+    if (Written < 0 && errno == EINTR) {
+      continue;
+    }
+    if (Written <= 0) {
+      NoteStdoutFailure(Written < 0 ? errno : EIO);
+      return false;
+    }
+    Bytes += Written;
+    Count -= static_cast<std::size_t>(Written);
+  }
+  return true;
+}
+
+bool WritePending() {
+  std::size_t Count = Pending;
+  Pending = 0;
+  return StdoutErrno == 0 && WriteAll(Block, Count);
+}
+
 }  // namespace
 
 void PrepareStreams() {
@@ -45,27 +73,38 @@ void PrepareStreams() {
     }
   }
   std::signal(SIGXFSZ, SIG_IGN);
-  // A pipe or file gets stdio's 4 KiB blocks: a run of lines would make a
-  // write for every few lines. A terminal keeps its line buffering.
-  // glibc takes a size only with a buffer.
-  if (isatty(STDOUT_FILENO) == 0) {
-    static char Block[OutputBlock];
-    std::setvbuf(stdout, Block, _IOFBF, sizeof Block);
-  }
+  // A pipe or file gets 64 KiB blocks of the tools' own, where stdio's 4 KiB
+  // would make a write for every few lines, and its every call costs a line
+  // of output as much as the line's copy. A terminal keeps stdio's line
+  // buffering.
+  OwnBlock = isatty(STDOUT_FILENO) == 0;
 }
 
 void PrintOut(std::string_view Text) {
   if (StdoutErrno != 0 || Text.empty()) {
     return;
   }
-  errno = 0;
-  // The tools write from one thread: no lock taken for every line.
-  if (fwrite_unlocked(Text.data(), 1, Text.size(), stdout) != Text.size()) {
-    NoteStdoutFailure(errno);
+  if (!OwnBlock) {
+    errno = 0;
+    // The tools write from one thread: no lock taken for every line.
+    if (fwrite_unlocked(Text.data(), 1, Text.size(), stdout) != Text.size()) {
+      NoteStdoutFailure(errno);
+    }
+    return;
   }
+  if (Text.size() > OutputBlock - Pending && !WritePending()) {
+    return;
+  }
+  if (Text.size() >= OutputBlock) {
+    WriteAll(Text.data(), Text.size());
+    return;
+  }
+  std::memcpy(Block + Pending, Text.data(), Text.size());
+  Pending += Text.size();
 }
 
 std::string FlushOut() {
+  WritePending();
   if (StdoutErrno == 0) {
     errno = 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
