@@ -155,6 +155,12 @@ TEST_F(NodeReaderTest, TakesOnlyWhatItsParserAndTheCheckRead) {
 
 // The forms the formatters write, which the strict reading takes itself.
 TEST_F(NodeReaderTest, StrictReadingTakesTheFormattersForms) {
+  const char16_t *Ipv6WithGateway =
+      u"IPv6(FE80:0000:0000:0000:0000:0000:0000:0001,0x0,Static,"
+      u"0000:0000:0000:0000:0000:0000:0000:0000,0x40,FE80:0000:0000:0000:0000:0000:0000:0002)";
+  const char16_t *Ipv6WithoutGateway =
+      u"IPv6(FE80:0000:0000:0000:0000:0000:0000:0001,UDP,StatelessAutoConfigure,"
+      u"0000:0000:0000:0000:0000:0000:0000:0000,0x0,0000:0000:0000:0000:0000:0000:0000:0000)";
   for (const char16_t *Text : {
            u"Pci(0x1F,0x2)",
            u"Pci(0x1F)",
@@ -172,10 +178,8 @@ TEST_F(NodeReaderTest, StrictReadingTakesTheFormattersForms) {
            u"MAC(000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F,0x6)",
            u"IPv4(192.168.0.1,TCP,Static,10.0.0.2,10.0.0.1,255.255.255.0)",
            u"IPv4(192.168.0.1,0x0,DHCP,0.0.0.0,0.0.0.0,0.0.0.0)",
-           u"IPv6(FE80:0000:0000:0000:0000:0000:0000:0001,0x0,Static,"
-           u"0000:0000:0000:0000:0000:0000:0000:0000,0x40,FE80:0000:0000:0000:0000:0000:0000:0002)",
-           u"IPv6(FE80:0000:0000:0000:0000:0000:0000:0001,UDP,StatelessAutoConfigure,"
-           u"0000:0000:0000:0000:0000:0000:0000:0000,0x0,0000:0000:0000:0000:0000:0000:0000:0000)",
+           Ipv6WithGateway,
+           Ipv6WithoutGateway,
            u"NVMe(0x1,01-23-45-67-89-AB-CD-EF)",
        }) {
     EXPECT_TRUE(ReadInPlace(Text, false).Taken) << Narrow(Text);
