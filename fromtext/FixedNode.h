@@ -46,13 +46,19 @@ EFI_DEVICE_PATH_PROTOCOL *ParseFixedNode(CHAR16 *Text, const FixedNodeLayout *La
 
 /* A node's parameters where its text stands: Length characters at Text,
    followed by the node's ')' or a terminator, and for a strict reading the
-   keyword's syntax row (null when the reading is lenient). */
+   keyword's syntax row (null when the reading is lenient). With Length
+   NODE_PARAMETERS_UNMEASURED they end at the first ')', which the reader
+   finds and, taking the node, puts in *Close: no parameter a reader takes
+   holds a parenthesis. */
 typedef struct {
   const CHAR16 *Text;
   UINTN Length;
   const KeywordSyntax *Strict;
   BOOLEAN StoredOrder; /* an EUI-64 is written in stored order, as efivar prints it */
+  const CHAR16 **Close;
 } NodeParameters;
+
+#define NODE_PARAMETERS_UNMEASURED (~(UINTN)0)
 
 /* Reads the node once where its text stands, each parameter for its value
    and, when strict, for its rule's verdict: TRUE with *Built when every
@@ -90,9 +96,12 @@ class ParameterCursor {
  public:
   explicit ParameterCursor(const NodeParameters &Parameters)
       : Next(Parameters.Text),
-        Stop(Parameters.Text + Parameters.Length),
+        Stop(Parameters.Length != NODE_PARAMETERS_UNMEASURED ? Parameters.Text + Parameters.Length
+             : *Parameters.Text == u')'                      ? Parameters.Text
+                                                             : nullptr),
         Strict(Parameters.Strict),
-        Left(Parameters.Length != 0) {}
+        Close(Parameters.Close),
+        Left(Stop != Parameters.Text) {}
 
   /* Each Take's Link is its rule's (a ParameterLink), whose verdict the
      reader gives itself; the others are read alone. */
@@ -142,11 +151,12 @@ class ParameterCursor {
   /* Whether the parameter ends at End, a ',' or the parameters' end, and
      if so the cursor moves past it. */
   BOOLEAN EndAt(const CHAR16 *End) {
-    if (End == Stop) {
+    if (End == Stop || (Stop == nullptr && *End == u')')) {
+      Stop = End;
       Left = FALSE;
       return TRUE;
     }
-    if (End < Stop && *End == u',') {
+    if (*End == u',' && (Stop == nullptr || End < Stop)) {
       Next = End + 1;
       return TRUE;
     }
@@ -154,8 +164,9 @@ class ParameterCursor {
   }
 
   const CHAR16 *Next; /* where the next parameter starts */
-  const CHAR16 *Stop; /* the end of the parameters: ')' or a terminator */
+  const CHAR16 *Stop; /* the end of the parameters: ')' or a terminator; null until found */
   const KeywordSyntax *Strict;
+  const CHAR16 **Close;
   UINTN Taken = 0; /* parameters taken, given or not */
   UINTN Given = 0; /* of those, the ones the text reaches */
   BOOLEAN Left;    /* whether the text holds a parameter at Next */
@@ -180,7 +191,7 @@ inline const CHAR16 *ParameterCursor::Begin(UINT8 Kind, const ParameterRule **Ru
       return nullptr;
     }
   }
-  Filled = Next != Stop && *Next != u',';
+  Filled = Next != Stop && *Next != u',' && (Stop != nullptr || *Next != u')');
   return Next;
 }
 
@@ -254,7 +265,8 @@ inline UINTN ParameterCursor::WordAt(const CHAR16 *At, const ParameterRule *Rule
   for (UINTN Found = 0; Found < Count; Found++) {
     const CHAR16 *Word = Words[Found];
     UINTN Length = 0;
-    while (Word[Length] != 0 && At + Length < Stop && At[Length] == Word[Length]) {
+    // No word holds the ')' or terminator that follows the parameters.
+    while (Word[Length] != 0 && At[Length] == Word[Length]) {
       Length++;
     }
     if (Word[Length] == 0 && EndAt(At + Length)) {
@@ -365,12 +377,19 @@ inline BOOLEAN ParameterCursor::Finish(EFI_DEVICE_PATH_PROTOCOL *Node,
       (Left || Syntax->Repeats || Taken != Syntax->RuleCount || Given < Syntax->LeastParameters)) {
     Clean = FALSE;
   }
+  // Unmeasured parameters the reader did not read to their ')' have no known end.
+  if (Stop == nullptr) {
+    Clean = FALSE;
+  }
   if (Node == nullptr) {
     return FALSE;
   }
   if (!Clean) {
     ReleaseParsedNode(Node);
     return FALSE;
+  }
+  if (Close != nullptr) {
+    *Close = Stop;
   }
   *Built = Node;
   return TRUE;

@@ -8,9 +8,24 @@
 #include "fromtext/KeywordSyntax.h"
 #include "fromtext/KeywordTable.h"
 
+// Letters, digits and '-', by one load: the front end asks of every
+// keyword's characters.
+struct KeywordCharacterTable {
+  BOOLEAN Is[128];
+};
+constexpr KeywordCharacterTable MakeKeywordCharacters() {
+  KeywordCharacterTable Table = {};
+  for (UINTN Character = 0; Character < 128; Character++) {
+    Table.Is[Character] = (Character >= u'A' && Character <= u'Z') ||
+                          (Character >= u'a' && Character <= u'z') ||
+                          (Character >= u'0' && Character <= u'9') || Character == u'-';
+  }
+  return Table;
+}
+constexpr KeywordCharacterTable KeywordCharacters = MakeKeywordCharacters();
+
 static BOOLEAN IsKeywordCharacter(CHAR16 Character) {
-  return (Character >= u'A' && Character <= u'Z') || (Character >= u'a' && Character <= u'z') ||
-         (Character >= u'0' && Character <= u'9') || Character == u'-';
+  return Character < 128 && KeywordCharacters.Is[Character];
 }
 
 // Count characters before a node's first '(', which close at the node's last
@@ -133,6 +148,32 @@ BOOLEAN ReadsStoredOrder(NodeReader *Reader) {
   return Reader->ShowsEfivar == 1;
 }
 
+// An NVMe node's EUI-64 order, for the node of the keyword at Row: the
+// path's first NVMe node is noted with it.
+BOOLEAN NoteNvmeNode(NodeReader *Reader, UINTN Row, const CHAR16 *Node, UINTN Length) {
+  if (KeywordKindsInOrder[Row] != NodeNvme || Reader->Text == nullptr) {
+    return FALSE;
+  }
+  BOOLEAN StoredOrder = ReadsStoredOrder(Reader);
+  if (Reader->NvmeLength == 0) {
+    Reader->NvmeOffset = (UINTN)(Node - Reader->Text);
+    Reader->NvmeLength = Length;
+    Reader->NvmeStoredOrder = StoredOrder;
+  }
+  return StoredOrder;
+}
+
+#ifndef __OPTIMIZE_SIZE__
+// The keyword's reader where the reading may use it: none for a keyword
+// efivar spells parameters of, nor for a strict reading given no rules.
+InPlaceReader InPlaceReaderOf(const NodeReader *Reader, UINTN Row) {
+  if (ReadsEfivarParameters(Row) || (IsStrict(Reader) && Reader->StrictRules == nullptr)) {
+    return nullptr;
+  }
+  return KeywordReaders[Row];
+}
+#endif
+
 // Notes the first parameter of bytes joined by ':' of the Length characters
 // at Node as the user wrote it: from its start to its ',' or the ')'.
 VOID NoteColonParameter(NodeReader *Reader, const CHAR16 *Node, UINTN Length) {
@@ -149,24 +190,15 @@ VOID NoteColonParameter(NodeReader *Reader, const CHAR16 *Node, UINTN Length) {
 PathTextProblem ParseKeywordNode(NodeReader *Reader, UINTN Row, const CHAR16 *Node, UINTN Length,
                                  UINTN Keyword, EFI_DEVICE_PATH_PROTOCOL **Built) {
   UINTN Parameters = Length - Keyword - 2;
-  // The path's first NVMe node is noted, with the order its EUI-64 is read in.
-  BOOLEAN StoredOrder = FALSE;
-  if (KeywordKindsInOrder[Row] == NodeNvme && Reader->Text != nullptr) {
-    StoredOrder = ReadsStoredOrder(Reader);
-    if (Reader->NvmeLength == 0) {
-      Reader->NvmeOffset = (UINTN)(Node - Reader->Text);
-      Reader->NvmeLength = Length;
-      Reader->NvmeStoredOrder = StoredOrder;
-    }
-  }
+  BOOLEAN StoredOrder = NoteNvmeNode(Reader, Row, Node, Length);
   // Nearly every node is read where its text stands, each parameter once;
   // built for size (the firmware images), the parsers alone read them.
 #ifndef __OPTIMIZE_SIZE__
-  InPlaceReader InPlace = KeywordReaders[Row];
-  if (InPlace != nullptr && !ReadsEfivarParameters(Row) &&
-      (!IsStrict(Reader) || Reader->StrictRules != nullptr)) {
+  InPlaceReader InPlace = InPlaceReaderOf(Reader, Row);
+  if (InPlace != nullptr) {
     NodeParameters Given = {Node + Keyword + 1, Parameters,
-                            IsStrict(Reader) ? &Reader->StrictRules[Row] : nullptr, StoredOrder};
+                            IsStrict(Reader) ? &Reader->StrictRules[Row] : nullptr, StoredOrder,
+                            nullptr};
     if (InPlace(&Given, Built)) {
       return PathTextConverted;
     }
@@ -298,6 +330,42 @@ extern "C" VOID EndNodeReader(NodeReader *Reader) {
     PoolFree(Reader->Scratch);
   }
 }
+
+#ifndef __OPTIMIZE_SIZE__
+extern "C" BOOLEAN ReadNodeAhead(NodeReader *Reader, const CHAR16 *Node,
+                                 EFI_DEVICE_PATH_PROTOCOL **Built, UINTN *Length) {
+  UINTN Keyword = 0;
+  while (IsKeywordCharacter(Node[Keyword])) {
+    Keyword++;
+  }
+  UINTN Row = Node[Keyword] == u'(' ? LookUpKeywordRow(Node, Keyword) : KEYWORD_COUNT;
+  InPlaceReader InPlace = Row < KEYWORD_COUNT ? InPlaceReaderOf(Reader, Row) : nullptr;
+  if (InPlace == nullptr) {
+    return FALSE;
+  }
+  // The order is asked before the node's end is known; the walk asks the same.
+  BOOLEAN StoredOrder =
+      KeywordKindsInOrder[Row] == NodeNvme && Reader->Text != nullptr && ReadsStoredOrder(Reader);
+  const CHAR16 *Close = nullptr;
+  NodeParameters Given = {Node + Keyword + 1, NODE_PARAMETERS_UNMEASURED,
+                          IsStrict(Reader) ? &Reader->StrictRules[Row] : nullptr, StoredOrder,
+                          &Close};
+  if (!InPlace(&Given, Built)) {
+    return FALSE;
+  }
+  // After its ')' the node ends, or the text goes on as a file name's, or
+  // as more than the walk takes: the walk then reads it.
+  UINTN End = (UINTN)(Close - Node) + 1;
+  CHAR16 After = Node[End];
+  if (End > MaxTextLength || (After != 0 && After != u'/' && After != u',')) {
+    ReleaseParsedNode(*Built);
+    return FALSE;
+  }
+  NoteNvmeNode(Reader, Row, Node, End);
+  *Length = End;
+  return TRUE;
+}
+#endif
 
 // A keyword of the table is made of keyword characters, so only a text the
 // table does not know is checked for them.

@@ -40,7 +40,7 @@ void CheckReader(UINTN Row, const std::vector<CHAR16> &Text, UINTN Length,
     Path.push_back(Character);
   }
   for (const KeywordSyntax *Strict : {(const KeywordSyntax *)nullptr, &KeywordSyntaxTable[Row]}) {
-    NodeParameters Parameters = {Path.data(), Length, Strict, StoredOrder};
+    NodeParameters Parameters = {Path.data(), Length, Strict, StoredOrder, nullptr};
     EFI_DEVICE_PATH_PROTOCOL *Built = nullptr;
     BOOLEAN Taken = Reader(&Parameters, &Built);
     if (Taken && Strict != nullptr) {
@@ -55,6 +55,56 @@ void CheckReader(UINTN Row, const std::vector<CHAR16> &Text, UINTN Length,
     }
     if (Built != nullptr) {
       PoolFree(Built);
+    }
+  }
+}
+
+// The reader over the same path text, its parameters unmeasured: where it
+// takes the node, its ')' is the first of the text, and the node is the
+// parser's of the text before it, which the strict check takes too.
+void CheckReaderAhead(UINTN Row, const std::vector<CHAR16> &Text, UINTN Length,
+                      BOOLEAN StoredOrder) {
+  InPlaceReader Reader = Row < KEYWORD_COUNT ? KeywordReaders[Row] : nullptr;
+  if (Reader == nullptr) {
+    return;
+  }
+  std::vector<CHAR16> Path(Text.begin(), Text.begin() + Length);
+  for (CHAR16 Character : u")/Pci(0x1,0x2),9") {
+    Path.push_back(Character);
+  }
+  for (const KeywordSyntax *Strict : {(const KeywordSyntax *)nullptr, &KeywordSyntaxTable[Row]}) {
+    const CHAR16 *Close = nullptr;
+    NodeParameters Parameters = {Path.data(), NODE_PARAMETERS_UNMEASURED, Strict, StoredOrder,
+                                 &Close};
+    EFI_DEVICE_PATH_PROTOCOL *Built = nullptr;
+    if (!Reader(&Parameters, &Built)) {
+      continue;
+    }
+    auto Read = static_cast<UINTN>(Close - Path.data());
+    for (UINTN Index = 0; Index < Read; Index++) {
+      if (Path[Index] == u')' || Path[Index] == 0) {
+        std::abort();  // read past the parameters' first ')'
+      }
+    }
+    if (Path[Read] != u')') {
+      std::abort();  // ended elsewhere than at a ')'
+    }
+    std::vector<CHAR16> Before(Path.begin(), Path.begin() + Read);
+    Before.push_back(0);
+    ParameterCheck Check;
+    if (Strict != nullptr && !CheckParameters(Row, Before.data(), Read, &Check)) {
+      std::abort();  // the strict reading took what the check refuses
+    }
+    if (StoredOrder) {
+      ReverseEuiGroups(Before.data(), Read);
+    }
+    EFI_DEVICE_PATH_PROTOCOL *Parsed = KeywordTable[Row].Parser(Before.data());
+    if (!SameNode(Built, Parsed)) {
+      std::abort();  // read ahead, the node is not its parser's
+    }
+    PoolFree(Built);
+    if (Parsed != nullptr) {
+      PoolFree(Parsed);
     }
   }
 }
@@ -81,7 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   std::vector<CHAR16> Original = Text;
   EFI_DEVICE_PATH_PROTOCOL *Node = Row.Parser(Text.data());
   CheckReader(RowIndex, Original, Length, Node, FALSE);
+  CheckReaderAhead(RowIndex, Original, Length, FALSE);
   if (KeywordKindsInOrder[RowIndex] == NodeNvme) {
+    CheckReaderAhead(RowIndex, Original, Length, TRUE);
     std::vector<CHAR16> Reversed = Original;
     ReverseEuiGroups(Reversed.data(), Length);
     EFI_DEVICE_PATH_PROTOCOL *Stored = Row.Parser(Reversed.data());

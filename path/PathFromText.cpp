@@ -68,19 +68,14 @@ BOOLEAN AppendEndNode(PathBuilder *Builder, UINT8 SubType) {
   return TRUE;
 }
 
-// Appends the node of the Length characters at Node, whose first '(' stands
-// Open characters in and closes at its last character (0 when it does not).
-// The node is read in the free end of the path when it fits there, which is
-// then only counted; a larger node comes from the pool and is copied. Room
-// is the one lent to the parsers for the whole text: it is made the free end.
-PathTextProblem AppendNode(PathBuilder *Builder, NodeRoom *Room, NodeReader *Reader,
-                           const CHAR16 *Node, UINTN Length, UINTN Open, BOOLEAN *EndsPath) {
+// The lent room made the path's free end, for the next node to be built in.
+VOID FreeEndAsRoom(PathBuilder *Builder, NodeRoom *Room) {
   *Room = {Builder->Bytes + Builder->Size, Builder->Capacity - Builder->Size, FALSE};
-  EFI_DEVICE_PATH_PROTOCOL *Built;
-  PathTextProblem Problem = ReadNodeText(Reader, Node, Length, Open, Room, &Built);
-  if (Problem != PathTextConverted) {
-    return Problem;
-  }
+}
+
+// Appends Built, a node built in Room or in a pool block, which is freed.
+PathTextProblem TakeNode(PathBuilder *Builder, NodeRoom *Room, EFI_DEVICE_PATH_PROTOCOL *Built,
+                         BOOLEAN *EndsPath) {
   BOOLEAN InRoom = (VOID *)Built == Room->Bytes;
   if (!InRoom && !Reserve(Builder, NodeLength(Built))) {
     PoolFree(Built);
@@ -95,6 +90,19 @@ PathTextProblem AppendNode(PathBuilder *Builder, NodeRoom *Room, NodeReader *Rea
     PoolFree(Built);
   }
   return PathTextConverted;
+}
+
+// Appends the node of the Length characters at Node, whose first '(' stands
+// Open characters in and closes at its last character (0 when it does not).
+// The node is read in the free end of the path when it fits there, which is
+// then only counted; a larger node comes from the pool and is copied. Room
+// is the one lent to the parsers for the whole text: it is made the free end.
+PathTextProblem AppendNode(PathBuilder *Builder, NodeRoom *Room, NodeReader *Reader,
+                           const CHAR16 *Node, UINTN Length, UINTN Open, BOOLEAN *EndsPath) {
+  FreeEndAsRoom(Builder, Room);
+  EFI_DEVICE_PATH_PROTOCOL *Built;
+  PathTextProblem Problem = ReadNodeText(Reader, Node, Length, Open, Room, &Built);
+  return Problem != PathTextConverted ? Problem : TakeNode(Builder, Room, Built, EndsPath);
 }
 
 // The path's first block holds a boot entry's whole path; a longer one
@@ -182,34 +190,44 @@ EFI_STATUS ReadPathText(ParameterChecker Checker, const KeywordSyntax *Rules, Pa
   NodeRoom Room = {nullptr, 0, FALSE};
   NodeRoom *Outer = LendNodeRoom(&Room);
   for (UINTN Start = 0; Problem == PathTextConverted && Text[0] != 0;) {
-    NodeSpan Span = ScanNodeText<NodeStops>(Text, Start, NodeTextToTerminator{});
-    UINTN Index = Span.End;
-    if (Span.Stray) {
-      Problem = PathTextUnbalanced;
-      Index = ScanNodeText<SeparatorStops>(Text, Index, NodeTextToTerminator{}).End;
-    } else if (Span.Depth != 0) {
-      Problem = PathTextUnbalanced;  // still open at the terminator
-    } else if (Index - Start > MaxTextLength) {
-      Problem = PathTextTooLong;
-    } else if (!Reserve(&Builder, NodeRoomGuess(Index - Start))) {
-      Problem = PathTextOutOfResources;
+    // Nearly every node is read at once, by a reader that finds its end;
+    // any other is scanned to its end first.
+    EFI_DEVICE_PATH_PROTOCOL *Built;
+    UINTN Index;
+    Ended = FALSE;
+    FreeEndAsRoom(&Builder, &Room);
+    if (ReadNodeAhead(&Reader, Text + Start, &Built, &Index)) {
+      Index += Start;
+      Problem = TakeNode(&Builder, &Room, Built, &Ended);
     } else {
-      UINTN Open = Span.Open != Nowhere && Span.Close == Index - 1 ? Span.Open - Start : 0;
-      Ended = FALSE;
-      Problem = AppendNode(&Builder, &Room, &Reader, Text + Start, Index - Start, Open, &Ended);
-      // An end-of-instance node read from its generic form stands where it
-      // is written: an instance with data in its end, or an empty instance,
-      // has no other text. The end of the entire path comes from the text's
-      // end, or from its generic form as the last node: an end with data has
-      // no other text, and a path of the end alone none but that and the
-      // empty text.
-      if (Ended && Text[Index] != 0) {
-        Problem = PathTextEndNode;
-      }
-      if (Problem == PathTextConverted && Text[Index] == u',' &&
-          !AppendEndNode(&Builder, END_INSTANCE_DEVICE_PATH_SUBTYPE)) {
+      NodeSpan Span = ScanNodeText<NodeStops>(Text, Start, NodeTextToTerminator{});
+      Index = Span.End;
+      if (Span.Stray) {
+        Problem = PathTextUnbalanced;
+        Index = ScanNodeText<SeparatorStops>(Text, Index, NodeTextToTerminator{}).End;
+      } else if (Span.Depth != 0) {
+        Problem = PathTextUnbalanced;  // still open at the terminator
+      } else if (Index - Start > MaxTextLength) {
+        Problem = PathTextTooLong;
+      } else if (!Reserve(&Builder, NodeRoomGuess(Index - Start))) {
         Problem = PathTextOutOfResources;
+      } else {
+        UINTN Open = Span.Open != Nowhere && Span.Close == Index - 1 ? Span.Open - Start : 0;
+        Problem = AppendNode(&Builder, &Room, &Reader, Text + Start, Index - Start, Open, &Ended);
       }
+    }
+    // An end-of-instance node read from its generic form stands where it
+    // is written: an instance with data in its end, or an empty instance,
+    // has no other text. The end of the entire path comes from the text's
+    // end, or from its generic form as the last node: an end with data has
+    // no other text, and a path of the end alone none but that and the
+    // empty text.
+    if (Ended && Text[Index] != 0) {
+      Problem = PathTextEndNode;
+    }
+    if (Problem == PathTextConverted && Text[Index] == u',' &&
+        !AppendEndNode(&Builder, END_INSTANCE_DEVICE_PATH_SUBTYPE)) {
+      Problem = PathTextOutOfResources;
     }
     if (Problem != PathTextConverted) {
       Error->Offset = Start;

@@ -2,7 +2,7 @@
 // inside a whole path text takes the node only when it reads what the
 // keyword's parser reads of a terminated copy, nothing past them, and a
 // strict reading only where the strict check takes it; the forms the
-// formatters write it takes itself.
+// formatters write it takes itself, and also before their end is measured.
 #include <string>
 
 #include "ParseText.h"
@@ -21,8 +21,9 @@ struct Reading {
 };
 
 // The node text's reader over its parameters as they stand in a path that
-// goes on after them; strict with the keyword's syntax row.
-Reading ReadInPlace(const std::u16string &Node, bool Strict) {
+// goes on after them; strict with the keyword's syntax row; unmeasured, to
+// find their ')' itself, which must then be the node's.
+Reading ReadInPlace(const std::u16string &Node, bool Strict, bool Unmeasured = false) {
   std::size_t Open = Node.find(u'(');
   UINTN Row = FindKeywordRow(Node.data(), Open);
   InPlaceReader Reader = Row < KEYWORD_COUNT ? KeywordReaders[Row] : nullptr;
@@ -31,10 +32,15 @@ Reading ReadInPlace(const std::u16string &Node, bool Strict) {
   }
   std::u16string Path = Node + u"/Pci(0x1,0x2),9";
   std::vector<char16_t> Exact = ExactText(Path);
-  NodeParameters Parameters = {Exact.data() + Open + 1, Node.size() - Open - 2,
-                               Strict ? &KeywordSyntaxTable[Row] : nullptr, FALSE};
+  const CHAR16 *Close = nullptr;
+  NodeParameters Parameters = {Exact.data() + Open + 1,
+                               Unmeasured ? NODE_PARAMETERS_UNMEASURED : Node.size() - Open - 2,
+                               Strict ? &KeywordSyntaxTable[Row] : nullptr, FALSE, &Close};
   EFI_DEVICE_PATH_PROTOCOL *Built = nullptr;
   bool Taken = Reader(&Parameters, &Built) != FALSE;
+  if (Taken && Unmeasured) {
+    EXPECT_EQ(Close, Exact.data() + Node.size() - 1) << "its ')'";
+  }
   std::string Hex = Taken ? NodeHex(Built) : "";
   if (Built != nullptr) {
     PoolFree(Built);
@@ -150,6 +156,15 @@ TEST_F(NodeReaderTest, TakesOnlyWhatItsParserAndTheCheckRead) {
       EXPECT_TRUE(CheckTakes(Node)) << Narrow(Text);
       EXPECT_EQ(Strict.Hex, NodeTextHex(Node)) << Narrow(Text);
     }
+    // Unmeasured, a reader takes what it takes measured, or gives it back.
+    for (bool StrictToo : {false, true}) {
+      Reading Ahead = ReadInPlace(Node, StrictToo, true);
+      const Reading &Measured = StrictToo ? Strict : Lenient;
+      if (Ahead.Taken) {
+        EXPECT_TRUE(Measured.Taken) << Narrow(Text);
+        EXPECT_EQ(Ahead.Hex, Measured.Hex) << Narrow(Text);
+      }
+    }
   }
 }
 
@@ -184,6 +199,7 @@ TEST_F(NodeReaderTest, StrictReadingTakesTheFormattersForms) {
        }) {
     EXPECT_TRUE(ReadInPlace(Text, false).Taken) << Narrow(Text);
     EXPECT_TRUE(ReadInPlace(Text, true).Taken) << Narrow(Text);
+    EXPECT_TRUE(ReadInPlace(Text, true, true).Taken) << Narrow(Text);
   }
 }
 

@@ -652,18 +652,19 @@ TEST_F(PathTextTest, ExhaustedPoolFailsCleanlyAtEveryAllocation) {
   // A node is built in the free end of the path when it fits; of five IPv6
   // nodes (60 bytes from 8 characters) the last finds the end too short
   // (the path's block grows before a node only by what its text suggests),
-  // and takes a block. Its reader takes a block, and gives the node to the
-  // parser (the remote address alone is not the formatters' form), which
-  // takes one of its own: the parser's null stands for either failing when
-  // no block is left, and a lone failure is the reader's, which the
-  // parser's block makes good. A vendor node's parameters outgrow the
-  // reading's scratch on the stack.
+  // and takes a block. Its reader takes a block, read ahead of the node's
+  // end and again once it is known, and gives the node to the parser (the
+  // remote address alone is not the formatters' form), which takes one of
+  // its own: the parser's null stands for any of the three failing when no
+  // block is left, and a lone failure is a reader's, which the next block
+  // makes good. A vendor node's parameters outgrow the reading's scratch on
+  // the stack.
   struct ExhaustedCase {
     std::u16string Text;
     std::size_t NoNodeWhenAllFail;
   };
   const ExhaustedCase Cases[] = {
-      {Repeat(u"IPv6(::)/", 4) + u"IPv6(::)", 2},
+      {Repeat(u"IPv6(::)/", 4) + u"IPv6(::)", 3},
       {u"Pci(0x0,0x0)/VenHw(12345678-1234-1234-1234-123456789ABC," + Repeat(u"A5", 200) + u")", 0},
   };
   for (const ExhaustedCase &Case : Cases) {
