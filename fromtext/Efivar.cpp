@@ -308,7 +308,7 @@ extern "C" BOOLEAN HoldsLowerCaseNumber(const CHAR16 *Parameters, UINTN Length) 
   // Nearly every node's parameters hold no lower-case hexadecimal letter at
   // all: one test a character passes them, in a loop with no exit, which the
   // compiler runs eight characters at a time.
-  BOOLEAN Lower = FALSE;
+  UINT16 Lower = 0;  // 16 bits, as the characters are: no narrowing in the loop
   for (UINTN Index = 0; Index < Length; Index++) {
     Lower |= (UINT16)(Parameters[Index] - u'a') < 6;
   }

@@ -242,7 +242,9 @@ PathTextProblem FileNameProblem(const CHAR16 *Name, UINTN Length) {
   // Nearly every character of a name lies between '(' and 0x7F, where
   // neither rule looks: one test passes it, in a loop with no exit, which
   // the compiler runs eight characters at a time.
-  BOOLEAN Outside = FALSE;
+  // (A 16-bit flag, as the characters are: a byte's would cost the vector
+  // loop a narrowing pack and a byte-wise sum at its end.)
+  UINT16 Outside = 0;
   for (UINTN Index = 0; Index < Length; Index++) {
     Outside |= (UINT16)(Name[Index] - (u'(' + 1)) >= 0x7F - (u'(' + 1);
   }
