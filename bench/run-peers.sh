@@ -155,7 +155,7 @@ summary() {  # ratios...: median and range
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", a / b }'; }
 peer=$build/bench/efivar_lines
 to_ratios=() from_ratios=() whole_ratios=() to_times=() peer_times=()
-for round in 1 2 3 4 5; do
+for round in 1 2 3 4 5 6 7 8 9; do
   if [[ -x $peer ]]; then
     peer_ns=$(elapsed "$scratch/hex" "$peer")
     to_ns=$(elapsed "$scratch/hex" "$tool" to-text -)
@@ -174,7 +174,7 @@ done
 met() { awk -v value="${1%% *}" -v goal="$2" 'BEGIN { print value <= goal ? "met" : "MISSED" }'; }
 echo
 echo "The devpath tool, $lines generated boot-entry lines through stdin, and one whole conversion"
-echo "(wall times, five interleaved rounds; ratio = ours ÷ peer, median and range of the rounds):"
+echo "(wall times, nine interleaved rounds; ratio = ours ÷ peer, median and range of the rounds):"
 echo
 echo "| work | peer | ratio | goal |"
 echo "|---|---|---|---|"
