@@ -172,9 +172,21 @@ constexpr SpellingLengths MeasureKeywordSpellings() {
   return Lengths;
 }
 constexpr SpellingLengths KeywordSpellingLengths = MeasureKeywordSpellings();
+// A bit for each of those lengths, all below 64 (or the shift would not
+// compile): most keywords have none of them.
+constexpr UINT64 LengthBits() {
+  UINT64 Bits = 0;
+  for (UINT8 Length : KeywordSpellingLengths.Of) {
+    Bits |= Length != 0 ? 1ull << Length : 0;
+  }
+  return Bits;
+}
 
 // The efivar keyword spelled so, EFIVAR_SPELLING_COUNT for none.
 extern "C" UINTN FindEfivarKeyword(const CHAR16 *Keyword, UINTN Length) {
+  if (Length >= 64 || ((LengthBits() >> Length) & 1) == 0) {
+    return EFIVAR_SPELLING_COUNT;
+  }
   for (UINTN Index = 0; Index < EFIVAR_SPELLING_COUNT; Index++) {
     if (KeywordSpellingLengths.Of[Index] != Length || Length == 0) {
       continue;
