@@ -25,6 +25,16 @@ bool SameNode(const EFI_DEVICE_PATH_PROTOCOL *One, const EFI_DEVICE_PATH_PROTOCO
   return NodeLength(One) == NodeLength(Other) && std::memcmp(One, Other, NodeLength(One)) == 0;
 }
 
+// The Length characters of Text as a node's parameters in a path text that
+// goes on after them.
+std::vector<CHAR16> InPath(const std::vector<CHAR16> &Text, UINTN Length) {
+  std::vector<CHAR16> Path(Text.begin(), Text.begin() + Length);
+  for (CHAR16 Character : u")/Pci(0x1,0x2),9") {
+    Path.push_back(Character);
+  }
+  return Path;
+}
+
 // The reader over Text (Length characters, its parser's input) in a path
 // that goes on after the node, leniently and strictly, against the parser's
 // node; an EUI-64 in stored order against the parser's of the text that
@@ -35,10 +45,7 @@ void CheckReader(UINTN Row, const std::vector<CHAR16> &Text, UINTN Length,
   if (Reader == nullptr) {
     return;
   }
-  std::vector<CHAR16> Path(Text.begin(), Text.begin() + Length);
-  for (CHAR16 Character : u")/Pci(0x1,0x2),9") {
-    Path.push_back(Character);
-  }
+  std::vector<CHAR16> Path = InPath(Text, Length);
   for (const KeywordSyntax *Strict : {(const KeywordSyntax *)nullptr, &KeywordSyntaxTable[Row]}) {
     NodeParameters Parameters = {Path.data(), Length, Strict, StoredOrder, nullptr};
     EFI_DEVICE_PATH_PROTOCOL *Built = nullptr;
@@ -68,10 +75,7 @@ void CheckReaderAhead(UINTN Row, const std::vector<CHAR16> &Text, UINTN Length,
   if (Reader == nullptr) {
     return;
   }
-  std::vector<CHAR16> Path(Text.begin(), Text.begin() + Length);
-  for (CHAR16 Character : u")/Pci(0x1,0x2),9") {
-    Path.push_back(Character);
-  }
+  std::vector<CHAR16> Path = InPath(Text, Length);
   for (const KeywordSyntax *Strict : {(const KeywordSyntax *)nullptr, &KeywordSyntaxTable[Row]}) {
     const CHAR16 *Close = nullptr;
     NodeParameters Parameters = {Path.data(), NODE_PARAMETERS_UNMEASURED, Strict, StoredOrder,
