@@ -334,13 +334,65 @@ extern "C" VOID EndNodeReader(NodeReader *Reader) {
 }
 
 #ifndef __OPTIMIZE_SIZE__
+namespace {
+
+// How a file name read ahead takes each ASCII character: as a character of
+// the name, as its end, or not at all, for the walk to scan and read it.
+enum : UINT8 { NameCharacter, NameEnd, NameElsewhere };
+struct NameCharacterTable {
+  UINT8 Kind[128];
+};
+// The name's characters are those no check looks at (between '(' and 0x7F)
+// but the separators and ')'.
+constexpr NameCharacterTable MakeNameCharacters() {
+  NameCharacterTable Table = {};
+  for (UINTN Character = 0; Character < 128; Character++) {
+    Table.Kind[Character] = Character == 0 || Character == u'/' || Character == u',' ? NameEnd
+                            : Character > u'(' && Character < 0x7F && Character != u')'
+                                ? NameCharacter
+                                : NameElsewhere;
+  }
+  return Table;
+}
+constexpr NameCharacterTable NameCharacters = MakeNameCharacters();
+
+// The file path node of the name at Node, in the lent room, when the name
+// is one that neither reading checks further (no parenthesis, no blank, no
+// control character, no character above 0x7E) and fits the room: a path's
+// last node nearly always is.
+BOOLEAN ReadFileNameAhead(const CHAR16 *Node, EFI_DEVICE_PATH_PROTOCOL **Built, UINTN *Length) {
+  NodeRoom *Room = LentNodeRoom();
+  if (Room == nullptr || Room->Used || Room->Size < HeaderSize + 2) {
+    return FALSE;
+  }
+  // Characters before the terminator: as many as the room and a node hold.
+  UINTN Most = (Room->Size - HeaderSize) / 2 - 1;
+  Most = Most < MaxFilePathCharacters ? Most : MaxFilePathCharacters;
+  UINTN Count = 0;
+  UINT8 Kind;
+  while ((Kind = Node[Count] < 128 ? NameCharacters.Kind[Node[Count]] : (UINT8)NameElsewhere) ==
+         NameCharacter) {
+    Count++;
+  }
+  if (Kind != NameEnd || Count == 0 || Count > Most) {
+    return FALSE;
+  }
+  *Length = Count;
+  return BuildFileNode(Node, Count, Room, Built) == PathTextConverted;
+}
+
+}  // namespace
+
 extern "C" BOOLEAN ReadNodeAhead(NodeReader *Reader, const CHAR16 *Node,
                                  EFI_DEVICE_PATH_PROTOCOL **Built, UINTN *Length) {
   UINTN Keyword = 0;
   while (IsKeywordCharacter(Node[Keyword])) {
     Keyword++;
   }
-  UINTN Row = Node[Keyword] == u'(' ? LookUpKeywordRow(Node, Keyword) : KEYWORD_COUNT;
+  if (Node[Keyword] != u'(') {
+    return ReadFileNameAhead(Node, Built, Length);
+  }
+  UINTN Row = LookUpKeywordRow(Node, Keyword);
   InPlaceReader InPlace = Row < KEYWORD_COUNT ? InPlaceReaderOf(Reader, Row) : nullptr;
   if (InPlace == nullptr) {
     return FALSE;

@@ -92,10 +92,12 @@ PathTextProblem ReadNodeText(NodeReader *Reader, const CHAR16 *Node, UINTN Lengt
 
 /* Reads the node of the reader's text at Node before its end is known: a
    keyword's node whose reader takes it, reading its parameters to their
-   ')', and which ends there. TRUE with *Built, as ReadNodeText builds it
-   from the same text, and *Length, the node's characters; FALSE, having
-   built nothing, for the node to be scanned and read by ReadNodeText. The
-   firmware images read none so (their parsers alone read nodes). */
+   ')', and which ends there; or a file name of characters no reading
+   checks further, in the lent room. TRUE with *Built, as ReadNodeText
+   builds it from the same text, and *Length, the node's characters; FALSE,
+   having built nothing, for the node to be scanned and read by
+   ReadNodeText. The firmware images read none so (their parsers alone read
+   nodes). */
 #ifndef __OPTIMIZE_SIZE__
 BOOLEAN ReadNodeAhead(NodeReader *Reader, const CHAR16 *Node, EFI_DEVICE_PATH_PROTOCOL **Built,
                       UINTN *Length);
