@@ -148,6 +148,22 @@ inline Character *SkipAbove(Character *Walk) {
   }
   return Walk;
 }
+
+/* The first character from Walk outside Lowest to Highest, which a
+   terminator is: as SkipAbove, with one unsigned test a character. */
+template <CHAR16 Lowest, CHAR16 Highest, typename Character>
+inline Character *SkipWithin(Character *Walk) {
+  static_assert(Lowest > 0 && Lowest <= Highest, "a terminator stops the skip");
+  constexpr UINT16 Span = Highest - Lowest;
+  auto Within = [](CHAR16 Unit) { return (UINT16)(Unit - Lowest) <= Span; };
+  while (Within(Walk[0]) && Within(Walk[1]) && Within(Walk[2]) && Within(Walk[3])) {
+    Walk += 4;
+  }
+  while (Within(*Walk)) {
+    Walk++;
+  }
+  return Walk;
+}
 #endif
 
 #endif

@@ -368,10 +368,18 @@ BOOLEAN ReadFileNameAhead(const CHAR16 *Node, EFI_DEVICE_PATH_PROTOCOL **Built, 
   // Characters before the terminator: as many as the room and a node hold.
   UINTN Most = (Room->Size - HeaderSize) / 2 - 1;
   Most = Most < MaxFilePathCharacters ? Most : MaxFilePathCharacters;
+  // Digits, letters and most other characters of a name lie between '0'
+  // and 0x7E: one test each, four at a time, as the scanners pass them;
+  // the table tells the rest.
   UINTN Count = 0;
   UINT8 Kind;
-  while ((Kind = Node[Count] < 128 ? NameCharacters.Kind[Node[Count]] : (UINT8)NameElsewhere) ==
-         NameCharacter) {
+  for (;;) {
+    Count = (UINTN)(SkipWithin<u'0', 0x7E>(Node + Count) - Node);
+    CHAR16 Character = Node[Count];
+    Kind = Character < 128 ? NameCharacters.Kind[Character] : (UINT8)NameElsewhere;
+    if (Kind != NameCharacter) {
+      break;
+    }
     Count++;
   }
   if (Kind != NameEnd || Count == 0 || Count > Most) {
