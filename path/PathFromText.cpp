@@ -109,7 +109,9 @@ PathTextProblem AppendNode(PathBuilder *Builder, NodeRoom *Room, NodeReader *Rea
 // doubles. Before each node the free end is made to hold a byte for each
 // character of its text, which most nodes take fewer of, and an instance's
 // end; a node that takes more (a file name, an IPv6 address) and finds the
-// end too short is built in a block of its own and copied.
+// end too short is built in a block of its own and copied. A node read
+// ahead of its end takes the free end as it is: a reader's that does not
+// fit is built apart and copied, a file name is scanned and read as any.
 constexpr UINTN FirstReservation = 256;
 constexpr UINTN NodeRoomGuess(UINTN Characters) {
   return Characters + 2 * HeaderSize;
@@ -190,8 +192,9 @@ EFI_STATUS ReadPathText(ParameterChecker Checker, const KeywordSyntax *Rules, Pa
   NodeRoom Room = {nullptr, 0, FALSE};
   NodeRoom *Outer = LendNodeRoom(&Room);
   for (UINTN Start = 0; Problem == PathTextConverted && Text[0] != 0;) {
-    // Nearly every node is read at once, by a reader that finds its end;
-    // any other is scanned to its end first.
+    // Nearly every node is read at once: a keyword's by its reader, which
+    // finds its end, and a plain file name. Any other is scanned to its end
+    // first.
     EFI_DEVICE_PATH_PROTOCOL *Built;
     UINTN Index;
     Ended = FALSE;
