@@ -169,13 +169,7 @@ extern "C" UINTN AsciiTextLength(const CHAR8 *Text) {
 
 /* Callers test for a hex digit first; other characters give meaningless values. */
 extern "C" UINTN HexDigitValue(CHAR16 Character) {
-  if (IsDecimalDigit(Character)) {
-    return (UINTN)(Character - '0');
-  }
-  if (Character >= 'a' && Character <= 'z') {
-    Character = (CHAR16)(Character - ('a' - 'A'));
-  }
-  return (UINTN)Character - 0x37;
+  return HexDigitOf(Character);
 }
 
 extern "C" EFI_STATUS DecimalTextToUint64(const CHAR16 *Text, CHAR16 **EndPointer, UINT64 *Value) {
